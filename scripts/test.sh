@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds everything twice (plain and with ASan+UBSan) and runs every test in both.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
+
+run_build() {  # run_build <dir> <extra cmake args...>
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DHVX_SANITIZE=ON -DHVX_BUILD_BENCH=OFF
+
+status=0
+echo "== tests (plain build)"
+ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+echo "== tests (ASan+UBSan build)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+
+# Further checks (fuzzers, peer suites) drop a script here.
+for extra in scripts/test.d/*.sh; do
+  [ -e "$extra" ] || continue
+  echo "== $(basename "$extra")"
+  bash "$extra" || status=1
+done
+exit $status
