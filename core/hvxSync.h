@@ -1,0 +1,114 @@
+#pragma once
+
+// Spin lock, events and recursive locks of the core library.
+
+#include <string>
+
+#include "SmartPtr.h"
+#include "hvxCoreExport.h"
+
+// Spin lock over one word: 0 free, 1 held. Not recursive.
+HVXCORE_API void Atomic_Lock(long volatile* word);
+HVXCORE_API bool Atomic_TryLock(long volatile* word);
+
+class HVXCORE_API AtomicLock {
+public:
+    AtomicLock() : m_word(0) {}
+    AtomicLock(const AtomicLock& other) : m_word(other.m_word) {}
+    AtomicLock& operator=(const AtomicLock& other)
+    {
+        m_word = other.m_word;
+        return *this;
+    }
+    ~AtomicLock() {}
+
+    void Lock();
+    bool TryLock();
+    // Frees a held lock; a free lock stays free.
+    void Release();
+
+private:
+    long volatile m_word;
+};
+
+// Manual-reset event. Set wakes every waiter and stays set until Reset;
+// Pulse wakes the current waiters without setting the event.
+class HVXCORE_API SignalledObject : public NoCopy {
+public:
+    SignalledObject();
+    ~SignalledObject();
+
+    void Set();
+    void Reset();
+    void Pulse();
+    bool IsSet();
+    // Returns once the event is set or pulsed.
+    void WaitFor();
+    // True when the event was set, or pulsed, before the time-out.
+    bool WaitForCompletionWithTimeout(int milliseconds);
+
+private:
+    struct Block;
+    Block* m_block;
+};
+
+// Recursive lock inside one process.
+class HVXCORE_API CriticalSection : public NoCopy {
+public:
+    CriticalSection();
+    ~CriticalSection();
+
+    void Lock();
+    bool TryLock();
+    void Release();
+
+private:
+    struct Block;
+    Block* m_block;
+};
+
+// Recursive lock inside one process (same behaviour as CriticalSection here).
+class HVXCORE_API CriticalToken : public NoCopy {
+public:
+    CriticalToken();
+    ~CriticalToken();
+
+    void Lock();
+    bool TryLock();
+    void Release();
+
+private:
+    struct Block;
+    Block* m_block;
+};
+
+struct hvxMutexBlock;
+
+// Unnamed recursive lock inside one process.
+class HVXCORE_API Mutex : public NoCopy {
+public:
+    Mutex();
+    ~Mutex();
+
+    void Lock();
+    bool TryLock();
+    void Release();
+
+private:
+    hvxMutexBlock* m_block;
+};
+
+// Recursive lock shared by every process on the machine that opens the same
+// name; an empty name gives a lock local to this object.
+class HVXCORE_API GlobalMutex : public NoCopy {
+public:
+    explicit GlobalMutex(const std::wstring& name);
+    ~GlobalMutex();
+
+    void Lock();
+    bool TryLock();
+    void Release();
+
+private:
+    hvxMutexBlock* m_block;
+};

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "SmartPtr.h"
+#include "hvxHttpExport.h"
+#include "hvxSync.h"
+
+// Storage policy of a body buffer: plain array blocks, not wiped when they
+// are released or replaced.
+struct InsecureBuffer {
+    static uint8_t* AllocateBlock(size_t size) { return new uint8_t[size]; }
+    static void FreeBlock(uint8_t* block) { delete[] block; }
+};
+
+// Reference-counted growing byte block with a read cursor and a completion
+// event. Everything is defined here so that every library using it compiles
+// it in.
+template <class Storage>
+class HVXHTTP_API Buffer : public SmartPtrTarget_ts {
+public:
+    static SmartPtr<Buffer> CreateOne() { return SmartPtr<Buffer>(new Buffer()); }
+
+    ~Buffer() override { Storage::FreeBlock(m_storage); }
+
+    // Fresh empty block; the completion event keeps its state.
+    void Reset()
+    {
+        uint8_t* fresh = Storage::AllocateBlock(kInitialCapacity);
+        Storage::FreeBlock(m_storage);
+        m_storage = fresh;
+        m_capacity = kInitialCapacity;
+        m_size = 0;
+        m_cursor = 0;
+    }
+
+    // Room for n more bytes after the committed ones. Throws std::bad_alloc,
+    // leaving the buffer as it was, when that much cannot be had.
+    void Allocate(size_t n)
+    {
+        if (m_capacity - m_size >= n)
+            return;
+        // Checked before any arithmetic: a wrapped size would allocate a
+        // block far smaller than what the caller goes on to write.
+        if (n > std::numeric_limits<size_t>::max() - m_capacity)
+            throw std::bad_alloc();
+        const size_t needed = m_capacity + n;
+        const size_t grown = GrownCapacity(m_capacity);
+        const size_t capacity = grown > needed ? grown : needed;
+
+        uint8_t* block = Storage::AllocateBlock(capacity);
+        if (m_size)
+            std::memcpy(block, m_storage, m_size);
+        Storage::FreeBlock(m_storage);
+        m_storage = block;
+        m_capacity = capacity;
+    }
+
+    // Counts n bytes the caller wrote at WriteSegmentPtr(); never beyond the block.
+    void Commit(size_t n) { m_size += n < m_capacity - m_size ? n : m_capacity - m_size; }
+    void CommitAndComplete(size_t n)
+    {
+        Commit(n);
+        Complete();
+    }
+    void Complete() { m_completion.Set(); }
+    bool IsComplete() { return m_completion.IsSet(); }
+    void WaitForCompletion()
+    {
+        // A pulse or a spurious wake-up returns from one wait without the body being whole.
+        while (!m_completion.IsSet())
+            m_completion.WaitFor();
+    }
+    void WaitAndCallbackOnCompletion(void (*callback)())
+    {
+        WaitForCompletion();
+        if (callback)
+            callback();
+    }
+
+    // Copies up to n bytes from the cursor; returns how many, 0 when all were read.
+    size_t ReadBytes(size_t n, uint8_t* dst)
+    {
+        const size_t left = m_size - m_cursor;
+        const size_t count = n < left ? n : left;
+        if (count) {
+            std::memcpy(dst, m_storage + m_cursor, count);
+            m_cursor += count;
+        }
+        return count;
+    }
+    void ResetReadCursor() { m_cursor = 0; }
+
+    uint8_t* BufferPtr() { return m_storage; }
+    size_t BufferSize() { return m_size; }
+    size_t BufferCapacitySize() { return m_capacity; }
+    uint8_t* WriteSegmentPtr() { return m_storage + m_size; }
+    uint8_t* BufferEnd() { return m_storage + m_size; }
+    size_t WriteSegmentSize() { return m_capacity - m_size; }
+
+protected:
+    Buffer() : m_storage(Storage::AllocateBlock(kInitialCapacity)) {}
+
+    // Appends n bytes, growing the block as needed.
+    void Append(const void* data, size_t n)
+    {
+        if (n == 0)
+            return;
+        Allocate(n);
+        std::memcpy(m_storage + m_size, data, n);
+        m_size += n;
+    }
+
+private:
+    static constexpr size_t kInitialCapacity = 15;
+
+    // capacity * 7 / 5 without the intermediate product overflowing;
+    // saturates, the allocation then fails as out of memory.
+    static size_t GrownCapacity(size_t capacity)
+    {
+        const size_t extra = capacity / 5 * 2 + capacity % 5 * 2 / 5;
+        if (extra > std::numeric_limits<size_t>::max() - capacity)
+            return std::numeric_limits<size_t>::max();
+        return capacity + extra;
+    }
+
+    uint8_t* m_storage;
+    size_t m_capacity = kInitialCapacity;
+    size_t m_size = 0;
+    size_t m_cursor = 0;
+    SignalledObject m_completion;
+};
+
+// Body of an HTTP message.
+class HVXHTTP_API HttpMessageBuffer : public Buffer<InsecureBuffer> {
+public:
+    static SmartPtr<HttpMessageBuffer> CreateOne() { return SmartPtr<HttpMessageBuffer>(new HttpMessageBuffer()); }
+
+    // Appends n bytes; the producer calls Complete() once the body is whole.
+    void SetMessage(const char* data, size_t n) { Append(data, n); }
+    // n counts bytes, not characters: the raw memory of the wide text is appended.
+    void SetMessage(const wchar_t* data, size_t n) { Append(data, n); }
+
+protected:
+    HttpMessageBuffer() = default;
+};
