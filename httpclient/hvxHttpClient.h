@@ -1,0 +1,197 @@
+#pragma once
+
+// Synchronous HTTP/1.0 and HTTPS client: one object talks to one server
+// over one keep-alive connection.
+
+#include <string>
+#include <vector>
+
+#include "HttpMessage.h"
+#include "SmartPtr.h"
+#include "hvxHttpClientExport.h"
+#include "hvxHttpEnums.h"
+
+class HttpClientSystem;
+
+// Logger the host supplies to the HTTP client (or null). The formats are
+// printf-style; "%S" is a wide-text argument.
+class HVXHTTPCLIENT_API ILogging {
+public:
+    virtual ~ILogging();
+    virtual void LogEvent(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual void LogProgress(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual void LogWarning(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    virtual void LogError(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
+    // Not called by the client; hosts may use it for their own detail.
+    virtual void LogDebug(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// Certificate checks a secure client may relax. With no bit set (the
+// default) every check is on.
+class HVXHTTPCLIENT_API HttpClientSSLPolicy {
+public:
+    enum fSSLPolicy { eIgnoreCA = 0, eIgnoreDate = 1, eIgnoreCN = 2, eIgnoreUsage = 3 };
+
+    HttpClientSSLPolicy() : m_bits(0) {}
+    HttpClientSSLPolicy(const HttpClientSSLPolicy&) = default;
+    HttpClientSSLPolicy& operator=(const HttpClientSSLPolicy&) = default;
+
+    void SetOption(fSSLPolicy option) { m_bits |= 1u << option; }
+    void ClearOption(fSSLPolicy option) { m_bits &= ~(1u << option); }
+    void EnableOption(fSSLPolicy option, bool enable)
+    {
+        if (enable)
+            SetOption(option);
+        else
+            ClearOption(option);
+    }
+    unsigned int GetValue() const { return m_bits; }
+
+    static HttpClientSSLPolicy Default();
+    // Names ("ignoreca", "ignoredate", "ignorecn", "ignoreusage") separated by
+    // any of the delimiters, compared without regard to case; unknown names
+    // are ignored.
+    static HttpClientSSLPolicy FromString(const std::string& text, std::string delimiters);
+
+private:
+    explicit HttpClientSSLPolicy(unsigned int bits) : m_bits(bits) {}
+    unsigned int m_bits;
+};
+
+// Protocol versions a secure client may use. With no bit set TLS 1.2 is the
+// lowest version accepted.
+class HVXHTTPCLIENT_API HttpClientSSLProtocolPolicy {
+public:
+    enum fSSLProtocolPolicy { eSSL2 = 0, eSSL3 = 1, eTLS1_0 = 2, eTLS1_1 = 3, eTLS1_2 = 4 };
+
+    HttpClientSSLProtocolPolicy() : m_bits(0) {}
+    HttpClientSSLProtocolPolicy(const HttpClientSSLProtocolPolicy&) = default;
+    HttpClientSSLProtocolPolicy& operator=(const HttpClientSSLProtocolPolicy&) = default;
+
+    void SetOption(fSSLProtocolPolicy option) { m_bits |= 1u << option; }
+    void ClearOption(fSSLProtocolPolicy option) { m_bits &= ~(1u << option); }
+    void EnableOption(fSSLProtocolPolicy option, bool enable)
+    {
+        if (enable)
+            SetOption(option);
+        else
+            ClearOption(option);
+    }
+    unsigned int GetValue() const { return m_bits; }
+
+    // TLS 1.2.
+    static HttpClientSSLProtocolPolicy Default();
+    // Names "ssl2.0", "ssl3.0", "tls1.0", "tls1.1", "tls1.2" as for HttpClientSSLPolicy.
+    static HttpClientSSLProtocolPolicy FromString(const std::string& text, std::string delimiters);
+
+private:
+    explicit HttpClientSSLProtocolPolicy(unsigned int bits) : m_bits(bits) {}
+    unsigned int m_bits;
+};
+
+struct HVXHTTPCLIENT_API HttpClientProxyServerSpec {
+    HttpClientProxyServerSpec() = default;
+    HttpClientProxyServerSpec(const HttpClientProxyServerSpec&) = default;
+    HttpClientProxyServerSpec(HttpClientProxyServerSpec&&) = default;
+    HttpClientProxyServerSpec& operator=(const HttpClientProxyServerSpec&) = default;
+    HttpClientProxyServerSpec& operator=(HttpClientProxyServerSpec&&) = default;
+
+    // scheme://host:port
+    std::string ToString() const;
+
+    std::string scheme;
+    std::string host;
+    int port = 0;
+};
+
+class HVXHTTPCLIENT_API HttpClientProxySpec {
+public:
+    HttpClientProxySpec() = default;
+    HttpClientProxySpec(const HttpClientProxySpec&) = default;
+    HttpClientProxySpec(HttpClientProxySpec&&) = default;
+    HttpClientProxySpec& operator=(const HttpClientProxySpec&) = default;
+    HttpClientProxySpec& operator=(HttpClientProxySpec&&) = default;
+
+    void AddProxyServer(const HttpClientProxyServerSpec& server) { m_servers.push_back(server); }
+    void AddProxyBypass(const std::string& host) { m_bypass.push_back(host); }
+    // The entries in the order added, joined by semicolons.
+    std::string ProxyServerString() const;
+    std::string ProxyBypassString() const;
+
+private:
+    std::vector<HttpClientProxyServerSpec> m_servers;
+    std::vector<std::string> m_bypass;
+};
+
+class HVXHTTPCLIENT_API HttpClient : public SmartPtrTarget_ts {
+public:
+    enum SendRequestResult {
+        eResponseReceived = 0,
+        eNoAttemptMade = 1,
+        eNotInitialized = 2,
+        eFailedToOpenRequest = 3,
+        eFailedToConfigureRequest = 4,
+        eFailedToSetProxyAuthScheme = 5,
+        eFailedToSendRequest = 6,
+        eFailedToReceiveResponse = 7,
+        eFailedToQueryResponseHeaders = 8,
+        eErrorDuringReadback = 9
+    };
+
+    static SmartPtr<HttpClient> CreateOne(ILogging* logger, const std::wstring& host, std::wstring basePath,
+                                          unsigned short port, bool internalEncryption);
+    static SmartPtr<HttpClient> CreateOne(const std::wstring& userAgent, ILogging* logger, const std::wstring& host,
+                                          std::wstring basePath, unsigned short port, bool internalEncryption);
+    static SmartPtr<HttpClient> CreateOneSecure(ILogging* logger, const std::wstring& host, std::wstring basePath,
+                                                unsigned short port, bool internalEncryption);
+    static SmartPtr<HttpClient> CreateOneSecure(const std::wstring& userAgent, ILogging* logger,
+                                                const std::wstring& host, std::wstring basePath, unsigned short port,
+                                                HttpClientSSLPolicy sslPolicy,
+                                                HttpClientSSLProtocolPolicy protocolPolicy, bool internalEncryption);
+    // Null when the URL is not an http or https URL with a path, or its port
+    // cannot be read.
+    static SmartPtr<HttpClient> CreateOneFromURL(ILogging* logger, const std::wstring& url,
+                                                 const std::wstring& sslPolicy, const std::wstring& protocolPolicy,
+                                                 bool internalEncryption);
+    static SmartPtr<HttpClient> CreateOneFromURL(ILogging* logger, const std::wstring& url);
+
+    ~HttpClient() override;
+
+    void SetAutologonPolicy(bool useAutoLogin, bool second);
+    void ApplyCredentials(const std::wstring& user, const std::wstring& password);
+    void ApplyCredentials(const std::wstring& domain, const std::wstring& user, const std::wstring& password);
+    void ApplyProxyCredentials(const std::wstring& user, const std::wstring& password);
+    void ApplyProxyCredentials(const std::wstring& domain, const std::wstring& user, const std::wstring& password);
+    void ApplyProxySpecification(const HttpClientProxySpec& spec);
+    // Milliseconds; resolve and connect together bound opening a connection,
+    // send and receive bound each single wait for the socket.
+    void SetTimeouts(int resolve, int connect, int send, int receive);
+    void SuppressInternalEncyption(bool suppress);
+    // Key of the internal body cipher; it must match the server's. Unset by
+    // default, and a client with internal encryption on sends nothing
+    // until it is set.
+    void SetInternalEncryptionKey(const std::string& key);
+
+    std::wstring GetURI() const;
+
+    static const char* SendRequestResultString(SendRequestResult result);
+
+    SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
+
+protected:
+    HttpClient(const std::wstring& userAgent, ILogging* logger, const std::wstring& host,
+               const std::wstring& basePath, unsigned short port, bool secure, HttpClientSSLPolicy sslPolicy,
+               HttpClientSSLProtocolPolicy protocolPolicy, bool internalEncryption);
+
+private:
+    HttpClientSystem* m_system;
+    ILogging* m_logger;
+    std::wstring m_host;
+    std::wstring m_basePath;
+    std::wstring m_userAgent;
+    unsigned short m_port;
+    HttpClientSSLPolicy m_sslPolicy;
+    HttpClientSSLProtocolPolicy m_protocolPolicy;
+    bool m_secure;
+    bool m_internalEncryption;
+};

@@ -1,0 +1,112 @@
+#pragma once
+
+// The TCP (optionally TLS) connection under an HTTP client and the buffered
+// stream through which requests are written and answers read.
+
+#include <cstddef>
+#include <string>
+
+struct ssl_st;
+
+// Process-wide TLS state: every client implementation record holds one use;
+// the shared TLS context goes with the last one.
+void TlsLibraryAcquire();
+void TlsLibraryRelease();
+
+class ConnectionStream {
+public:
+    static const size_t kBufferSize = 4096;
+
+    ConnectionStream();
+
+    void Attach(int fd, ssl_st* ssl, std::string& error);
+    void Detach();
+
+    // Buffers the bytes, flushing whenever the buffer fills.
+    void Write(const void* data, size_t n, size_t& written, std::string& error);
+    void Flush(std::string& error);
+    // Reads exactly n bytes (or fails); a null destination skips them.
+    void Read(void* destination, size_t n, size_t& got, std::string& error);
+    // One byte, from the read buffer when it holds one.
+    bool ReadByte(unsigned char& byte, std::string& error)
+    {
+        if (m_readPos < m_readEnd) {
+            byte = m_readBuffer[m_readPos++];
+            return true;
+        }
+        size_t got = 0;
+        Read(&byte, 1, got, error);
+        return got == 1;
+    }
+    // Reads what is there, waiting once when nothing is; eof is set when the
+    // peer closed the connection in order.
+    void ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error);
+
+    void SetTimeouts(int sendMs, int receiveMs);
+
+    // True when the connection cannot carry a new request: the peer closed
+    // it, it failed, or bytes nobody asked for are waiting on it.
+    bool IsStale();
+
+private:
+    // Outcome of one transfer attempt on the socket or TLS layer.
+    enum IoResult { eIoData, eIoWaitRead, eIoWaitWrite, eIoEnd, eIoError };
+
+    IoResult RawRead(void* destination, size_t n, size_t& got, std::string& error);
+    IoResult RawWrite(const void* data, size_t n, size_t& sent, std::string& error);
+    bool Wait(short events, int timeoutMs, std::string& error);
+    size_t HandOut(void* destination, size_t n);
+
+    int m_fd;
+    ssl_st* m_ssl;
+    unsigned char m_writeBuffer[kBufferSize];
+    size_t m_writeStart;
+    size_t m_writeEnd;
+    unsigned char m_readBuffer[kBufferSize];
+    size_t m_readPos;
+    size_t m_readEnd;
+    int m_sendTimeoutMs;
+    int m_receiveTimeoutMs;
+};
+
+class ClientConnection {
+public:
+    enum State { eNeverOpened = 0, eOpen = 1, eClosed = 2 };
+
+    ClientConnection();
+    ~ClientConnection();
+    ClientConnection(const ClientConnection&) = delete;
+    ClientConnection& operator=(const ClientConnection&) = delete;
+
+    // Certificate-check relaxations and allowed protocol versions, as the
+    // bits of HttpClientSSLPolicy and HttpClientSSLProtocolPolicy.
+    void SetTlsPolicies(unsigned int sslPolicy, unsigned int protocolPolicy);
+
+    void Open(const std::string& host, unsigned int port, bool secure, std::string& error);
+    void Connect(std::string& error);
+    void Close();
+    bool IsOpen() const { return m_state == eOpen; }
+
+    void SetTimeouts(int resolve, int connect, int send, int receive);
+
+    ConnectionStream& Stream() { return m_stream; }
+
+private:
+    bool ConnectSocket(long long deadlineMs, std::string& error);
+    bool Handshake(long long deadlineMs, std::string& error);
+    void Drop();
+
+    int m_state;
+    std::string m_host;
+    unsigned int m_port;
+    bool m_secure;
+    int m_fd;
+    ssl_st* m_ssl;
+    ConnectionStream m_stream;
+    int m_resolveTimeout;
+    int m_connectTimeout;
+    int m_sendTimeout;
+    int m_receiveTimeout;
+    unsigned int m_sslPolicy;
+    unsigned int m_protocolPolicy;
+};

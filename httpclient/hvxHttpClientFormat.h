@@ -1,0 +1,11 @@
+#pragma once
+
+// printf-style formatting into strings for the log and error texts of the
+// HTTP client.
+
+#include <string>
+
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Wide formatting with the Windows meaning of "%s" (a wide string).
+std::wstring FormatWideString(const wchar_t* format, ...);

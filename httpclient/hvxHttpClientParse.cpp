@@ -1,0 +1,384 @@
+// Strict readers of the answer's status line, header lines, body length and
+// authentication challenges.
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "hvxHttpClientFormat.h"
+#include "hvxHttpClientSystem.h"
+
+namespace {
+
+const char kDisallowed[] =
+    "Attempt to read HTTP response headers failed: encountered disallowed space, tab, carriage return or line feed";
+const char kNonNumeric[] = "Attempt to read HTTP response status code failed: non-numeric character encountered";
+const char kLfExpected[] =
+    "Attempt to read HTTP response headers failed: expected line feed (LF) after carriage return (CR)";
+const char kColon[] = "Attempt to read HTTP response headers failed: unexpected colon";
+
+const char kUnexpectedSpace[] = "Error parsing WWW-Authenticate field value: unexpected space";
+const char kExpectedSpace[] = "Error parsing WWW-Authenticate field value: expected space";
+const char kUnexpectedEnd[] = "Error parsing WWW-Authenticate field value: unexpected end of field value";
+
+inline bool IsBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline bool IsLineByte(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+}  // namespace
+
+bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& statusRead, std::string& error)
+{
+    ConnectionStream& stream = m_connection.Stream();
+    std::string name;
+    std::string value;
+    bool pending = false;
+    int at = 0;
+    const char* failure = nullptr;
+    status = 0;
+    statusCode = 0;
+    protocol.clear();
+
+    while (!failure) {
+        unsigned char c;
+        if (!stream.ReadByte(c, error)) {
+            state = eError;
+            return false;
+        }
+        switch (at) {
+        case 0:  // status line start
+            begun = true;
+            if (IsLineByte(c))
+                failure = kDisallowed;
+            else
+                protocol.assign(1, static_cast<char>(c)), at = 1;
+            break;
+        case 1:  // protocol word
+            if (c == ' ')
+                at = 2;
+            else if (IsLineByte(c))
+                failure = kDisallowed;
+            else
+                protocol.push_back(static_cast<char>(c));
+            break;
+        case 2:  // before the code
+            if (IsLineByte(c))
+                failure = kDisallowed;
+            else if (isdigit(c))
+                status = c - '0', at = 3;
+            else
+                failure = kNonNumeric;
+            break;
+        case 3:  // in the code
+            if (c == ' ')
+                statusRead = true, at = 4;
+            else if (IsLineByte(c))
+                failure = kDisallowed;
+            else if (isdigit(c))
+                status = status * 10 + (c - '0');
+            else
+                failure = kNonNumeric;
+            break;
+        case 4:  // after the code
+            if (c == '\r')
+                at = 6;
+            else if (c == '\n')
+                failure = kDisallowed;
+            else
+                at = 5;
+            break;
+        case 5:  // reason phrase, not kept
+            if (c == '\r')
+                at = 6;
+            break;
+        case 6:  // status line CR
+            if (c == '\n')
+                at = 7;
+            else
+                failure = kLfExpected;
+            break;
+        case 7:  // first header line
+            if (c == '\r')
+                at = 8;
+            else if (IsLineByte(c))
+                failure = kDisallowed;
+            else if (c == ':')
+                failure = kColon;
+            else
+                name.assign(1, static_cast<char>(c)), at = 9;
+            break;
+        case 8:  // blank line CR
+            if (c != '\n') {
+                failure = kLfExpected;
+                break;
+            }
+            state = eHeadersRead;
+            answerBegun = true;
+            statusCode = status;
+            return true;
+        case 9:  // header name
+            if (c == ':') {
+                value.clear();
+                pending = false;
+                at = 10;
+            } else if (IsLineByte(c)) {
+                failure = kDisallowed;
+            } else {
+                name.push_back(static_cast<char>(c));
+            }
+            break;
+        case 10:  // header value: blanks fold to one space, none at the ends
+            if (c == '\r') {
+                at = 11;
+            } else if (IsBlank(c)) {
+                pending = true;
+            } else if (c == '\n') {
+                failure = kDisallowed;
+            } else {
+                if (pending && !value.empty())
+                    value.push_back(' ');
+                value.push_back(static_cast<char>(c));
+                pending = false;
+            }
+            break;
+        case 11:  // header line CR
+            if (c == '\n')
+                at = 12;
+            else
+                failure = kLfExpected;
+            break;
+        case 12:  // next line: a new header, a continuation or the end
+            if (c == '\r') {
+                responseHeaders->emplace(name, value);
+                at = 8;
+            } else if (IsBlank(c)) {
+                pending = true;
+                at = 10;
+            } else if (c == '\n') {
+                failure = kDisallowed;
+            } else if (c == ':') {
+                failure = kColon;
+            } else {
+                responseHeaders->emplace(name, value);
+                name.assign(1, static_cast<char>(c));
+                value.clear();
+                pending = false;
+                at = 9;
+            }
+            break;
+        }
+    }
+    error = failure;
+    statusCode = status;
+    state = eError;
+    return false;
+}
+
+bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string& error)
+{
+    length = 0;
+    present = false;
+    const auto found = responseHeaders->find("Content-Length");
+    if (found == responseHeaders->end())
+        return true;
+    present = true;
+    const std::string& text = found->second;
+    const char* p = text.c_str();
+    while (isspace(static_cast<unsigned char>(*p)))
+        ++p;
+    if (*p == '+')
+        ++p;
+    // A sign, no digits, or more than the largest body we take ends the
+    // call; digits followed by other characters count as their digits.
+    if (!isdigit(static_cast<unsigned char>(*p))) {
+        error = FormatString("Error parsing value of Content-Length header: \"%s\"", text.c_str());
+        return false;
+    }
+    size_t value = 0;
+    for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
+        value = value * 10 + static_cast<size_t>(*p - '0');
+        if (value > kMaxResponseBody) {
+            error = FormatString("Value of Content-Length header exceeds the limit of %zu bytes: \"%s\"",
+                                 kMaxResponseBody, text.c_str());
+            return false;
+        }
+    }
+    length = value;
+    return true;
+}
+
+bool HttpRequest::AnswerHasBody() const
+{
+    return !headRequest && !(statusCode >= 100 && statusCode < 200) && statusCode != 204 && statusCode != 304;
+}
+
+bool HttpRequest::BodyEndsWithConnection() const
+{
+    if (!AnswerHasBody() || responseHeaders->find("Content-Length") != responseHeaders->end())
+        return false;
+    // An HTTP/1.0 answer without a length runs to the end of the connection
+    // unless the server said it keeps the connection.
+    const auto range = responseHeaders->equal_range("Connection");
+    for (auto it = range.first; it != range.second; ++it)
+        if (strcasecmp(it->second.c_str(), "keep-alive") == 0)
+            return false;
+    return true;
+}
+
+bool HttpRequest::KeepsConnection() const
+{
+    // HTTP/1.0 keeps a connection only when the server says so; HTTP/1.1
+    // keeps it unless the server says otherwise.
+    bool keepAlive = false;
+    bool close = false;
+    const auto range = responseHeaders->equal_range("Connection");
+    for (auto it = range.first; it != range.second; ++it) {
+        keepAlive = keepAlive || strcasecmp(it->second.c_str(), "keep-alive") == 0;
+        close = close || strcasecmp(it->second.c_str(), "close") == 0;
+    }
+    if (close)
+        return false;
+    return keepAlive || protocol == "HTTP/1.1";
+}
+
+bool HttpRequest::QueryAuthSchemes(ChallengeTable& table, std::string& error)
+{
+    for (const auto& header : *responseHeaders) {
+        if (strcasecmp(header.first.c_str(), "WWW-Authenticate") != 0)
+            continue;
+        std::string scheme;
+        AuthParameters parameters;
+        ParseAuthenticateValue(header.second, scheme, parameters, error);
+        if (!error.empty()) {
+            state = eError;
+            return false;
+        }
+        table[scheme] = std::move(parameters);
+    }
+    return true;
+}
+
+void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
+                            std::string& error)
+{
+    error.clear();
+    const size_t n = value.size();
+    if (n == 0) {
+        error = kUnexpectedEnd;
+        return;
+    }
+    if (value[0] == ' ') {
+        error = kUnexpectedSpace;
+        return;
+    }
+    scheme.assign(1, value[0]);
+    std::string name;
+    std::string text;
+    int at = 1;
+    size_t i = 1;
+    while (i < n) {
+        const char c = value[i];
+        switch (at) {
+        case 1:  // scheme
+        case 8:  // after a value
+            if (c != ' ') {
+                if (at == 8) {
+                    error = kExpectedSpace;
+                    return;
+                }
+                scheme.push_back(c);
+                break;
+            }
+            if (++i == n) {
+                error = kUnexpectedEnd;
+                return;
+            }
+            if (value[i] == ' ') {
+                error = kUnexpectedSpace;
+                return;
+            }
+            name.assign(1, value[i]);
+            text.clear();
+            at = 3;
+            break;
+        case 3:  // parameter name
+            if (c == '=') {
+                if (++i == n) {
+                    error = kUnexpectedEnd;
+                    return;
+                }
+                at = 4;
+                continue;  // the byte after '=' starts the value
+            }
+            if (c == ' ') {
+                error = kUnexpectedSpace;
+                return;
+            }
+            name.push_back(c);
+            break;
+        case 4:  // value start
+            if (c == '"') {
+                if (++i == n) {
+                    error = kUnexpectedEnd;
+                    return;
+                }
+                at = 5;
+                continue;  // the byte after the quote is inside the value
+            }
+            text.assign(1, c);
+            at = 6;
+            break;
+        case 5:  // quoted value
+            if (c == '"') {
+                parameters[name] = text;
+                at = 8;
+            } else if (c == '\\') {
+                if (++i == n) {
+                    error = kUnexpectedEnd;
+                    return;
+                }
+                text.push_back(value[i]);
+            } else {
+                text.push_back(c);
+            }
+            break;
+        case 6:  // plain value
+            if (c == ' ') {
+                parameters[name] = text;
+                at = 8;
+                continue;  // the space is the separator state 8 expects
+            }
+            text.push_back(c);
+            break;
+        }
+        ++i;
+    }
+    if (at == 6)
+        parameters[name] = text;
+    else if (at == 3 || at == 4 || at == 5)
+        error = kUnexpectedEnd;
+}
+
+void HttpClientSystem::SelectAuthScheme()
+{
+    m_chosenScheme = m_challenges.find("Basic") != m_challenges.end() ? "Basic" : "";
+}
+
+std::string HttpClientSystem::SupportedSchemesText() const
+{
+    if (m_challenges.empty())
+        return "none";
+    std::string text;
+    for (const auto& entry : m_challenges) {
+        if (!text.empty())
+            text.push_back(' ');
+        text += entry.first;
+    }
+    return text;
+}

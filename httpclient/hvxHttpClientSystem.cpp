@@ -1,0 +1,558 @@
+#include "hvxHttpClientSystem.h"
+
+#include <cstring>
+#include <new>
+
+#include "hvxCryptoAES.h"
+#include "hvxCryptoDigest.h"
+#include "hvxHttpClientFormat.h"
+
+namespace {
+
+const size_t kReadChunk = 64 * 1024;
+
+bool HasControlBytes(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// HttpRequest
+
+void HttpRequest::DrainAnswer()
+{
+    // The unread body of the last answer goes before the connection is used again.
+    if (!AnswerHasBody()) {
+        state = eReady;
+        return;
+    }
+    if (BodyEndsWithConnection()) {
+        state = eError;
+        return;
+    }
+    size_t length = 0;
+    bool present = false;
+    std::string ignored;
+    if (!QueryDataAvailable(length, present, ignored)) {
+        state = eError;
+        return;
+    }
+    if (length)
+        ReadData(nullptr, length, ignored);
+    else
+        state = eReady;
+}
+
+bool HttpRequest::ReadData(void* destination, size_t count, std::string& error)
+{
+    size_t got = 0;
+    m_connection.Stream().Read(destination, count, got, error);
+    state = error.empty() ? eReady : eError;
+    return error.empty();
+}
+
+void HttpRequest::Finish()
+{
+    if (state == eHeadersRead)
+        DrainAnswer();
+    // A server that does not keep the connection closes it after its
+    // answer; the next request starts on a fresh one instead of racing it.
+    if ((state == eError || (answerBegun && !KeepsConnection())) && m_connection.IsOpen())
+        m_connection.Close();
+    answerBegun = false;
+    state = eIdle;
+}
+
+bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string& error)
+{
+    error.clear();
+    if (state == eHeadersRead)
+        DrainAnswer();
+    if ((state == eError || (answerBegun && !KeepsConnection())) && m_connection.IsOpen())
+        m_connection.Close();
+    answerBegun = false;
+    // A kept-alive connection the server has closed meanwhile is replaced
+    // before anything is written on it.
+    if (m_connection.IsOpen() && m_connection.Stream().IsStale())
+        m_connection.Close();
+    if (!m_connection.IsOpen()) {
+        std::string connectError;
+        m_connection.Connect(connectError);
+        if (!connectError.empty()) {
+            error = FormatString("Following previous error, failed to re-open client connection with error: %s",
+                                 connectError.c_str());
+            return false;
+        }
+        state = eReady;
+    }
+
+    std::string head;
+    head.reserve(256);
+    head += verbText;
+    head += ' ';
+    head += path.empty() ? std::string("/") : path;
+    head += " HTTP/1.0\r\n";
+    bool hasConnection = false;
+    for (const auto& header : *requestHeaders) {
+        head += header.first;
+        head += ": ";
+        head += header.second;
+        head += "\r\n";
+        if (strcasecmp(header.first.c_str(), "Connection") == 0)
+            hasConnection = true;
+    }
+    if (scheme == "Basic") {
+        std::string encoded;
+        Insecure::Crypto_Base64::Encode(user + ":" + password, &encoded);
+        head += "Authorization: Basic ";
+        head += encoded;
+        head += "\r\n";
+    }
+    if (!hasConnection)
+        head += "Connection: keep-alive\r\n";
+    head += "\r\n";
+
+    ConnectionStream& stream = m_connection.Stream();
+    size_t written = 0;
+    stream.Write(head.data(), head.size(), written, error);
+    if (error.empty() && bodyLength)
+        stream.Write(body, bodyLength, written, error);
+    if (error.empty())
+        stream.Flush(error);
+    if (!error.empty())
+        return false;
+    state = eSent;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// HttpClientSystem
+
+HttpClientSystem::HttpClientSystem(ILogging* logger, const std::wstring& host, const std::wstring& basePath,
+                                   const std::wstring& userAgent, unsigned short port, bool secure,
+                                   unsigned int sslPolicy, unsigned int protocolPolicy, bool internalEncryption)
+    : m_request(m_connection),
+      m_logger(logger),
+      m_host(ConvertString_Wide_to_UTF8(host)),
+      m_basePath(ConvertString_Wide_to_UTF8(basePath)),
+      m_userAgent(userAgent),
+      m_port(port),
+      m_sslPolicy(sslPolicy),
+      m_protocolPolicy(protocolPolicy),
+      m_secure(secure),
+      m_internalEncryption(internalEncryption)
+{
+    m_challenges.max_load_factor(1.0f);
+    m_challenges.reserve(10);
+    m_connection.SetTlsPolicies(sslPolicy, protocolPolicy);
+    TlsLibraryAcquire();
+}
+
+HttpClientSystem::~HttpClientSystem()
+{
+    if (m_connection.IsOpen())
+        m_connection.Close();
+    TlsLibraryRelease();
+}
+
+void HttpClientSystem::Event(const char* text)
+{
+    if (m_logger)
+        m_logger->LogEvent("%s", text);
+}
+
+void HttpClientSystem::Progress(const std::string& text)
+{
+    if (m_logger)
+        m_logger->LogProgress("%s", text.c_str());
+}
+
+void HttpClientSystem::Warning(const std::string& text)
+{
+    if (m_logger)
+        m_logger->LogWarning("%s", text.c_str());
+}
+
+void HttpClientSystem::Error(const std::string& text)
+{
+    if (m_logger)
+        m_logger->LogError("%s", text.c_str());
+}
+
+void HttpClientSystem::SetAutologonPolicy(bool useAutoLogin, bool second)
+{
+    if (useAutoLogin != m_useAutoLogin || second != m_secondAutoLogin) {
+        Event("New 'use auto-login' policy requires connection reset operation");
+        m_initialised = false;
+    }
+    m_useAutoLogin = useAutoLogin;
+    m_secondAutoLogin = second;
+    if (useAutoLogin) {
+        m_user.clear();
+        m_password.clear();
+        // Requests under auto-login go without the credentials just dropped.
+        m_request.scheme.clear();
+        m_request.user.clear();
+        m_request.password.clear();
+    }
+    m_serverAuthState = 0;
+    Event("New 'use auto-login' policy applied to HTTP Client");
+}
+
+void HttpClientSystem::ApplyCredentials(const std::wstring& user, const std::wstring& password)
+{
+    m_user = ConvertString_Wide_to_UTF8(user);
+    m_password = ConvertString_Wide_to_UTF8(password);
+    // The next request carries the new credentials, never the replaced ones.
+    m_request.user = m_user;
+    m_request.password = m_password;
+    Event("New authentication credentials requires connection reset operation");
+    m_initialised = false;
+    m_useAutoLogin = false;
+    m_secondAutoLogin = true;
+    m_serverAuthState = 0;
+    Event("New authentication credentials applied to HTTP Client");
+}
+
+void HttpClientSystem::ApplyProxyCredentials(const std::wstring& user, const std::wstring& password)
+{
+    m_proxyUser = user;
+    m_proxyPassword = password;
+    m_proxyAuthState = 0;
+    Event("New proxy authentication credentials applied to HTTP Client");
+}
+
+void HttpClientSystem::ApplyProxySpecification(const HttpClientProxySpec& spec)
+{
+    m_proxyServers = ConvertString_UTF8_to_Wide(spec.ProxyServerString());
+    m_proxyBypass = ConvertString_UTF8_to_Wide(spec.ProxyBypassString());
+    if (m_logger)
+        m_logger->LogEvent("New proxy settings applied to HTTP Client - server '%S' bypass '%S'",
+                           m_proxyServers.c_str(), m_proxyBypass.c_str());
+}
+
+void HttpClientSystem::SetTimeouts(int resolve, int connect, int send, int receive)
+{
+    m_resolveTimeout = resolve;
+    m_connectTimeout = connect;
+    m_sendTimeout = send;
+    m_receiveTimeout = receive;
+    if (m_initialised)
+        ApplyTimeouts();
+}
+
+void HttpClientSystem::ApplyTimeouts()
+{
+    m_connection.SetTimeouts(m_resolveTimeout, m_connectTimeout, m_sendTimeout, m_receiveTimeout);
+}
+
+void HttpClientSystem::Reinitialize()
+{
+    if (m_logger)
+        m_logger->LogEvent("Re-Initialization of HTTP Client system [%p] started", static_cast<void*>(this));
+    if (m_connection.IsOpen())
+        m_connection.Close();
+    m_initialised = false;
+    // The configured time-outs govern the first connection too.
+    ApplyTimeouts();
+    OpenConnection();
+    if (m_connection.IsOpen())
+        m_initialised = true;
+}
+
+void HttpClientSystem::OpenConnection()
+{
+    const unsigned int port = m_port ? m_port : (m_secure ? 443 : 80);
+    std::string error;
+    m_connection.Open(m_host, port, m_secure, error);
+    if (m_connection.IsOpen()) {
+        if (m_logger)
+            m_logger->LogEvent("Opened client connection to Server URL: '%s'", m_host.c_str());
+    } else {
+        Error(FormatString("Failed to open client connection\nServer URL: %s\nError: %s", m_host.c_str(),
+                           error.c_str()));
+    }
+}
+
+std::string HttpClientSystem::DescribeAuthorization() const
+{
+    if (!m_chosenScheme.empty())
+        return FormatString("with authorization scheme %s", m_chosenScheme.c_str());
+    if (m_useAutoLogin)
+        return "using automated login";
+    return "without authorization scheme";
+}
+
+void HttpClientSystem::PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message)
+{
+    std::string path = m_basePath + ConvertString_Wide_to_UTF8(relativeUrl);
+    const HttpArgumentMap* arguments = message.AccessRequestArguments();
+    if (!arguments->empty()) {
+        char separator = '?';
+        for (const auto& argument : *arguments) {
+            path += separator;
+            path += argument.first;
+            path += '=';
+            path += argument.second;
+            separator = '&';
+        }
+    }
+    m_request.verbText = eHttpVerb_ToString(verb);
+    m_request.path = std::move(path);
+    if (m_logger)
+        m_logger->LogEvent("Sending HTTP Request '%s' to '%s'", m_request.verbText.c_str(), m_request.path.c_str());
+    m_request.secure = m_secure;
+    m_request.headRequest = verb == eHttpVerb_HEAD;
+    m_request.state = HttpRequest::eReady;
+}
+
+HttpClient::SendRequestResult HttpClientSystem::FailRead(HttpMessageBuffer& body, const char* format,
+                                                         const std::string& error)
+{
+    Error(FormatString(format, error.c_str()));
+    body.Reset();
+    body.Complete();
+    m_request.state = HttpRequest::eError;
+    m_request.Finish();
+    return HttpClient::eErrorDuringReadback;
+}
+
+HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, bool encrypted)
+{
+    SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+    std::string error;
+    if (!m_request.AnswerHasBody()) {
+        m_request.state = HttpRequest::eReady;
+        body->Complete();
+    } else if (m_request.BodyEndsWithConnection()) {
+        // Read up to the end of the connection, which then cannot carry
+        // another exchange.
+        size_t total = 0;
+        for (;;) {
+            try {
+                body->Allocate(kReadChunk);
+            } catch (const std::bad_alloc&) {
+                return FailRead(*body, "Error in HttpRequest::ReadData(): %s", "out of memory");
+            }
+            size_t got = 0;
+            bool eof = false;
+            m_connection.Stream().ReadSome(body->WriteSegmentPtr(), body->WriteSegmentSize(), got, eof, error);
+            if (!error.empty())
+                return FailRead(*body, "Error in HttpRequest::ReadData(): %s", error);
+            if (eof)
+                break;
+            total += got;
+            if (total > kMaxResponseBody)
+                return FailRead(*body, "Error in HttpRequest::ReadData(): %s",
+                                FormatString("answer body exceeds the limit of %zu bytes", kMaxResponseBody));
+            body->Commit(got);
+        }
+        m_connection.Close();
+        m_request.state = HttpRequest::eReady;
+        body->Complete();
+    } else {
+        size_t length = 0;
+        bool present = false;
+        if (!m_request.QueryDataAvailable(length, present, error))
+            return FailRead(*body, "Error in HttpRequest::QueryDataAvailable(): %s", error);
+        try {
+            body->Allocate(length);
+        } catch (const std::bad_alloc&) {
+            return FailRead(*body, "Error in HttpRequest::ReadData(): %s", "out of memory");
+        }
+        if (!m_request.ReadData(body->WriteSegmentPtr(), length, error))
+            return FailRead(*body, "Error in HttpRequest::ReadData(): %s", error);
+        body->Commit(length);
+        body->Complete();
+    }
+
+    // The body cipher answers only a client that asked for it; anything
+    // that cannot be a ciphertext stays as received.
+    if (encrypted && body->BufferSize() != 0 && body->BufferSize() % 16 == 0) {
+        const auto range = message.AccessResponseHeaders()->equal_range("KXCRT");
+        if (range.first != range.second && std::next(range.first) == range.second &&
+            strcasecmp(range.first->second.c_str(), "aes256") == 0) {
+            std::string text(reinterpret_cast<const char*>(body->BufferPtr()), body->BufferSize());
+            Crypt_AES_256 cipher(m_cipherKey);
+            if (cipher.DecryptInPlace(text, 0)) {
+                body->Reset();
+                body->SetMessage(text.data(), text.size());
+                body->Complete();
+            }
+        }
+    }
+    m_request.Finish();
+    return HttpClient::eResponseReceived;
+}
+
+HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
+                                                            HttpMessage& message)
+{
+    if (m_serverAuthState == 1 || m_proxyAuthState == 1) {
+        if (m_logger)
+            m_logger->LogWarning(
+                "No attempt was made to send the request, as the previous attempt failed with an authorization "
+                "error.");
+        return HttpClient::eNoAttemptMade;
+    }
+
+    // Refused before anything is opened or written: text that would end a
+    // line early, and a body cipher without a key.
+    std::string refusal;
+    bool injected = HasControlBytes(ConvertString_Wide_to_UTF8(relativeUrl));
+    for (const auto& header : *message.AccessRequestHeaders())
+        injected = injected || HasControlBytes(header.first) || HasControlBytes(header.second);
+    for (const auto& argument : *message.AccessRequestArguments())
+        injected = injected || HasControlBytes(argument.first) || HasControlBytes(argument.second);
+    const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
+    if (injected)
+        refusal = "request path or header contains a carriage return, line feed or zero byte";
+    else if (encrypt && m_cipherKey.empty())
+        refusal = "internal encryption is on but no body-cipher key is set";
+    if (!refusal.empty()) {
+        Warning(FormatString("Attempt to send HTTP request failed with error: %s", refusal.c_str()));
+        return HttpClient::eFailedToSendRequest;
+    }
+
+    if (!m_initialised) {
+        Reinitialize();
+        if (!m_initialised)
+            return HttpClient::eNotInitialized;
+    }
+
+    PrepareRequest(relativeUrl, verb, message);
+
+    // The request body goes out as it stands unless it is to be encrypted.
+    SmartPtr<HttpMessageBuffer> requestBody = message.AccessRequestBody();
+    const void* bodyData = requestBody->BufferPtr();
+    size_t bodyLength = requestBody->BufferSize();
+    std::string encryptedBody;
+    if (encrypt) {
+        encryptedBody.assign(reinterpret_cast<const char*>(bodyData), bodyLength);
+        if (!encryptedBody.empty())
+            Crypt_AES_256(m_cipherKey).EncryptInPlace(encryptedBody, 0);
+        message.AddRequestHeaderUnique("KXCRT", "AES256");
+        bodyData = encryptedBody.data();
+        bodyLength = encryptedBody.size();
+    }
+    message.AddRequestHeaderUnique("Content-Length", FormatString("%lu", static_cast<unsigned long>(bodyLength)));
+    m_request.requestHeaders = message.AccessRequestHeaders();
+    m_request.responseHeaders = message.AccessResponseHeaders();
+
+    if (!m_chosenScheme.empty() && m_serverAuthState == 2) {
+        m_request.scheme = m_chosenScheme;
+        m_request.user = m_user;
+        m_request.password = m_password;
+    }
+
+    std::string error;
+    for (;;) {
+        if (m_serverAuthState != 2)
+            Progress(FormatString("Attempting to send HTTP request %s", DescribeAuthorization().c_str()));
+
+        if (!m_request.WriteRequest(bodyData, bodyLength, error)) {
+            Warning(FormatString("Attempt to send HTTP request failed with error: %s", error.c_str()));
+            m_request.Finish();
+            m_initialised = false;
+            m_serverAuthState = m_proxyAuthState = 0;
+            return HttpClient::eFailedToSendRequest;
+        }
+
+        message.ClearResponseHeaders();
+        bool begun = false;
+        bool statusRead = false;
+        unsigned int status = 0;
+        const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, error);
+        if (!headersRead) {
+            if (!begun) {
+                Error(FormatString("Attempt to receive HTTP response failed with error: %s", error.c_str()));
+                m_request.Finish();
+                m_initialised = false;
+                m_serverAuthState = m_proxyAuthState = 0;
+                return HttpClient::eFailedToReceiveResponse;
+            }
+            if (!statusRead) {
+                Error(FormatString("Attempt to read HTTP response status code failed with error: %s", error.c_str()));
+                m_request.Finish();
+                return HttpClient::eFailedToQueryResponseHeaders;
+            }
+            Error(FormatString("Attempt to read HTTP response headers failed with error: %s", error.c_str()));
+        }
+
+        const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));
+        if (status == 401 && message.HasResponseHeader("WWW-Authenticate")) {
+            if (m_logger)
+                m_logger->LogWarning("HTTP request received response code 401");
+            if (m_useAutoLogin) {
+                m_serverAuthState = 1;
+                message.Respond(row);
+                m_request.Finish();
+                return HttpClient::eResponseReceived;
+            }
+            if (m_serverAuthState == 2) {
+                // Credentials that worked before are refused now: start over.
+                m_serverAuthState = 0;
+                m_challenges.clear();
+                m_chosenScheme.clear();
+                continue;
+            }
+            if (m_serverAuthState == 0) {
+                m_serverAuthState = 1;
+                if (!m_request.QueryAuthSchemes(m_challenges, error)) {
+                    Error(FormatString("Attempt to query authorization schemes supported by the server failed with "
+                                       "error: %s",
+                                       error.c_str()));
+                    message.Respond(row);
+                    m_request.Finish();
+                    return HttpClient::eResponseReceived;
+                }
+                Progress(FormatString("Authorization schemes supported by the server: %s",
+                                      SupportedSchemesText().c_str()));
+            } else if (!m_chosenScheme.empty()) {
+                m_challenges.erase(m_chosenScheme);
+            }
+            if (m_challenges.empty()) {
+                if (m_logger)
+                    m_logger->LogError("All supported authentication schemes tried, request failed");
+                message.Respond(row);
+                m_request.Finish();
+                return HttpClient::eResponseReceived;
+            }
+            SelectAuthScheme();
+            if (m_chosenScheme.empty()) {
+                if (m_logger)
+                    m_logger->LogError("Failed to select an authentication scheme from remaining untried supported "
+                                       "schemes");
+                message.Respond(row);
+                m_request.Finish();
+                return HttpClient::eResponseReceived;
+            }
+            m_request.scheme = m_chosenScheme;
+            m_request.user = m_user;
+            m_request.password = m_password;
+            continue;
+        }
+
+        if (status == 407) {
+            if (m_logger)
+                m_logger->LogWarning("HTTP request received response code 407");
+            message.Respond(row);
+            m_request.Finish();
+            return HttpClient::eResponseReceived;
+        }
+
+        message.Respond(row);
+        if (m_serverAuthState != 2) {
+            Progress(FormatString("HTTP request received response code %u, continuing %s", status,
+                                  DescribeAuthorization().c_str()));
+            m_serverAuthState = m_proxyAuthState = 2;
+        }
+        if (!headersRead) {
+            m_request.Finish();
+            return HttpClient::eResponseReceived;
+        }
+        return ReadBody(message, encrypt);
+    }
+}

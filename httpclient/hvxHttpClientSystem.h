@@ -1,0 +1,138 @@
+#pragma once
+
+// Working state behind HttpClient: the connection, the exchange in progress
+// and the configuration.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "HttpMessage.h"
+#include "hvxHttpClient.h"
+#include "hvxHttpClientConnection.h"
+#include "hvxString.h"
+
+// Challenge parameters by name (case-sensitive), and challenges by scheme
+// name (case-insensitive).
+using AuthParameters = std::unordered_map<std::string, std::string>;
+using ChallengeTable = std::unordered_map<std::string, AuthParameters, StringAHashI, StringACompareI>;
+
+// Largest answer body the client accepts.
+const size_t kMaxResponseBody = size_t(1) << 30;
+
+// Parses one WWW-Authenticate field value; an empty error means success.
+void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
+                            std::string& error);
+
+// State of the exchange in progress.
+class HttpRequest {
+public:
+    enum State { eIdle = 0, eReady = 1, eSent = 2, eHeadersRead = 3, eError = 4 };
+
+    explicit HttpRequest(ClientConnection& connection) : m_connection(connection) {}
+
+    bool WriteRequest(const void* body, size_t bodyLength, std::string& error);
+    bool ReadResponseHeaders(bool& begun, unsigned int& statusCode, bool& statusRead, std::string& error);
+    // The announced body length; present tells whether the answer carried
+    // one. A bad value fails with its error text.
+    bool QueryDataAvailable(size_t& length, bool& present, std::string& error);
+    bool QueryAuthSchemes(ChallengeTable& table, std::string& error);
+    bool ReadData(void* destination, size_t count, std::string& error);
+    void Finish();
+
+    // Whether the answer now read can carry a body at all.
+    bool AnswerHasBody() const;
+    // Whether the answer's body ends only where the connection ends.
+    bool BodyEndsWithConnection() const;
+    // Whether the server keeps the connection open after this answer.
+    bool KeepsConnection() const;
+
+    int state = eIdle;
+    std::string verbText;
+    std::string path;
+    bool secure = false;
+    bool headRequest = false;
+    unsigned int statusCode = 0;
+    std::string protocol;
+    bool answerBegun = false;
+    HttpHeaderMap* requestHeaders = nullptr;
+    HttpHeaderMap* responseHeaders = nullptr;
+    std::string scheme;
+    std::string user;
+    std::string password;
+
+private:
+    void DrainAnswer();
+
+    ClientConnection& m_connection;
+};
+
+class HttpClientSystem {
+public:
+    HttpClientSystem(ILogging* logger, const std::wstring& host, const std::wstring& basePath,
+                     const std::wstring& userAgent, unsigned short port, bool secure, unsigned int sslPolicy,
+                     unsigned int protocolPolicy, bool internalEncryption);
+    ~HttpClientSystem();
+    HttpClientSystem(const HttpClientSystem&) = delete;
+    HttpClientSystem& operator=(const HttpClientSystem&) = delete;
+
+    HttpClient::SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
+                                              HttpMessage& message);
+
+    void Reinitialize();
+    void OpenConnection();
+    void ApplyTimeouts();
+    void SelectAuthScheme();
+    std::string SupportedSchemesText() const;
+    std::string DescribeAuthorization() const;
+
+    // Configuration members of HttpClient.
+    void SetAutologonPolicy(bool useAutoLogin, bool second);
+    void ApplyCredentials(const std::wstring& user, const std::wstring& password);
+    void ApplyProxyCredentials(const std::wstring& user, const std::wstring& password);
+    void ApplyProxySpecification(const HttpClientProxySpec& spec);
+    void SetTimeouts(int resolve, int connect, int send, int receive);
+    void SuppressInternalEncyption(bool suppress) { m_encryptionSuppressed = suppress; }
+    void SetInternalEncryptionKey(const std::string& key) { m_cipherKey = key; }
+
+private:
+    void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
+    HttpClient::SendRequestResult ReadBody(HttpMessage& message, bool encrypted);
+    HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
+    void Event(const char* text);
+    void Progress(const std::string& text);
+    void Warning(const std::string& text);
+    void Error(const std::string& text);
+
+    ClientConnection m_connection;
+    HttpRequest m_request;
+    ILogging* m_logger;
+    std::string m_host;
+    std::string m_basePath;
+    std::wstring m_userAgent;
+    unsigned short m_port;
+    bool m_useAutoLogin = false;
+    bool m_secondAutoLogin = true;
+    std::string m_user;
+    std::string m_password;
+    std::wstring m_proxyUser;
+    std::wstring m_proxyPassword;
+    std::wstring m_proxyServers;
+    std::wstring m_proxyBypass;
+    unsigned int m_sslPolicy;
+    unsigned int m_protocolPolicy;
+    int m_resolveTimeout = 1000;
+    int m_connectTimeout = 60000;
+    int m_sendTimeout = 30000;
+    int m_receiveTimeout = 30000;
+    bool m_initialised = false;
+    bool m_secure;
+    bool m_internalEncryption;
+    bool m_encryptionSuppressed = false;
+    int m_serverAuthState = 0;
+    int m_proxyAuthState = 0;
+    ChallengeTable m_challenges;
+    std::string m_chosenScheme;
+    std::string m_cipherKey;
+};

@@ -1,0 +1,596 @@
+// The client against a scripted raw-socket server: answer parsing, the
+// request text, authentication, the body cipher and connection handling.
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include "hvxCryptoAES.h"
+#include "hvxCryptoDigest.h"
+#include "hvxHttpClientTestSupport.h"
+
+using namespace hvxtest;
+
+namespace {
+
+SmartPtr<HttpMessage> Get(const SmartPtr<HttpClient>& client, HttpClient::SendRequestResult& result,
+                          const std::wstring& url = L"/x")
+{
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    result = client->SendRequest(url, eHttpVerb_GET, message);
+    return message;
+}
+
+std::string HeaderValue(const std::string& request, const std::string& name)
+{
+    const std::string key = "\r\n" + name + ": ";
+    const size_t at = request.find(key);
+    if (at == std::string::npos)
+        return "<none>";
+    const size_t end = request.find("\r\n", at + key.size());
+    return request.substr(at + key.size(), end - at - key.size());
+}
+
+std::string Basic(const std::string& user, const std::string& password)
+{
+    std::string out;
+    Insecure::Crypto_Base64::Encode(user + ":" + password, &out);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Status line, header lines and body length.
+
+struct AnswerCase {
+    const char* name;
+    std::string answer;
+    HttpClient::SendRequestResult result;
+    int status;            // 0: no status set
+    std::string body;      // expected body
+    bool bodyComplete;     // completion event set
+    const char* logPart;   // text the log must hold, or null
+};
+
+class AnswerParsing : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerParsing, GivesResultStatusAndBody)
+{
+    const AnswerCase& c = GetParam();
+    ScriptedServer server({{c.answer, true, false}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, c.result) << HttpClient::SendRequestResultString(result) << "\n" << log.All();
+    EXPECT_EQ(message->StatusCodeValue(), c.status);
+    EXPECT_EQ(BodyText(message), c.body);
+    EXPECT_EQ(message->AccessResponseBody()->IsComplete(), c.bodyComplete);
+    if (c.logPart) {
+        EXPECT_TRUE(log.Has("error", c.logPart)) << log.All();
+    }
+}
+
+const char kDisallowed[] = "encountered disallowed space, tab, carriage return or line feed";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnswerParsing,
+    ::testing::Values(
+        AnswerCase{"Plain", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", HttpClient::eResponseReceived, 200,
+                   "hello", true, nullptr},
+        AnswerCase{"CodeThenCR", "HTTP/1.1 200\r\nContent-Length: 0\r\n\r\n",
+                   HttpClient::eFailedToQueryResponseHeaders, 0, "", false,
+                   "Attempt to read HTTP response status code failed with error"},
+        AnswerCase{"CodeSpaceCR", "HTTP/1.1 200 \r\nContent-Length: 2\r\n\r\nok", HttpClient::eResponseReceived,
+                   200, "ok", true, nullptr},
+        AnswerCase{"LeadingBlank", " HTTP/1.1 200 OK\r\n\r\n", HttpClient::eFailedToQueryResponseHeaders, 0, "",
+                   false, kDisallowed},
+        AnswerCase{"LetterInCode", "HTTP/1.1 2x0 OK\r\n\r\n", HttpClient::eFailedToQueryResponseHeaders, 0, "",
+                   false, "non-numeric character encountered"},
+        AnswerCase{"TabInProtocol", "HTTP/1.1\t200 OK\r\n\r\n", HttpClient::eFailedToQueryResponseHeaders, 0, "",
+                   false, kDisallowed},
+        AnswerCase{"SpaceBeforeColon", "HTTP/1.1 200 OK\r\nX-A : v\r\nContent-Length: 2\r\n\r\nok",
+                   HttpClient::eResponseReceived, 200, "", false, kDisallowed},
+        AnswerCase{"LineStartsWithColon", "HTTP/1.1 200 OK\r\n:v\r\n\r\n", HttpClient::eResponseReceived, 200, "",
+                   false, "unexpected colon"},
+        AnswerCase{"CRWithoutLF", "HTTP/1.1 200 OK\rX\n\r\n", HttpClient::eResponseReceived, 200, "", false,
+                   "expected line feed (LF) after carriage return (CR)"},
+        AnswerCase{"NothingAtAll", "", HttpClient::eFailedToReceiveResponse, 0, "", false,
+                   "Attempt to receive HTTP response failed with error"},
+        AnswerCase{"LengthOfLetters", "HTTP/1.1 200 OK\r\nContent-Length: abc\r\n\r\n",
+                   HttpClient::eErrorDuringReadback, 200, "", true,
+                   "Error parsing value of Content-Length header: \"abc\""},
+        AnswerCase{"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello",
+                   HttpClient::eErrorDuringReadback, 200, "", true, "Content-Length"},
+        AnswerCase{"LengthOverLimit", "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\n\r\nhello",
+                   HttpClient::eErrorDuringReadback, 200, "", true, "exceeds the limit"},
+        AnswerCase{"LengthBeyond64Bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n",
+                   HttpClient::eErrorDuringReadback, 200, "", true, "exceeds the limit"},
+        AnswerCase{"DigitsThenLetters", "HTTP/1.1 200 OK\r\nContent-Length: 3abc\r\n\r\nxyz",
+                   HttpClient::eResponseReceived, 200, "xyz", true, nullptr},
+        AnswerCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", HttpClient::eErrorDuringReadback,
+                   200, "", true, "Error in HttpRequest::ReadData()"},
+        AnswerCase{"NoLengthUntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody to the end",
+                   HttpClient::eResponseReceived, 200, "body to the end", true, nullptr},
+        AnswerCase{"NoLengthKeptAlive", "HTTP/1.0 200 OK\r\nConnection: keep-alive\r\n\r\nstray",
+                   HttpClient::eResponseReceived, 200, "", true, nullptr},
+        AnswerCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", HttpClient::eResponseReceived, 204, "", true,
+                   nullptr},
+        AnswerCase{"Unauthorized401WithoutChallenge", "HTTP/1.1 401 X\r\nContent-Length: 4\r\n\r\nnope",
+                   HttpClient::eResponseReceived, 401, "nope", true, nullptr},
+        AnswerCase{"ProxyAuth407", "HTTP/1.1 407 X\r\nContent-Length: 4\r\n\r\nnope", HttpClient::eResponseReceived,
+                   407, "", false, nullptr}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+struct HeaderCase {
+    const char* name;
+    std::string lines;
+    std::string header;
+    std::string value;
+};
+
+class HeaderValues : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(HeaderValues, AreTrimmedFoldedAndKept)
+{
+    const HeaderCase& c = GetParam();
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\n" + c.lines + "Content-Length: 0\r\n\r\n", true, false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    const HttpHeaderMap* headers = message->AccessResponseHeaders();
+    const auto found = headers->find(c.header);
+    ASSERT_NE(found, headers->end());
+    EXPECT_EQ(found->first, c.header);
+    EXPECT_EQ(found->second, c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HeaderValues,
+    ::testing::Values(HeaderCase{"BlanksShrink", "X-A:   one  two   \r\n", "X-A", "one two"},
+                      HeaderCase{"FoldedWithSpace", "X-A: one\r\n two\r\n", "X-A", "one two"},
+                      HeaderCase{"FoldedWithTab", "X-A: one\r\n\ttwo\r\n", "X-A", "one two"},
+                      HeaderCase{"EmptyValue", "X-Empty:\r\n", "X-Empty", ""},
+                      HeaderCase{"CaseKept", "x-MiXed: v\r\n", "x-MiXed", "v"}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
+
+TEST(AnswerParsing, RepeatedHeadersAreAllKept)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nSet-Cookie: a\r\nSet-Cookie: b\r\nContent-Length: 0\r\n\r\n"}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(message->AccessResponseHeaders()->count("set-cookie"), 2u);
+}
+
+// ---------------------------------------------------------------------------
+// Challenges of a 401 answer.
+
+struct ChallengeCase {
+    const char* name;
+    std::vector<std::string> challenges;
+    int requests;           // requests the call sends
+    int status;             // status of the call's answer
+    bool lockedOut;         // the next call makes no attempt
+    const char* logPart;    // text the log must hold
+};
+
+class Challenges : public ::testing::TestWithParam<ChallengeCase> {};
+
+TEST_P(Challenges, DecideWhetherBasicIsSent)
+{
+    const ChallengeCase& c = GetParam();
+    std::string challenge = "HTTP/1.1 401 Unauthorized\r\n";
+    for (const std::string& value : c.challenges)
+        challenge += "WWW-Authenticate: " + value + "\r\n";
+    challenge += "Content-Length: 6\r\n\r\ndenied";
+    ScriptedServer server({{challenge, false}, {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false},
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->ApplyCredentials(L"bob", L"pa:ss");
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(message->StatusCodeValue(), c.status);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(static_cast<int>(requests.size()), c.requests) << log.All();
+    EXPECT_EQ(HeaderValue(requests[0], "Authorization"), "<none>");
+    if (c.requests == 2) {
+        EXPECT_EQ(HeaderValue(requests[1], "Authorization"), "Basic " + Basic("bob", "pa:ss"));
+    }
+    EXPECT_TRUE(log.Has("error", c.logPart) || log.Has("progress", c.logPart)) << log.All();
+
+    Get(client, result);
+    EXPECT_EQ(result == HttpClient::eNoAttemptMade, c.lockedOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Challenges,
+    ::testing::Values(
+        ChallengeCase{"QuotedRealm", {"Basic realm=\"test\""}, 2, 200, false,
+                      "Authorization schemes supported by the server: Basic"},
+        ChallengeCase{"SchemeAlone", {"Basic"}, 2, 200, false, "supported by the server: Basic"},
+        ChallengeCase{"PlainValuesCommaInside", {"Basic realm=a, charset=b"}, 2, 200, false, "server: Basic"},
+        ChallengeCase{"EscapedQuote", {"Basic realm=\"a \\\"q\\\" b\" x=y"}, 2, 200, false, "server: Basic"},
+        ChallengeCase{"BasicTwiceInOtherCase", {"Basic realm=\"a\"", "basic realm=\"b\""}, 2, 200, false,
+                      "HTTP request received response code 200"},
+        ChallengeCase{"QuotedThenComma", {"Basic realm=\"test\", charset=\"UTF-8\""}, 1, 401, true,
+                      "Error parsing WWW-Authenticate field value: expected space"},
+        ChallengeCase{"UnterminatedQuote", {"Basic realm=\"abc"}, 1, 401, true,
+                      "Error parsing WWW-Authenticate field value: unexpected end of field value"},
+        ChallengeCase{"SpaceInName", {"Basic realm x"}, 1, 401, true,
+                      "Error parsing WWW-Authenticate field value: unexpected space"},
+        ChallengeCase{"EmptyValue", {""}, 1, 401, true, "unexpected end of field value"},
+        ChallengeCase{"NameWithoutValue", {"Basic realm"}, 1, 401, true, "unexpected end of field value"},
+        ChallengeCase{"OnlyNegotiate", {"Negotiate"}, 1, 401, true,
+                      "Failed to select an authentication scheme from remaining untried supported schemes"}),
+    [](const ::testing::TestParamInfo<ChallengeCase>& info) { return std::string(info.param.name); });
+
+TEST(Authentication, RefusedBasicLocksTheClientOut)
+{
+    const std::string refuse =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    ScriptedServer server({{refuse, false}, {refuse, false}, {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->ApplyCredentials(L"bob", L"wrong");
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(message->StatusCodeValue(), 401);
+    EXPECT_TRUE(log.Has("error", "All supported authentication schemes tried, request failed"));
+    EXPECT_EQ(server.Requests().size(), 2u);
+
+    SmartPtr<HttpMessage> untouched = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNoAttemptMade);
+    EXPECT_EQ(untouched->StatusCodeValue(), 0);
+    EXPECT_EQ(server.Requests().size(), 2u);
+    EXPECT_TRUE(log.Has("warning", "No attempt was made to send the request"));
+
+    // New credentials lift the lock-out.
+    client->ApplyCredentials(L"bob", L"right");
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    ASSERT_EQ(server.Requests().size(), 3u);
+    EXPECT_EQ(HeaderValue(server.Requests()[2], "Authorization"), "Basic " + Basic("bob", "right"));
+}
+
+TEST(Authentication, AutoLoginEndsAChallengedCallAtOnce)
+{
+    ScriptedServer server({{"HTTP/1.1 401 U\r\nWWW-Authenticate: Basic\r\nContent-Length: 0\r\n\r\n", false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    client->SetAutologonPolicy(true, false);
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(message->StatusCodeValue(), 401);
+    EXPECT_EQ(server.Requests().size(), 1u);
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNoAttemptMade);
+}
+
+// After a credential change the very next request carries the new
+// credentials; after switching to auto-login it carries none.
+TEST(Authentication, ChangedCredentialsReplaceTheOldOnesAtOnce)
+{
+    const std::string ok = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+    ScriptedServer server({{"HTTP/1.1 401 U\r\nWWW-Authenticate: Basic\r\nContent-Length: 0\r\n\r\n", false},
+                           {ok, false},
+                           {ok, false},
+                           {ok, false},
+                           {ok, false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    client->ApplyCredentials(L"old", L"secret1");
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    client->ApplyCredentials(L"DOM", L"new", L"secret2");
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    client->SetAutologonPolicy(true, true);
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u);
+    EXPECT_EQ(HeaderValue(requests[1], "Authorization"), "Basic " + Basic("old", "secret1"));
+    EXPECT_EQ(HeaderValue(requests[2], "Authorization"), "Basic " + Basic("old", "secret1"));
+    EXPECT_EQ(HeaderValue(requests[3], "Authorization"), "Basic " + Basic("DOM\\new", "secret2"));
+    EXPECT_EQ(HeaderValue(requests[4], "Authorization"), "<none>");
+    for (const std::string& request : {requests[3], requests[4]})
+        EXPECT_EQ(request.find(Basic("old", "secret1")), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The request text.
+
+TEST(RequestText, IsWrittenAsGiven)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(nullptr, L"127.0.0.1", L"/base", server.Port(), false);
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AddRequestArgument("a", "1");
+    message->AddRequestArgument("b", "x y");
+    message->AddRequestHeader("Accept", "text/xml");
+    message->AccessRequestBody()->SetMessage("abc", 3);
+    ASSERT_EQ(client->SendRequest(L"/Browse.svc", eHttpVerb_POST, message), HttpClient::eResponseReceived);
+
+    std::string query;
+    for (const auto& argument : *message->AccessRequestArguments())
+        query += (query.empty() ? "?" : "&") + argument.first + "=" + argument.second;
+    const std::string request = server.Requests().at(0);
+    EXPECT_EQ(request.substr(0, request.find("\r\n") + 2), "POST /base/Browse.svc" + query + " HTTP/1.0\r\n");
+    EXPECT_EQ(HeaderValue(request, "Accept"), "text/xml");
+    EXPECT_EQ(HeaderValue(request, "Content-Length"), "3");
+    EXPECT_EQ(HeaderValue(request, "Connection"), "keep-alive");
+    EXPECT_EQ(HeaderValue(request, "Authorization"), "<none>");
+    EXPECT_EQ(request.substr(request.size() - 7), "\r\n\r\nabc");
+}
+
+TEST(RequestText, EmptyPathIsSlashAndOwnConnectionHeaderWins)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AddRequestHeader("connection", "close");
+    ASSERT_EQ(client->SendRequest(L"", eHttpVerb_GET, message), HttpClient::eResponseReceived);
+    const std::string request = server.Requests().at(0);
+    EXPECT_EQ(request.substr(0, 16), "GET / HTTP/1.0\r\n");
+    EXPECT_EQ(request.find("Connection: keep-alive"), std::string::npos);
+    EXPECT_NE(request.find("connection: close\r\n"), std::string::npos);
+}
+
+struct InjectionCase {
+    const char* name;
+    std::wstring url;
+    std::string headerName;
+    std::string headerValue;
+    std::string argument;
+};
+
+class Injection : public ::testing::TestWithParam<InjectionCase> {};
+
+TEST_P(Injection, IsRefusedBeforeAnythingIsSent)
+{
+    const InjectionCase& c = GetParam();
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AddRequestHeader(c.headerName, c.headerValue);
+    if (!c.argument.empty())
+        message->AddRequestArgument("q", c.argument);
+    EXPECT_EQ(client->SendRequest(c.url, eHttpVerb_GET, message), HttpClient::eFailedToSendRequest);
+    EXPECT_TRUE(log.Has("warning", "carriage return, line feed or zero byte")) << log.All();
+    EXPECT_EQ(server.Connections(), 0);
+    EXPECT_EQ(message->StatusCodeValue(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Injection,
+    ::testing::Values(InjectionCase{"ValueCRLF", L"/x", "X-A", "v\r\nX-Evil: 1", ""},
+                      InjectionCase{"ValueLF", L"/x", "X-A", "v\nX-Evil: 1", ""},
+                      InjectionCase{"NameCR", L"/x", "X-A\rB", "v", ""},
+                      InjectionCase{"ValueNul", L"/x", "X-A", std::string("v\0w", 3), ""},
+                      InjectionCase{"UrlCRLF", L"/x HTTP/1.0\r\nX-Evil: 1\r\n", "X-A", "v", ""},
+                      InjectionCase{"ArgumentLF", L"/x", "X-A", "v", "a\nb"}),
+    [](const ::testing::TestParamInfo<InjectionCase>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------
+// Body cipher.
+
+const std::string kCipherKey = "0123456789abcdef0123456789ABCDEF-test-key";
+
+std::string Encrypted(const std::string& plain)
+{
+    std::string text = plain;
+    Crypt_AES_256(kCipherKey).EncryptInPlace(text, 0);
+    return text;
+}
+
+TEST(BodyCipher, WithoutKeyNothingIsSent)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port(), true);
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eFailedToSendRequest);
+    EXPECT_TRUE(log.Has("warning", "no body-cipher key")) << log.All();
+    EXPECT_EQ(server.Connections(), 0);
+
+    // Suppressed encryption needs no key.
+    client->SuppressInternalEncyption(true);
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(HeaderValue(server.Requests().at(0), "KXCRT"), "<none>");
+}
+
+TEST(BodyCipher, EncryptsRequestsAndDecryptsMarkedAnswers)
+{
+    const std::string answer = Encrypted("secret answer text");
+    ScriptedServer server(
+        {{"HTTP/1.1 200 OK\r\nKXCRT: aes256\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n" + answer,
+          false},
+         {"HTTP/1.1 200 OK\r\nKXCRT: AES256\r\nContent-Length: 17\r\n\r\n0123456789abcdefg", false},
+         {"HTTP/1.1 200 OK\r\nKXCRT: aes256\r\nKXCRT: aes256\r\nContent-Length: " + std::to_string(answer.size()) +
+              "\r\n\r\n" + answer,
+          false},
+         {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port(), true);
+    client->SetInternalEncryptionKey(kCipherKey);
+
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AccessRequestBody()->SetMessage("hello", 5);
+    ASSERT_EQ(client->SendRequest(L"/x", eHttpVerb_POST, message), HttpClient::eResponseReceived);
+    EXPECT_EQ(BodyText(message), "secret answer text");
+    std::string request = server.Requests().at(0);
+    EXPECT_EQ(HeaderValue(request, "KXCRT"), "AES256");
+    EXPECT_EQ(HeaderValue(request, "Content-Length"), "16");
+    EXPECT_EQ(request.substr(request.size() - 16), Encrypted("hello"));
+
+    // A length that cannot be a ciphertext, and a doubled marker, stay as received.
+    HttpClient::SendRequestResult result;
+    message = Get(client, result);
+    EXPECT_EQ(BodyText(message), "0123456789abcdefg");
+    message = Get(client, result);
+    EXPECT_EQ(BodyText(message), answer);
+
+    // An empty body is marked and stays empty.
+    message = Get(client, result);
+    request = server.Requests().at(3);
+    EXPECT_EQ(HeaderValue(request, "KXCRT"), "AES256");
+    EXPECT_EQ(HeaderValue(request, "Content-Length"), "0");
+}
+
+TEST(BodyCipher, AnswerToAClientWithoutEncryptionIsNotDecrypted)
+{
+    const std::string answer = Encrypted("secret answer text");
+    ScriptedServer server(
+        {{"HTTP/1.1 200 OK\r\nKXCRT: aes256\r\nContent-Length: " + std::to_string(answer.size()) + "\r\n\r\n" + answer}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port(), false);
+    client->SetInternalEncryptionKey(kCipherKey);
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(BodyText(message), answer);
+    EXPECT_EQ(HeaderValue(server.Requests().at(0), "KXCRT"), "<none>");
+}
+
+// ---------------------------------------------------------------------------
+// Connections.
+
+TEST(Connection, KeptAliveConnectionCarriesManyRequests)
+{
+    std::vector<ScriptedAnswer> script(5, {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false});
+    ScriptedServer server(script);
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    for (int i = 0; i < 5; ++i) {
+        HttpClient::SendRequestResult result;
+        SmartPtr<HttpMessage> message = Get(client, result);
+        ASSERT_EQ(result, HttpClient::eResponseReceived);
+        EXPECT_EQ(BodyText(message), "ok");
+    }
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+TEST(Connection, ServerClosingAKeptConnectionIsNoticedBeforeSending)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", true},
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes", true}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    ASSERT_TRUE(server.WaitClosed(1));
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(BodyText(message), "yes");
+    EXPECT_EQ(server.Connections(), 2);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(Connection, StrayBytesAfterAnAnswerAreNotTakenForTheNextOne)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 500 Stray\r\n\r\n", false},
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes", false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(message->StatusCodeValue(), 200);
+    EXPECT_EQ(BodyText(message), "yes");
+}
+
+TEST(Connection, ServerThatNeverAnswersEndsWithTheReceiveTimeout)
+{
+    ScriptedAnswer silent;
+    silent.neverAnswer = true;
+    ScriptedServer server({silent, {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->SetTimeouts(1000, 5000, 5000, 200);
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eFailedToReceiveResponse);
+    EXPECT_TRUE(log.Has("error", "Attempt to receive HTTP response failed with error: timed out")) << log.All();
+}
+
+TEST(Connection, ClosedPortGivesNotInitialized)
+{
+    const int port = FreePort();
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, static_cast<unsigned short>(port));
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNotInitialized);
+    EXPECT_TRUE(log.Has("error", "Failed to open client connection\nServer URL: 127.0.0.1\nError: Error opening "
+                                 "connection"))
+        << log.All();
+}
+
+// The first connection already runs under the configured time-outs: a TLS
+// handshake with a peer that never answers ends after them, not after the
+// creation defaults of a minute.
+TEST(Connection, FirstConnectionHonoursConfiguredTimeouts)
+{
+    ScriptedAnswer silent;
+    silent.neverAnswer = true;
+    ScriptedServer server({silent});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client =
+        HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", server.Port(), false);
+    client->SetTimeouts(100, 200, 1000, 1000);
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNotInitialized);
+    EXPECT_TRUE(log.Has("error", "Error opening connection: timed out")) << log.All();
+}
+
+// Descriptors above FD_SETSIZE work: the waits do not use fd_set.
+TEST(Connection, SocketNumbersAbove1024Work)
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_max < 1200)
+        GTEST_SKIP() << "descriptor limit too low";
+    const rlimit saved = limit;
+    limit.rlim_cur = limit.rlim_max < 4096 ? limit.rlim_max : 4096;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::vector<int> filler;
+    for (int fd = open("/dev/null", O_RDONLY); fd >= 0 && fd < 1100; fd = open("/dev/null", O_RDONLY))
+        filler.push_back(fd);
+
+    {
+        ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+        SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+        HttpClient::SendRequestResult result;
+        SmartPtr<HttpMessage> message = Get(client, result);
+        EXPECT_EQ(result, HttpClient::eResponseReceived);
+        EXPECT_EQ(BodyText(message), "ok");
+    }
+    for (int fd : filler)
+        close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+TEST(Connection, HeadAnswerHasNoBodyToWaitFor)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n", false},
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    EXPECT_EQ(client->SendRequest(L"/x", eHttpVerb_HEAD, message), HttpClient::eResponseReceived);
+    EXPECT_EQ(BodyText(message), "");
+    HttpClient::SendRequestResult result;
+    message = Get(client, result);
+    EXPECT_EQ(BodyText(message), "ok");
+    EXPECT_EQ(server.Connections(), 1);
+}
+
+}  // namespace

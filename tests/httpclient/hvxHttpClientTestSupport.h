@@ -1,0 +1,400 @@
+#pragma once
+
+// Peers for the HTTP client tests: a scripted raw-socket server running on a
+// thread of the test, and child processes (python, nginx, openssl) started
+// and stopped by the tests, all on 127.0.0.1.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "hvxHttpClient.h"
+
+namespace hvxtest {
+
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class TempDir {
+public:
+    TempDir()
+    {
+        char pattern[] = "/tmp/hvxhc-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        m_path = made ? made : "/tmp";
+        chmod(m_path.c_str(), 0755);
+    }
+    ~TempDir()
+    {
+        const std::string command = "rm -rf '" + m_path + "'";
+        if (system(command.c_str()) != 0) {
+        }
+    }
+    const std::string& Path() const { return m_path; }
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+inline bool PortAccepts(int port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    close(fd);
+    return ok;
+}
+
+inline bool WaitForPort(int port)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (PortAccepts(port))
+            return true;
+        usleep(25000);
+    }
+    return false;
+}
+
+// Runs a shell command to its end; true when it exits with 0.
+inline bool Shell(const std::string& command)
+{
+    const std::string quiet = "(" + command + ") >/dev/null 2>&1";
+    return system(quiet.c_str()) == 0;
+}
+
+// A child process of the test, ended (by its own id) when the object goes.
+class ChildProcess {
+public:
+    ChildProcess(const std::vector<std::string>& argv, const std::string& outputFile)
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            setpgid(0, 0);
+            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out >= 0) {
+                dup2(out, 1);
+                dup2(out, 2);
+            }
+            const int in = open("/dev/null", O_RDONLY);
+            if (in >= 0)
+                dup2(in, 0);
+            std::vector<char*> args;
+            for (const std::string& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+    ~ChildProcess() { Stop(); }
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
+                usleep(20000);
+            if (waitpid(m_pid, &status, WNOHANG) == 0) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &status, 0);
+            }
+            m_pid = -1;
+        }
+    }
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+private:
+    pid_t m_pid = -1;
+};
+
+// Logger that keeps every formatted line with its level.
+class RecordingLogger : public ILogging {
+public:
+    void LogEvent(const char* format, ...) override
+    {
+        va_list a;
+        va_start(a, format);
+        Keep("event", format, a);
+        va_end(a);
+    }
+    void LogProgress(const char* format, ...) override
+    {
+        va_list a;
+        va_start(a, format);
+        Keep("progress", format, a);
+        va_end(a);
+    }
+    void LogWarning(const char* format, ...) override
+    {
+        va_list a;
+        va_start(a, format);
+        Keep("warning", format, a);
+        va_end(a);
+    }
+    void LogError(const char* format, ...) override
+    {
+        va_list a;
+        va_start(a, format);
+        Keep("error", format, a);
+        va_end(a);
+    }
+
+    bool Has(const std::string& level, const std::string& part) const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& line : m_lines)
+            if (line.first == level && line.second.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    int Count(const std::string& level, const std::string& part) const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        int n = 0;
+        for (const auto& line : m_lines)
+            if (line.first == level && line.second.find(part) != std::string::npos)
+                ++n;
+        return n;
+    }
+    std::string All() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        std::string text;
+        for (const auto& line : m_lines)
+            text += "[" + line.first + "] " + line.second + "\n";
+        return text;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_lines.clear();
+    }
+
+private:
+    void Keep(const char* level, const char* format, va_list args)
+    {
+        char buffer[8192];
+        vsnprintf(buffer, sizeof buffer, format, args);
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_lines.emplace_back(level, buffer);
+    }
+
+    mutable std::mutex m_lock;
+    std::vector<std::pair<std::string, std::string>> m_lines;
+};
+
+// One scripted answer of the raw server.
+struct ScriptedAnswer {
+    std::string bytes;           // sent as they stand
+    bool closeAfter = true;      // close the connection after sending
+    bool neverAnswer = false;    // read the request, then wait until the test ends
+};
+
+// Raw-socket server on a thread: accepts connections, reads one request at
+// a time (headers and a Content-Length body) and answers from the script in
+// order; keeps every request it read and counts connections.
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::vector<ScriptedAnswer> script) : m_script(std::move(script))
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        listen(m_listen, 16);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~ScriptedServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        close(m_listen);
+    }
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    unsigned short Port() const { return static_cast<unsigned short>(m_port); }
+    int Connections() const { return m_connections; }
+    int Closed() const { return m_closed; }
+    // Waits until the server has closed n connections.
+    bool WaitClosed(int n) const
+    {
+        for (int i = 0; i < 400 && m_closed < n; ++i)
+            usleep(5000);
+        return m_closed >= n;
+    }
+    std::vector<std::string> Requests() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_requests;
+    }
+
+private:
+    bool WaitReadable(int fd)
+    {
+        while (!m_stop) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 50) > 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Reads one request; false when the client closed first.
+    bool ReadRequest(int fd, std::string& pending, std::string& request)
+    {
+        for (;;) {
+            const size_t end = pending.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                size_t length = 0;
+                std::string head = pending.substr(0, end + 4);
+                std::string lower = head;
+                for (char& c : lower)
+                    c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+                const size_t at = lower.find("\r\ncontent-length:");
+                if (at != std::string::npos)
+                    length = strtoul(head.c_str() + at + 17, nullptr, 10);
+                if (pending.size() >= end + 4 + length) {
+                    request = pending.substr(0, end + 4 + length);
+                    pending.erase(0, end + 4 + length);
+                    return true;
+                }
+            }
+            if (!WaitReadable(fd))
+                return false;
+            char buffer[65536];
+            const ssize_t r = recv(fd, buffer, sizeof buffer, 0);
+            if (r <= 0)
+                return false;
+            pending.append(buffer, static_cast<size_t>(r));
+        }
+    }
+
+    void Serve()
+    {
+        size_t next = 0;
+        while (!m_stop) {
+            if (!WaitReadable(m_listen))
+                return;
+            const int fd = accept(m_listen, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            ++m_connections;
+            std::string pending;
+            for (;;) {
+                std::string request;
+                if (!ReadRequest(fd, pending, request))
+                    break;
+                {
+                    std::lock_guard<std::mutex> hold(m_lock);
+                    m_requests.push_back(request);
+                }
+                if (next >= m_script.size())
+                    break;
+                const ScriptedAnswer& answer = m_script[next++];
+                if (answer.neverAnswer) {
+                    while (!m_stop)
+                        usleep(20000);
+                    break;
+                }
+                size_t sent = 0;
+                while (sent < answer.bytes.size()) {
+                    const ssize_t w =
+                        send(fd, answer.bytes.data() + sent, answer.bytes.size() - sent, MSG_NOSIGNAL);
+                    if (w <= 0)
+                        break;
+                    sent += static_cast<size_t>(w);
+                }
+                if (answer.closeAfter)
+                    break;
+            }
+            close(fd);
+            ++m_closed;
+        }
+    }
+
+    std::vector<ScriptedAnswer> m_script;
+    int m_listen = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::atomic<int> m_closed{0};
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+inline std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+inline std::string BodyText(const SmartPtr<HttpMessage>& message)
+{
+    SmartPtr<HttpMessageBuffer> body = message->AccessResponseBody();
+    return std::string(reinterpret_cast<const char*>(body->BufferPtr()), body->BufferSize());
+}
+
+// A plain client on 127.0.0.1 with short time-outs, so a failing case ends soon.
+inline SmartPtr<HttpClient> LocalClient(ILogging* logger, unsigned short port, bool internalEncryption = false)
+{
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(logger, L"127.0.0.1", L"", port, internalEncryption);
+    client->SetTimeouts(1000, 5000, 5000, 5000);
+    return client;
+}
+
+}  // namespace hvxtest
