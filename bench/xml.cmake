@@ -1,0 +1,10 @@
+# XML document layer: parse and print SOAP-shaped answers beside pugixml in one run.
+if(TARGET hvxtkKXServiceLayer)
+  find_path(PUGIXML_INCLUDE_DIR pugixml.hpp)
+  find_library(PUGIXML_LIBRARY pugixml)
+  if(PUGIXML_INCLUDE_DIR AND PUGIXML_LIBRARY)
+    add_executable(hvxXmlBench ${CMAKE_CURRENT_LIST_DIR}/xml_bench.cpp)
+    target_include_directories(hvxXmlBench PRIVATE ${PUGIXML_INCLUDE_DIR})
+    target_link_libraries(hvxXmlBench PRIVATE hvxtkKXServiceLayer ${PUGIXML_LIBRARY} benchmark::benchmark Threads::Threads)
+  endif()
+endif()

@@ -1,0 +1,3 @@
+#include "IRequest.h"
+
+IRequest::~IRequest() = default;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+#include "SmartPtr.h"
+#include "hvxSLExport.h"
+
+// Outcome of one service call, kept on every response object.
+class HVXSL_API ServiceLayerResponse : public SmartPtrTarget_ts {
+public:
+    ServiceLayerResponse();
+    ServiceLayerResponse(std::string responseMessage, int responseCode);
+    ~ServiceLayerResponse() override;
+
+    ServiceLayerResponse& operator=(const ServiceLayerResponse& other);
+
+    int GetResponseCode() const;
+    std::string GetResponseMessage() const;
+    std::string GetRequestMessage() const;
+    void SetRequestMessage(const std::string& requestMessage);
+    // The SOAP fault text of the answer ("faultstring"), references decoded;
+    // empty for a 200 answer. Looked up once, then kept.
+    std::string GetErrorMessage() const;
+
+private:
+    friend class OperationBase;
+    // Lets the operation layer say why a 200 answer gave no data.
+    void SetErrorMessage(const std::string& errorMessage);
+
+    std::string m_responseMessage;
+    std::string m_requestMessage;
+    int m_responseCode = 0;
+    mutable std::string m_errorMessage;
+};

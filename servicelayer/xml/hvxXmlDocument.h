@@ -1,0 +1,333 @@
+#pragma once
+
+// In-memory XML tree of the service layer. Nodes, attributes and copied
+// strings live in the memory pool of their document and go with it; names and
+// values are a pointer and a size and need not be zero-terminated.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "hvxSLExport.h"
+#include "hvxXMLLUT.h"
+
+class XmlMemoryPool;
+template <class Ch> class XmlNode;
+template <class Ch> class XmlAttribute;
+template <class Ch> class XmlDocument;
+
+// Common part of nodes and attributes.
+template <class Ch>
+class XmlBase {
+public:
+    // The name, or a shared empty string when there is none.
+    Ch* Name() const { return m_name ? m_name : EmptyString(); }
+    Ch* Value() const { return m_value ? m_value : EmptyString(); }
+    std::size_t NameSize() const { return m_name ? m_nameSize : 0; }
+    std::size_t ValueSize() const { return m_value ? m_valueSize : 0; }
+
+    // Stores the pointer and the size; nothing is copied.
+    void SetName(Ch* name, std::size_t size)
+    {
+        m_name = name;
+        m_nameSize = size;
+    }
+    void SetValue(Ch* value, std::size_t size)
+    {
+        m_value = value;
+        m_valueSize = size;
+    }
+
+    XmlNode<Ch>* Parent() const { return m_parent; }
+    XmlMemoryPool* Pool() const { return m_pool; }
+
+protected:
+    explicit XmlBase(XmlMemoryPool* pool) : m_pool(pool) {}
+    XmlBase(const XmlBase&) = delete;
+    XmlBase& operator=(const XmlBase&) = delete;
+
+    static Ch* EmptyString()
+    {
+        static Ch zero = 0;
+        return &zero;
+    }
+
+    // Sizes are read only while their pointer is set, and the list links
+    // below only while the owner's list is set, so a new node or attribute
+    // leaves them unwritten: parsing makes one per name and text.
+    XmlMemoryPool* m_pool;
+    Ch* m_name = nullptr;
+    Ch* m_value = nullptr;
+    std::uint64_t m_nameSize;
+    std::uint64_t m_valueSize;
+    XmlNode<Ch>* m_parent = nullptr;
+
+    template <class> friend class XmlNode;
+    template <class> friend class XmlDocument;
+};
+
+template <class Ch>
+class XmlAttribute : public XmlBase<Ch> {
+public:
+    explicit XmlAttribute(XmlMemoryPool* pool) : XmlBase<Ch>(pool) {}
+
+    // Null for the last attribute and for an attribute that is not linked.
+    XmlAttribute* NextAttribute() const { return this->m_parent ? m_nextAttribute : nullptr; }
+    XmlAttribute* PreviousAttribute() const { return this->m_parent ? m_previousAttribute : nullptr; }
+
+private:
+    XmlAttribute* m_previousAttribute;
+    XmlAttribute* m_nextAttribute;
+
+    template <class> friend class XmlNode;
+};
+
+template <class Ch>
+class XmlNode : public XmlBase<Ch> {
+public:
+    XmlNode(XmlMemoryPool* pool, eXMLEntityType kind) : XmlBase<Ch>(pool), m_kind(kind) {}
+
+    eXMLEntityType Type() const { return m_kind; }
+
+    // Without a name the first child; with one, the first child whose name has
+    // the same bytes (case-sensitive, prefix included). A name without size is
+    // taken up to its zero byte.
+    XmlNode* FirstNode(const Ch* name = nullptr, std::size_t nameSize = 0) const
+    {
+        if (!name)
+            return m_firstNode;
+        if (nameSize == 0)
+            nameSize = std::char_traits<Ch>::length(name);
+        for (XmlNode* child = m_firstNode; child; child = child->m_nextSibling) {
+            if (child->NameSize() == nameSize &&
+                std::char_traits<Ch>::compare(child->Name(), name, nameSize) == 0)
+                return child;
+        }
+        return nullptr;
+    }
+    // Valid only while FirstNode() is not null.
+    XmlNode* LastNode() const { return m_firstNode ? m_lastNode : nullptr; }
+    XmlNode* NextSibling() const { return this->m_parent ? m_nextSibling : nullptr; }
+    XmlNode* PreviousSibling() const { return this->m_parent ? m_previousSibling : nullptr; }
+    XmlAttribute<Ch>* FirstAttribute() const { return m_firstAttribute; }
+    XmlAttribute<Ch>* LastAttribute() const { return m_firstAttribute ? m_lastAttribute : nullptr; }
+
+    // Links a node that has no parent as the last child.
+    void AppendNode(XmlNode* child)
+    {
+        if (m_firstNode) {
+            child->m_previousSibling = m_lastNode;
+            m_lastNode->m_nextSibling = child;
+        } else {
+            child->m_previousSibling = nullptr;
+            m_firstNode = child;
+        }
+        m_lastNode = child;
+        child->m_parent = this;
+        child->m_nextSibling = nullptr;
+    }
+
+    // Links an attribute that has no parent as the last attribute.
+    void AppendAttribute(XmlAttribute<Ch>* attribute)
+    {
+        if (m_firstAttribute) {
+            attribute->m_previousAttribute = m_lastAttribute;
+            m_lastAttribute->m_nextAttribute = attribute;
+        } else {
+            attribute->m_previousAttribute = nullptr;
+            m_firstAttribute = attribute;
+        }
+        m_lastAttribute = attribute;
+        attribute->m_parent = this;
+        attribute->m_nextAttribute = nullptr;
+    }
+
+    // Unlinks every child; the children stay in the pool.
+    void RemoveAllNodes()
+    {
+        for (XmlNode* child = m_firstNode; child; child = child->m_nextSibling)
+            child->m_parent = nullptr;
+        m_firstNode = nullptr;
+    }
+    void RemoveAllAttributes()
+    {
+        for (XmlAttribute<Ch>* a = m_firstAttribute; a; a = a->m_nextAttribute)
+            a->m_parent = nullptr;
+        m_firstAttribute = nullptr;
+    }
+
+private:
+    eXMLEntityType m_kind;
+    XmlNode* m_firstNode = nullptr;
+    XmlNode* m_lastNode;
+    XmlAttribute<Ch>* m_firstAttribute = nullptr;
+    XmlAttribute<Ch>* m_lastAttribute;
+    XmlNode* m_previousSibling;
+    XmlNode* m_nextSibling;
+
+    template <class> friend class XmlDocument;
+};
+
+// Bump allocator of one document: a 64 KiB block inside the object, then
+// heap blocks of at least 64 KiB chained newest to oldest. Memory is handed
+// back only as whole blocks, by Clear().
+class XmlMemoryPool {
+public:
+    typedef void* (*AllocateHook)(std::size_t size);
+    typedef void (*ReleaseHook)(void* block);
+
+    static constexpr std::size_t StaticBlockSize = 65536;
+    // Header (8) plus room to align both the header and the first allocation.
+    static constexpr std::size_t HeapBlockOverhead = 22;
+
+    XmlMemoryPool() { Reset(); }
+    ~XmlMemoryPool() { Clear(); }
+    XmlMemoryPool(const XmlMemoryPool&) = delete;
+    XmlMemoryPool& operator=(const XmlMemoryPool&) = delete;
+
+    // Where heap blocks come from; null hooks use new[] and delete[]. Set
+    // both before the first heap block is made.
+    void SetAllocator(AllocateHook allocate, ReleaseHook release)
+    {
+        m_allocate = allocate;
+        m_release = release;
+    }
+
+    // `size` bytes at an address that is a multiple of 8.
+    void* AllocateAligned(std::size_t size)
+    {
+        char* result = AlignUp(m_nextFree);
+        if (result > m_blockEnd || size > static_cast<std::size_t>(m_blockEnd - result))
+            result = NewBlock(size);
+        m_nextFree = result + size;
+        return result;
+    }
+
+    inline XmlNode<char>* AllocateNode(eXMLEntityType kind);
+    inline XmlAttribute<char>* AllocateAttribute();
+
+    // Copies `size` bytes of `source` into the pool (when source is not
+    // null). A size of 0 means the zero-terminated length plus the zero byte;
+    // with a size given no zero byte is added.
+    char* AllocateString(const char* source = nullptr, std::size_t size = 0)
+    {
+        if (size == 0)
+            size = (source ? std::strlen(source) : 0) + 1;
+        char* result = static_cast<char*>(AllocateAligned(size));
+        if (source)
+            std::memcpy(result, source, size);
+        return result;
+    }
+
+    // Frees every heap block, newest first, and starts again in the static block.
+    void Clear()
+    {
+        while (m_firstBlock != m_staticBlock) {
+            char* block = m_firstBlock;
+            char* previous;
+            std::memcpy(&previous, AlignUp(block), sizeof(previous));
+            if (m_release)
+                m_release(block);
+            else
+                delete[] block;
+            m_firstBlock = previous;
+        }
+        Reset();
+    }
+
+private:
+    static char* AlignUp(char* p)
+    {
+        const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p);
+        return p + ((8 - (v & 7)) & 7);
+    }
+
+    void Reset()
+    {
+        m_firstBlock = m_staticBlock;
+        m_nextFree = AlignUp(m_staticBlock);
+        m_blockEnd = m_staticBlock + StaticBlockSize;
+    }
+
+    char* NewBlock(std::size_t size)
+    {
+        const std::size_t poolSize = size > StaticBlockSize ? size : StaticBlockSize;
+        if (poolSize > SIZE_MAX - HeapBlockOverhead)
+            throw std::bad_alloc();
+        const std::size_t blockSize = poolSize + HeapBlockOverhead;
+        char* block;
+        if (m_allocate) {
+            block = static_cast<char*>(m_allocate(blockSize));
+            if (!block)
+                throw std::bad_alloc();
+        } else {
+            block = new char[blockSize];
+        }
+        char* header = AlignUp(block);
+        std::memcpy(header, &m_firstBlock, sizeof(m_firstBlock));
+        m_firstBlock = block;
+        m_blockEnd = block + blockSize;
+        m_nextFree = header + sizeof(char*);
+        return AlignUp(m_nextFree);
+    }
+
+    char* m_firstBlock;
+    char* m_nextFree;
+    char* m_blockEnd;
+    alignas(8) char m_staticBlock[StaticBlockSize];
+    AllocateHook m_allocate = nullptr;
+    ReleaseHook m_release = nullptr;
+};
+
+inline XmlNode<char>* XmlMemoryPool::AllocateNode(eXMLEntityType kind)
+{
+    return new (AllocateAligned(sizeof(XmlNode<char>))) XmlNode<char>(this, kind);
+}
+
+inline XmlAttribute<char>* XmlMemoryPool::AllocateAttribute()
+{
+    return new (AllocateAligned(sizeof(XmlAttribute<char>))) XmlAttribute<char>(this);
+}
+
+// One XML tree with the pool of all its nodes and strings. A pointer to the
+// document is a pointer to its root node (kind 0). About 64 KiB large: make
+// it a local object and never copy it.
+template <class Ch>
+class HVXSL_API XmlDocument : public XmlNode<Ch>, public XmlMemoryPool {
+public:
+    // Deepest element nesting a parse accepts; deeper input is a parse error
+    // rather than a stack overflow.
+    static constexpr unsigned MaxElementDepth = 1000;
+
+    XmlDocument() : XmlNode<Ch>(nullptr, eXMLEntity_Document) { this->m_pool = this; }
+    ~XmlDocument() { Clear(); }
+
+    // Parses `text` in place up to `end` (one past the last byte), or up to
+    // its zero byte when `end` is null. Writes zero bytes after names and
+    // values and decoded references over the text, never at or after `end`;
+    // the tree points into the text, which must outlive it. The new tree
+    // replaces the document's children. Errors go to XmlErrorHandler (throws).
+    void Parse(Ch* text, Ch* end = nullptr);
+
+    // The same parse without writing into the text: references stay as
+    // written and every name and value is bounded by its size alone.
+    void ParseNonDestructive(const Ch* text, const Ch* end = nullptr);
+
+    // The bound of the parse that is running; null otherwise.
+    Ch* EndOfInput() const { return m_endOfInput; }
+
+private:
+    template <bool InPlace> void ParseText(Ch* text, Ch* end);
+    template <bool InPlace> XmlNode<Ch>* ParseNode(Ch*& p, unsigned depth);
+    template <bool InPlace> XmlNode<Ch>* ParseElement(Ch*& p, unsigned depth);
+    Ch* ExpandCharRefs(Ch*& p, const unsigned char* pure);
+    void InsertCodedCharacter(unsigned long code, Ch*& out);
+    void SkipPast(Ch*& p, const char* terminator, std::size_t size);
+    [[noreturn]] static void Error(const char* what, Ch* where);
+
+    Ch* m_endOfInput = nullptr;
+};
+
+extern template class XmlDocument<char>;

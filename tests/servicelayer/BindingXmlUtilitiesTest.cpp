@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BindingTestSupport.h"
+#include "XMLUtilites.h"
+#include "hvxSLFormat.h"
+
+namespace {
+
+TEST(BindingXmlUtilities, GetNameIsTheLocalName)
+{
+    struct Case {
+        const char* name;
+        const char* local;
+    } cases[] = {
+        {"hbt:dbKey", "dbKey"}, {"a:b:c", "b:c"}, {"name", "name"}, {"x:", ""}, {":y", "y"},
+    };
+    WriteTarget target;
+    for (const Case& c : cases) {
+        XmlNode<char>* node = XMLUtilites::CreateNode(c.name, std::string(), target.Document());
+        EXPECT_EQ(XMLUtilites::GetName(node), c.local) << c.name;
+        XmlAttribute<char>* attr = XMLUtilites::CreateAttr(c.name, std::string(), target.Document());
+        EXPECT_EQ(XMLUtilites::GetName(attr), c.local) << c.name;
+    }
+    EXPECT_EQ(XMLUtilites::GetName(nullptr), "");
+}
+
+TEST(BindingXmlUtilities, GetNodeMatchesDirectChildrenByLocalNameOnly)
+{
+    ParsedXml xml("<r><DBKey>upper</DBKey><c><dbKey>grandchild</dbKey></c><hbt:dbKey>first</hbt:dbKey>"
+                  "<dbKey>second</dbKey></r>");
+    struct Case {
+        const char* name;
+        const char* text;  // null: not found
+    } cases[] = {
+        {"dbKey", "first"}, {"DBKey", "upper"}, {"dbkey", nullptr}, {"hbt:dbKey", nullptr}, {"c", ""},
+        {"missing", nullptr},
+    };
+    for (const Case& c : cases) {
+        XmlNode<char>* found = XMLUtilites::GetNode(c.name, xml.Root());
+        if (!c.text) {
+            EXPECT_EQ(found, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << c.name;
+        EXPECT_EQ(XmlText(found), c.text) << c.name;
+    }
+}
+
+TEST(BindingXmlUtilities, GetNodeOfDocumentSearchesTopLevelNodes)
+{
+    ParsedXml xml("<s:Envelope><s:Body/></s:Envelope>");
+    EXPECT_EQ(XMLUtilites::GetNode("Envelope", xml.Document()), xml.Root());
+    EXPECT_EQ(XMLUtilites::GetNode("Body", xml.Document()), nullptr);
+}
+
+TEST(BindingXmlUtilities, GetNodeWithEmptyNameFindsUnnamedChild)
+{
+    WriteTarget target;
+    XmlNode<char>* data = target.Document()->AllocateNode(eXMLEntity_Data);
+    target.Element()->AppendNode(XMLUtilites::CreateNode("a", std::string(), target.Document()));
+    target.Element()->AppendNode(data);
+    EXPECT_EQ(XMLUtilites::GetNode("", target.Element()), data);
+}
+
+TEST(BindingXmlUtilities, GetNodesAppendsInDocumentOrder)
+{
+    ParsedXml xml("<r><a:item>1</a:item><other/><item>2</item><b:item>3</b:item></r>");
+    std::vector<const XmlNode<char>*> found{xml.Root()};
+    XMLUtilites::GetNodes("item", xml.Root(), found);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found[0], xml.Root());
+    EXPECT_EQ(XmlText(found[1]), "1");
+    EXPECT_EQ(XmlText(found[2]), "2");
+    EXPECT_EQ(XmlText(found[3]), "3");
+}
+
+TEST(BindingXmlUtilities, GetAttrByLocalName)
+{
+    ParsedXml xml("<r Other='0' hbt:isStandard='true' isStandard='second'/>");
+    XmlAttribute<char>* attr = XMLUtilites::GetAttr("isStandard", xml.Root());
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(XmlText(attr), "true");
+    EXPECT_EQ(XMLUtilites::GetAttr("isstandard", xml.Root()), nullptr);
+}
+
+TEST(BindingXmlUtilities, CreateNodeFormsPrintAsExpected)
+{
+    WriteTarget target;
+    XmlDocument<char>* doc = target.Document();
+    struct Case {
+        XmlNode<char>* node;
+        const char* xml;
+    } cases[] = {
+        {XMLUtilites::CreateNode("n", std::string("text"), doc), "<n>text</n>"},
+        {XMLUtilites::CreateNode("n", std::string(), doc), "<n/>"},
+        {XMLUtilites::CreateNode("n", std::string("ab\0cd", 5), doc), "<n>ab</n>"},
+        {XMLUtilites::CreateNode("n", std::string("a<&>\"'"), doc), "<n>a&lt;&amp;&gt;&quot;&apos;</n>"},
+        {XMLUtilites::CreateNode("n", -5, doc), "<n>-5</n>"},
+        {XMLUtilites::CreateNode("n", 0, doc), "<n>0</n>"},
+        {XMLUtilites::CreateNode("n", 0.1, doc), "<n>1.00000000000000006e-01</n>"},
+        {XMLUtilites::CreateNode("n", 1.0, doc), "<n>1.00000000000000000e+00</n>"},
+        {XMLUtilites::CreateNode("n", -0.25, doc), "<n>-2.50000000000000000e-01</n>"},
+        {XMLUtilites::CreateNode("hbt:n", std::string("v"), doc), "<hbt:n>v</hbt:n>"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.node, nullptr);
+        EXPECT_EQ(c.node->Parent(), nullptr) << "created nodes are not linked";
+        EXPECT_EQ(PrintCompact(c.node), c.xml);
+    }
+    XmlNode<char>* empty = XMLUtilites::CreateNode("n", std::string(), doc);
+    EXPECT_EQ(empty->ValueSize(), 0u);
+}
+
+TEST(BindingXmlUtilities, CreateAttrFormsPrintAsExpected)
+{
+    WriteTarget target;
+    XmlDocument<char>* doc = target.Document();
+    XmlNode<char>* e = target.Element();
+    e->AppendAttribute(XMLUtilites::CreateAttr("a", std::string("x"), doc));
+    e->AppendAttribute(XMLUtilites::CreateAttr("b", 42, doc));
+    e->AppendAttribute(XMLUtilites::CreateAttr("c", 2.0, doc));
+    e->AppendAttribute(XMLUtilites::CreateAttr("d", std::string(), doc));
+    EXPECT_EQ(target.Xml(), "<e a=\"x\" b=\"42\" c=\"2.00000000000000000e+00\" d=\"\"/>");
+}
+
+TEST(BindingXmlUtilities, NullDocumentCreatesNothing)
+{
+    EXPECT_EQ(XMLUtilites::CreateNode("n", std::string("v"), nullptr), nullptr);
+    EXPECT_EQ(XMLUtilites::CreateNode("n", 1, nullptr), nullptr);
+    EXPECT_EQ(XMLUtilites::CreateNode("n", 1.0, nullptr), nullptr);
+    EXPECT_EQ(XMLUtilites::CreateAttr("n", std::string("v"), nullptr), nullptr);
+    EXPECT_EQ(XMLUtilites::CreateAttr("n", 1, nullptr), nullptr);
+    EXPECT_EQ(XMLUtilites::CreateAttr("n", 1.0, nullptr), nullptr);
+}
+
+TEST(BindingXmlUtilities, SoapEnvelopeStart)
+{
+    XmlDocument<char> doc;
+    XmlNode<char>* envelope = XMLUtilites::CreateSOAPHeader(&doc, "urn:base-types");
+    ASSERT_NE(envelope, nullptr);
+    EXPECT_EQ(envelope->Parent(), &doc);
+    EXPECT_EQ(PrintCompact(&doc),
+              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                          "<soapenv:Envelope xmlns:hbt=\"urn:base-types\""
+                          " xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\""
+                          " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:header=\"") +
+                  kServiceLayerBaseNamespaceURI + "headers\"/>");
+}
+
+TEST(BindingXmlUtilities, ReadChildTextPresenceRules)
+{
+    ParsedXml xml("<r><x/><y>text</y><z><inner>deep</inner></z></r>");
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"x", ""}, {"y", "text"}, {"missing", "unchanged"}, {"Y", "unchanged"}, {"inner", "unchanged"},
+    };
+    for (const Case& c : cases) {
+        std::string out = "unchanged";
+        ReadChildText(xml.Root(), &out, c.name);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+    std::string out = "unchanged";
+    ReadChildText(nullptr, &out, "x");
+    EXPECT_EQ(out, "unchanged");
+}
+
+TEST(BindingFormat, FormatStringGrowsToAnyLength)
+{
+    const std::string longText(5000, 'q');
+    struct Case {
+        std::string actual;
+        std::string expected;
+    } cases[] = {
+        {FormatString("[%s]", "shortName"), "[shortName]"},
+        {FormatString("%s", longText.c_str()), longText},
+        {FormatString("%d-%s-%d", 1, longText.c_str(), 2), "1-" + longText + "-2"},
+        {FormatString("%s FAILED", "GetTables"), "GetTables FAILED"},
+        {FormatString("%s", ""), ""},
+        {FormatString("%c", 'x'), "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.actual, c.expected);
+}
+
+TEST(BindingFormat, FormatStringGivesEmptyTextOnFormatterError)
+{
+    // A wide character that the C locale cannot convert makes vsnprintf fail
+    // on every try; the formatter must stop and report nothing.
+    const wchar_t unconvertible[] = {static_cast<wchar_t>(0xE9), 0};
+    EXPECT_EQ(FormatString("value %ls", unconvertible), "");
+}
+
+TEST(BindingFormat, FormatToFixedBufferCutsAt63Characters)
+{
+    const std::string longText(100, 'z');
+    char buffer[64] = {};
+    FormatToFixedBuffer(buffer, "%s", longText.c_str());
+    EXPECT_EQ(std::string(buffer), longText.substr(0, 63));
+
+    char number[64] = {};
+    FormatToFixedBuffer(number, "%.17e", 0.1);
+    EXPECT_STREQ(number, "1.00000000000000006e-01");
+}
+
+}  // namespace
