@@ -1,0 +1,178 @@
+#include "KXDataValue.h"
+
+#include "hvxMessage.h"
+
+// ---- AttributeTypes
+
+const std::string AttributeTypes::POINT_TYPE_STRING = "POIN";
+const std::string AttributeTypes::RANGE_TYPE_STRING = "RNGE";
+const std::string AttributeTypes::FLOAT_FUNCTIONAL_TYPE_STRING = "FUNC";
+const std::string AttributeTypes::INTEGER_TYPE_STRING = "INPT";
+const std::string AttributeTypes::LOGICAL_TYPE_STRING = "LOGI";
+const std::string AttributeTypes::DISCRETE_TYPE_STRING = "DISC";
+const std::string AttributeTypes::SHORT_TEXT_TYPE_STRING = "STXT";
+const std::string AttributeTypes::LONG_TEXT_TYPE_STRING = "LTXT";
+const std::string AttributeTypes::DATE_TIME_TYPE_STRING = "DTTM";
+const std::string AttributeTypes::HYPERLINK_TYPE_STRING = "HLNK";
+const std::string AttributeTypes::PICTURE_TYPE_STRING = "PICT";
+const std::string AttributeTypes::FILE_TYPE_STRING = "FILE";
+const std::string AttributeTypes::DISCRETE_FUNCTIONAL_TYPE_STRING = "DSFN";
+const std::string AttributeTypes::MATHS_FUNCTIONAL_TYPE_STRING = "MAFN";
+const std::string AttributeTypes::TABULAR_TYPE_STRING = "TABL";
+const std::string AttributeTypes::LIST_TYPE_STRING = "LIST";
+const std::string AttributeTypes::EMPTY_TYPE_STRING = "EMPT";
+const std::string AttributeTypes::LINK_TYPE_STRING = "LINK";
+const std::string AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING = "FLOAT_FUNCTIONAL_SERIES";
+const std::string AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING = "FLOAT_FUNCTIONAL_GRIDDED";
+
+// ---- IDataValue
+
+IDataValue::IDataValue() = default;
+IDataValue::~IDataValue() = default;
+
+std::string IDataValue::GetImportNodeName() const { return GetNodeName(); }
+
+int IDataValue::GetDataVersionNo() const { return m_dataVersionNumber; }
+bool IDataValue::IsApplicable() const { return !m_notApplicable; }
+bool IDataValue::IsFallback() const { return m_fallback; }
+bool IDataValue::IsDataVersionAvailable() const { return m_dataVersionAvailable; }
+
+void IDataValue::LoadCommonAttributes(const XmlNode<char>* element)
+{
+    MessageReader r(element);
+    r.AttrBool("isNotApplicable", &m_notApplicable);
+    if (r && XMLUtilites::GetAttr("dataVersionNumber", element)) {
+        m_dataVersionAvailable = true;
+        r.AttrInt("dataVersionNumber", &m_dataVersionNumber);
+    }
+    r.AttrBool("isFallback", &m_fallback);
+}
+
+IDataValue& IDataValue::operator=(const IDataValue& other)
+{
+    m_dataVersionNumber = other.m_dataVersionNumber;
+    m_notApplicable = other.m_notApplicable;
+    m_fallback = other.m_fallback;
+    m_dataVersionAvailable = other.m_dataVersionAvailable;
+    return *this;
+}
+
+// ---- DataValueFactoryNew
+
+std::unordered_map<std::string, DataValueFactoryNew*, StringAHashI, StringACompareI> DataValueFactoryNew::s_factories;
+
+DataValueFactoryNew::DataValueFactoryNew(const std::string& type) : m_type(type) {}
+DataValueFactoryNew::~DataValueFactoryNew() = default;
+
+SmartPtr<IDataValue> DataValueFactoryNew::CreateOne(const std::string& type, const XmlNode<char>* element)
+{
+    auto found = s_factories.find(type);
+    if (found == s_factories.end())
+        return SmartPtr<IDataValue>();
+    return found->second->CreateInstance(element);
+}
+
+// ---- ContainedDataValueFactory
+
+ContainedDataValueFactory::ContainedDataValueFactory() = default;
+ContainedDataValueFactory::~ContainedDataValueFactory() = default;
+
+void ContainedDataValueFactory::RegisterType(const std::string& name, const std::string& type)
+{
+    m_types.emplace(name, type);
+}
+
+SmartPtr<IDataValue> ContainedDataValueFactory::CreateOne(const XmlNode<char>* element, std::string* type)
+{
+    auto found = m_types.find(XMLUtilites::GetName(element));
+    if (found == m_types.end())
+        return SmartPtr<IDataValue>();
+    if (type)
+        *type = found->second;
+    return DataValueFactoryNew::CreateOne(found->second, element);
+}
+
+// ---- AttributeValue
+
+namespace {
+
+const char kUnsupportedDataType[] = "UNSUPPORTED DATA TYPE";
+
+}  // namespace
+
+ContainedDataValueFactory* AttributeValue::s_factory = nullptr;
+
+AttributeValue::AttributeValue() = default;
+AttributeValue::~AttributeValue() = default;
+
+AttributeValue::AttributeValue(const XmlNode<char>* element) : AttributeIdentifier(element)
+{
+    m_dataType = kUnsupportedDataType;
+    // Before start-up (or after shutdown) no value element is known.
+    if (!element || !s_factory)
+        return;
+    for (const XmlNode<char>* child = element->FirstNode(); child; child = child->NextSibling()) {
+        m_dataValue = s_factory->CreateOne(child, &m_dataType);
+        if (m_dataValue)
+            break;
+    }
+}
+
+SmartPtr<AttributeValue> AttributeValue::CreateOne(const XmlNode<char>* element)
+{
+    return MessageFactory::CreateOne<AttributeValue>(element);
+}
+
+AttributeValue& AttributeValue::operator=(const AttributeValue& other)
+{
+    AttributeIdentifier::operator=(other);
+    m_dataType = other.m_dataType;
+    m_dataValue = other.m_dataValue;
+    return *this;
+}
+
+std::string AttributeValue::GetDataType() const { return m_dataType; }
+SmartPtr<IDataValue> AttributeValue::GetDataValue() const { return m_dataValue; }
+void AttributeValue::SetDataValue(IDataValue* value) { m_dataValue = SmartPtr<IDataValue>(value); }
+
+// Without a value nothing marks the attribute not applicable.
+bool AttributeValue::IsApplicable() const { return m_dataValue ? m_dataValue->IsApplicable() : true; }
+
+void AttributeValue::StaticInit()
+{
+    s_factory = new ContainedDataValueFactory();
+    RegisterTypes();
+}
+
+void AttributeValue::StaticShutdown()
+{
+    delete s_factory;
+    s_factory = nullptr;
+}
+
+void AttributeValue::RegisterTypes()
+{
+    static const struct {
+        const char* name;
+        const std::string& type;
+    } kValueElements[] = {
+        {"IntegerDataValue", AttributeTypes::INTEGER_TYPE_STRING},
+        {"RangeDataValue", AttributeTypes::RANGE_TYPE_STRING},
+        {"PointDataValue", AttributeTypes::POINT_TYPE_STRING},
+        {"TabularDataValue", AttributeTypes::TABULAR_TYPE_STRING},
+        {"LogicalDataValue", AttributeTypes::LOGICAL_TYPE_STRING},
+        {"ShortTextDataValue", AttributeTypes::SHORT_TEXT_TYPE_STRING},
+        {"LongTextDataValue", AttributeTypes::LONG_TEXT_TYPE_STRING},
+        {"HyperlinkDataValue", AttributeTypes::HYPERLINK_TYPE_STRING},
+        {"DiscreteDataValue", AttributeTypes::DISCRETE_TYPE_STRING},
+        {"DateDataValue", AttributeTypes::DATE_TIME_TYPE_STRING},
+        {"FileDataValue", AttributeTypes::FILE_TYPE_STRING},
+        {"PictureDataValue", AttributeTypes::PICTURE_TYPE_STRING},
+        {"FloatFunctionalSeriesDataValue", AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING},
+        {"FloatFunctionalGriddedDataValue", AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING},
+    };
+    if (!s_factory)
+        return;
+    for (const auto& row : kValueElements)
+        s_factory->RegisterType(row.name, row.type);
+}
