@@ -1,0 +1,17 @@
+#pragma once
+
+#include "hvxSLExport.h"
+
+// Start-up and shutdown of the library's process-wide registries.
+namespace hvxtkKXServiceLayer {
+
+// Fills the value factories, the element-name registries and the enumeration
+// text maps. Run once before any answer with typed values is read; a second
+// call without Shutdown in between does nothing.
+HVXSL_API void Initialize();
+
+// Frees what Initialize made and resets the pointers; a second call, or one
+// without Initialize, does nothing.
+HVXSL_API void Shutdown();
+
+}  // namespace hvxtkKXServiceLayer

@@ -1,0 +1,188 @@
+#include "KXListValues.h"
+
+#include "hvxMessage.h"
+
+ContainedDataValueFactory* ListItem::s_factory = nullptr;
+TypedDataValueFactory<ListDataType>* ListDataType::s_factory = nullptr;
+TypedDataValueFactory<EmptyDataType>* EmptyDataType::s_factory = nullptr;
+TypedDataValueFactory<LinkedRecordsDataType>* LinkedRecordsDataType::s_factory = nullptr;
+
+namespace {
+
+// Element names of list items, in registration order.
+const struct {
+    const char* name;
+    const std::string& type;
+} kListItemTypes[] = {
+    {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
+    {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
+    {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
+    {"Range", AttributeTypes::RANGE_TYPE_STRING},
+    {"Point", AttributeTypes::POINT_TYPE_STRING},
+    {"LongText", AttributeTypes::LONG_TEXT_TYPE_STRING},
+    {"Hyperlink", AttributeTypes::HYPERLINK_TYPE_STRING},
+    {"Discrete", AttributeTypes::DISCRETE_TYPE_STRING},
+    {"Date", AttributeTypes::DATE_TIME_TYPE_STRING},
+    {"File", AttributeTypes::FILE_TYPE_STRING},
+    {"Picture", AttributeTypes::PICTURE_TYPE_STRING},
+};
+
+}  // namespace
+
+// ---- ListItem
+
+ListItem::ListItem() = default;
+ListItem::ListItem(const ListItem& other) = default;
+ListItem& ListItem::operator=(const ListItem& other) = default;
+ListItem::~ListItem() = default;
+
+ListItem::ListItem(const XmlNode<char>* node)
+{
+    if (!node)
+        return;
+    // Only the first child node holds the value. Before start-up no name is known.
+    if (const XmlNode<char>* first = node->FirstNode()) {
+        if (s_factory)
+            m_value = s_factory->CreateOne(first, nullptr);
+    }
+    MessageReader(node).AttrInt("sourceRecordHistoryId", &m_sourceRecordHistoryId);
+}
+
+SmartPtr<IDataValue> ListItem::GetDataValue() const { return m_value; }
+void ListItem::SetDataValue(const SmartPtr<IDataValue>& value) { m_value = value; }
+int ListItem::GetSourceRecordHistoryId() const { return m_sourceRecordHistoryId; }
+void ListItem::SetSourceRecordHistoryId(int sourceRecordHistoryId) { m_sourceRecordHistoryId = sourceRecordHistoryId; }
+
+void ListItem::RegisterTypes()
+{
+    if (!s_factory)
+        return;
+    for (const auto& entry : kListItemTypes)
+        s_factory->RegisterType(entry.name, entry.type);
+}
+
+// ---- ListDataType
+
+ListDataType::ListDataType() = default;
+ListDataType::~ListDataType() = default;
+
+ListDataType::ListDataType(const XmlNode<char>* node)
+{
+    // The common value attributes are not read for lists.
+    if (!node)
+        return;
+    std::vector<const XmlNode<char>*> items;
+    XMLUtilites::GetNodes("listItem", node, items);
+    for (const XmlNode<char>* item : items)
+        m_items.emplace_back(item);
+}
+
+SmartPtr<ListDataType> ListDataType::CreateOne(const XmlNode<char>* node)
+{
+    return MessageFactory::CreateOne<ListDataType>(node);
+}
+
+void ListDataType::CreateXMLNode(XmlNode<char>*) const {}
+std::string ListDataType::GetNodeName() const { return "ListDataValue"; }
+std::string ListDataType::GetTypeString() const { return AttributeTypes::LIST_TYPE_STRING; }
+
+ListDataType& ListDataType::operator=(const ListDataType& other)
+{
+    IDataValue::operator=(other);
+    m_items = other.m_items;
+    return *this;
+}
+
+ListDataType& ListDataType::operator=(ListDataType&& other)
+{
+    IDataValue::operator=(other);
+    m_items = std::move(other.m_items);
+    return *this;
+}
+
+std::vector<ListItem>& ListDataType::GetItems() { return m_items; }
+void ListDataType::PushItem(const ListItem& item) { m_items.push_back(item); }
+
+void ListDataType::StaticInit()
+{
+    if (!s_factory)
+        s_factory = new TypedDataValueFactory<ListDataType>(AttributeTypes::LIST_TYPE_STRING.c_str());
+}
+
+void ListDataType::StaticShutdown()
+{
+    delete s_factory;
+    s_factory = nullptr;
+}
+
+// ---- EmptyDataType
+
+EmptyDataType::EmptyDataType() = default;
+EmptyDataType::~EmptyDataType() = default;
+
+SmartPtr<EmptyDataType> EmptyDataType::CreateOne(const XmlNode<char>*) { return SmartPtr<EmptyDataType>(new EmptyDataType()); }
+
+void EmptyDataType::CreateXMLNode(XmlNode<char>*) const {}
+std::string EmptyDataType::GetNodeName() const { return "Empty"; }
+std::string EmptyDataType::GetTypeString() const { return AttributeTypes::EMPTY_TYPE_STRING; }
+
+EmptyDataType& EmptyDataType::operator=(const EmptyDataType&) { return *this; }
+
+void EmptyDataType::StaticInit()
+{
+    if (!s_factory)
+        s_factory = new TypedDataValueFactory<EmptyDataType>(AttributeTypes::EMPTY_TYPE_STRING.c_str());
+}
+
+void EmptyDataType::StaticShutdown()
+{
+    delete s_factory;
+    s_factory = nullptr;
+}
+
+// ---- LinkedRecordsDataType
+
+LinkedRecordsDataType::LinkedRecordsDataType() = default;
+LinkedRecordsDataType::~LinkedRecordsDataType() = default;
+
+LinkedRecordsDataType::LinkedRecordsDataType(const XmlNode<char>* node)
+{
+    if (!node)
+        return;
+    LoadCommonAttributes(node);
+    MessageReader(node).Items("recordLinkGroup", &m_recordLinkGroups);
+}
+
+SmartPtr<LinkedRecordsDataType> LinkedRecordsDataType::CreateOne(const XmlNode<char>* node)
+{
+    return MessageFactory::CreateOne<LinkedRecordsDataType>(node);
+}
+
+void LinkedRecordsDataType::CreateXMLNode(XmlNode<char>*) const {}
+std::string LinkedRecordsDataType::GetNodeName() const { return "LinkedRecordsDataValue"; }
+std::string LinkedRecordsDataType::GetTypeString() const { return AttributeTypes::LINK_TYPE_STRING; }
+
+LinkedRecordsDataType& LinkedRecordsDataType::operator=(const LinkedRecordsDataType& other)
+{
+    IDataValue::operator=(other);
+    m_recordLinkGroups = other.m_recordLinkGroups;
+    return *this;
+}
+
+std::vector<SmartPtr<RecordLinkGroup>>& LinkedRecordsDataType::AccessRecordLinkGroups() { return m_recordLinkGroups; }
+void LinkedRecordsDataType::SetRecordLinkGroups(const std::vector<SmartPtr<RecordLinkGroup>>& recordLinkGroups)
+{
+    m_recordLinkGroups = recordLinkGroups;
+}
+
+void LinkedRecordsDataType::StaticInit()
+{
+    if (!s_factory)
+        s_factory = new TypedDataValueFactory<LinkedRecordsDataType>(AttributeTypes::LINK_TYPE_STRING.c_str());
+}
+
+void LinkedRecordsDataType::StaticShutdown()
+{
+    delete s_factory;
+    s_factory = nullptr;
+}

@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "BindingTestSupport.h"
+#include "KXListValues.h"
+#include "KXNumericValues.h"
+#include "KXTabularValue.h"
+#include "KXTextValues.h"
+#include "hvxtkKXServiceLayer.h"
+
+namespace {
+
+// Cells are read through the registries that start-up fills.
+class ValuesTabular : public ::testing::Test {
+protected:
+    void SetUp() override { hvxtkKXServiceLayer::Initialize(); }
+    void TearDown() override { hvxtkKXServiceLayer::Shutdown(); }
+};
+
+SmartPtr<IDataValue> Integer(int value)
+{
+    SmartPtr<IntegerDataType> v(new IntegerDataType());
+    v->SetValue(value);
+    return v;
+}
+
+SmartPtr<IDataValue> Text(const std::string& value)
+{
+    SmartPtr<ShortTextDataType> v(new ShortTextDataType());
+    v->SetValue(value);
+    return v;
+}
+
+std::string ShortTextOf(const SmartPtr<TabularDataCell>& cell)
+{
+    if (!cell || !cell->GetData() || cell->GetData()->GetTypeString() != AttributeTypes::SHORT_TEXT_TYPE_STRING)
+        return "<none>";
+    return static_cast<ShortTextDataType&>(*cell->GetData()).GetValue();
+}
+
+std::string Write(const TabularDataType& table)
+{
+    WriteTarget target;
+    table.CreateXMLNode(target.Element());
+    return target.Xml();
+}
+
+// Two columns "A" and "B".
+SmartPtr<TabularDataType> TwoColumns()
+{
+    SmartPtr<TabularDataType> table = TabularDataType::CreateOne();
+    table->AddColumn(TabularColumn::CreateOne("A"));
+    table->AddColumn(TabularColumn::CreateOne("B"));
+    return table;
+}
+
+const char kColumns[] = "<columns><column columnType='TargetRecord'>A</column><column>B</column></columns>";
+
+TEST_F(ValuesTabular, ReadsAnswerFragments)
+{
+    struct Case {
+        const char* what;
+        std::string xml;
+        bool table;                              // a table results
+        std::vector<std::vector<std::string>> rows;  // short texts per cell, "<none>" for no value
+    };
+    const std::string cell = "<TabularDataCell><ShortText>x</ShortText></TabularDataCell>";
+    const Case cases[] = {
+        {"no summary row gives no table", std::string("<t>") + kColumns + "<rows/></t>", false, {}},
+        {"no columns gives no table", "<t><rows/><summaryRow/></t>", false, {}},
+        {"no rows gives an empty table", std::string("<t>") + kColumns + "<summaryRow/></t>", true, {}},
+        {"full row",
+         std::string("<t>") + kColumns +
+             "<rows><row><Cells><TabularDataCell><ShortText>a</ShortText></TabularDataCell>"
+             "<TabularDataCell><hbt:ShortText>b</hbt:ShortText></TabularDataCell></Cells></row></rows><summaryRow/></t>",
+         true, {{"a", "b"}}},
+        {"fewer cells than columns",
+         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + "</Cells></row></rows><summaryRow/></t>",
+         true, {{"x", "<none>"}}},
+        {"row without Cells", std::string("<t>") + kColumns + "<rows><row/></rows><summaryRow/></t>", true,
+         {{"<none>", "<none>"}}},
+        {"empty cell element and a cell of an attribute-value name",
+         std::string("<t>") + kColumns +
+             "<rows><row><Cells><TabularDataCell/><TabularDataCell><ShortTextDataValue>x</ShortTextDataValue>"
+             "</TabularDataCell></Cells></row></rows><summaryRow/></t>",
+         true, {{"<none>", "<none>"}}},
+        {"cells beyond the columns are ignored",
+         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + cell + cell + "</Cells></row><row/></rows>" +
+             "<summaryRow/></t>",
+         true, {{"x", "x"}, {"<none>", "<none>"}}},
+    };
+    for (const Case& c : cases) {
+        ParsedXml xml(c.xml);
+        SmartPtr<TabularDataType> table = TabularDataType::CreateOne(xml.Root());
+        ASSERT_EQ(static_cast<bool>(table), c.table) << c.what;
+        if (!table)
+            continue;
+        ASSERT_EQ(table->GetRows().size(), c.rows.size()) << c.what;
+        for (size_t r = 0; r < c.rows.size(); ++r) {
+            const SmartPtr<TabularDataRow>& row = table->GetRows()[r];
+            ASSERT_EQ(row->Size(), c.rows[r].size()) << c.what;
+            for (size_t i = 0; i < c.rows[r].size(); ++i) {
+                // Every slot holds a cell, with or without a value.
+                ASSERT_TRUE(row->At(i)) << c.what;
+                EXPECT_EQ(ShortTextOf(row->At(i)), c.rows[r][i]) << c.what << " row " << r << " cell " << i;
+            }
+        }
+        // Whatever was read can be copied and written.
+        TabularDataType copy;
+        copy = *table;
+        Write(copy);
+        Write(*table);
+    }
+}
+
+TEST_F(ValuesTabular, ReadsColumnsRowAttributesAndSummary)
+{
+    ParsedXml xml(
+        "<TabularDataValue><columns><column columnType='TargetAttribute'>A</column><column columnType='local'>B</column>"
+        "</columns><rows><row identity='12'><LinkedRecords linkingValue='L1'><LinkedRecord><dbKey>DB</dbKey>"
+        "</LinkedRecord><LinkedRecord/></LinkedRecords><Cells><TabularDataCell><Integer>4</Integer></TabularDataCell>"
+        "<TabularDataCell><List><listItem><ShortText>i</ShortText></listItem></List></TabularDataCell></Cells></row>"
+        "</rows><summaryRow identity='3'><Cells><TabularDataCell><Empty/></TabularDataCell></Cells></summaryRow>"
+        "</TabularDataValue>");
+    SmartPtr<TabularDataType> table = TabularDataType::CreateOne(xml.Root());
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->GetColumns().size(), 2u);
+    EXPECT_EQ(table->GetColumns()[0]->GetName(), "A");
+    EXPECT_EQ(table->GetColumns()[0]->GetType(), TabularColumn::TargetAttribute);
+    EXPECT_EQ(table->GetColumns()[1]->GetType(), TabularColumn::Unknown);
+    // Columns read from an answer are indexed, so cells are found by column.
+    EXPECT_EQ(table->GetColumnOffset(table->GetColumns()[1].Get()), 1);
+
+    SmartPtr<TabularDataRow> row = table->GetRows().at(0);
+    EXPECT_EQ(row->GetIdentity(), 12);
+    EXPECT_EQ(row->GetLinkingVal(), "L1");
+    ASSERT_EQ(row->GetLinkedRecords().size(), 2u);
+    EXPECT_EQ(row->GetLinkedRecords()[0]->GetDBKey(), "DB");
+    SmartPtr<IDataValue> integer = row->AtCol(table->GetColumns()[0])->GetData();
+    ASSERT_TRUE(integer);
+    EXPECT_EQ(static_cast<IntegerDataType&>(*integer).GetValue(), 4);
+    SmartPtr<IDataValue> list = row->AtCol(table->GetColumns()[1].Get())->GetData();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->GetTypeString(), AttributeTypes::LIST_TYPE_STRING);
+    EXPECT_EQ(static_cast<ListDataType&>(*list).GetItems().size(), 1u);
+
+    SmartPtr<TabularDataRow> summary = table->GetSummary();
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->GetIdentity(), 3);
+    ASSERT_TRUE(summary->At(0)->GetData());
+    EXPECT_EQ(summary->At(0)->GetData()->GetTypeString(), AttributeTypes::EMPTY_TYPE_STRING);
+}
+
+TEST_F(ValuesTabular, MalformedRowIdentityThrows)
+{
+    ParsedXml xml(std::string("<t>") + kColumns + "<rows><row identity='x'/></rows><summaryRow/></t>");
+    EXPECT_THROW(TabularDataType::CreateOne(xml.Root()), std::invalid_argument);
+    EXPECT_FALSE(TabularDataType::CreateOne(nullptr));
+    EXPECT_FALSE(TabularColumn::CreateOne(static_cast<const XmlNode<char>*>(nullptr)));
+    EXPECT_FALSE(TabularDataCell::CreateOne(static_cast<const XmlNode<char>*>(nullptr), nullptr));
+}
+
+TEST_F(ValuesTabular, WritesRowsAndChanges)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TabularDataType&)> setUp;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"empty table", [](TabularDataType&) {}, "<e><hbt:Rows/></e>"},
+        {"two rows without changes",
+         [](TabularDataType& t) {
+             t.PushRow()->At(0)->SetData(Integer(1));
+             SmartPtr<TabularDataRow> second = t.PushRow();
+             second->SetLinkingVal("lv");
+             second->SetIdentity(9);
+             second->At(1)->SetData(Text("b"));
+         },
+         "<e><hbt:Rows><hbt:Row><hbt:Cells><hbt:Cell hbt:columnName=\"A\"><hbt:Integer>1</hbt:Integer></hbt:Cell>"
+         "</hbt:Cells></hbt:Row><hbt:Row hbt:linkingValue=\"lv\" hbt:rowIdentity=\"9\"><hbt:Cells>"
+         "<hbt:Cell hbt:columnName=\"B\"><hbt:ShortText>b</hbt:ShortText></hbt:Cell></hbt:Cells></hbt:Row></hbt:Rows></e>"},
+        {"only rows pushed for update are written",
+         [](TabularDataType& t) {
+             t.PushRow();
+             t.PushRowForUpdate(TabularDataType::Update, 7);
+         },
+         "<e><hbt:Changes><hbt:Update hbt:rowIdentity=\"7\"><hbt:Cells/></hbt:Update></hbt:Changes></e>"},
+        {"changes in change-type order, identity 0 not written",
+         [](TabularDataType& t) {
+             t.PushRowForUpdate(TabularDataType::Delete, 3);
+             t.PushRowForUpdate(TabularDataType::InsertBefore, 0);
+             t.PushRowForUpdate(TabularDataType::Append, -4);
+         },
+         "<e><hbt:Changes><hbt:InsertBefore><hbt:Cells/></hbt:InsertBefore><hbt:Append><hbt:Cells/></hbt:Append>"
+         "<hbt:Delete hbt:rowIdentity=\"3\"><hbt:Cells/></hbt:Delete></hbt:Changes></e>"},
+        {"a change type without a name writes nothing",
+         [](TabularDataType& t) {
+             t.PushRowForUpdate(static_cast<TabularDataType::eChangeType>(9), 1);
+             t.PushRowForUpdate(static_cast<TabularDataType::eChangeType>(-1), 1);
+             t.PushRowForUpdate(TabularDataType::Append, 2);
+         },
+         "<e><hbt:Changes><hbt:Append hbt:rowIdentity=\"2\"><hbt:Cells/></hbt:Append></hbt:Changes></e>"},
+        {"cells without a value, without a column, or null are skipped",
+         [](TabularDataType& t) {
+             SmartPtr<TabularDataRow> row = t.PushRow();
+             row->At(0) = TabularDataCell::CreateOne(Integer(5), nullptr);
+             row->At(1) = SmartPtr<TabularDataCell>();
+         },
+         "<e><hbt:Rows><hbt:Row><hbt:Cells/></hbt:Row></hbt:Rows></e>"},
+        {"cell element names are the value names cut before DataValue",
+         [](TabularDataType& t) {
+             SmartPtr<TabularDataRow> row = t.PushRow();
+             SmartPtr<DateTimeDataType> date(new DateTimeDataType());
+             date->SetValue("2020-01-01");
+             row->At(0)->SetData(date);
+             row->At(1)->SetData(SmartPtr<IDataValue>(new EmptyDataType()));
+         },
+         "<e><hbt:Rows><hbt:Row><hbt:Cells><hbt:Cell hbt:columnName=\"A\"><hbt:Date>2020-01-01</hbt:Date></hbt:Cell>"
+         "<hbt:Cell hbt:columnName=\"B\"><hbt:Empty/></hbt:Cell></hbt:Cells></hbt:Row></hbt:Rows></e>"},
+    };
+    for (const Case& c : cases) {
+        SmartPtr<TabularDataType> table = TwoColumns();
+        c.setUp(*table);
+        EXPECT_EQ(Write(*table), c.xml) << c.what;
+    }
+    XmlDocument<char> document;
+    XmlNode<char>* detached = XMLUtilites::CreateNode("e", std::string(), &document);
+    TwoColumns()->CreateXMLNode(detached);
+    EXPECT_EQ(PrintCompact(detached), "<e/>");
+    EXPECT_EQ(TabularDataType().GetImportNodeName(), "TabularDataImportValue");
+    EXPECT_EQ(TabularDataType().GetNodeName(), "TabularDataValue");
+}
+
+TEST_F(ValuesTabular, ColumnsAndCellLookUp)
+{
+    SmartPtr<TabularDataType> table = TwoColumns();
+    table->PushRow();
+    table->PushRow();
+    SmartPtr<TabularColumn> c = TabularColumn::CreateOne("C");
+    table->AddColumn(c);
+    table->AddColumn(SmartPtr<TabularColumn>());
+    ASSERT_EQ(table->GetColumns().size(), 3u);
+    EXPECT_EQ(table->GetColumnOffset(c.Get()), 2);
+    for (const SmartPtr<TabularDataRow>& row : table->GetRows()) {
+        ASSERT_EQ(row->Size(), 3u);
+        EXPECT_EQ(row->AtCol(c), row->At(2));
+    }
+    SmartPtr<TabularColumn> stranger = TabularColumn::CreateOne("X");
+    EXPECT_EQ(table->GetColumnOffset(stranger.Get()), -1);
+    EXPECT_THROW(table->GetRows()[0]->AtCol(stranger), std::out_of_range);
+    EXPECT_THROW(table->GetRows()[0]->At(3), std::out_of_range);
+    EXPECT_EQ(TabularDataRow::CreateOne(static_cast<TabularDataType*>(nullptr))->Size(), 0u);
+
+    struct ParseCase {
+        const char* text;
+        TabularColumn::eColType type;
+    };
+    const ParseCase parse[] = {{"Local", TabularColumn::Local},
+                               {"TargetAttribute", TabularColumn::TargetAttribute},
+                               {"TargetRecord", TabularColumn::TargetRecord},
+                               {"TargetTabularColumn", TabularColumn::TargetTabularColumn},
+                               {"local", TabularColumn::Unknown},
+                               {"", TabularColumn::Unknown}};
+    for (const ParseCase& p : parse)
+        EXPECT_EQ(TabularColumn::ParseType(p.text), p.type) << p.text;
+}
+
+TEST_F(ValuesTabular, CopySharesColumnsAndValuesNotRows)
+{
+    SmartPtr<TabularDataType> source = TwoColumns();
+    source->PushRow()->At(0)->SetData(Integer(1));
+    SmartPtr<TabularDataRow> second = source->PushRow();
+    second->SetIdentity(4);
+    second->SetLinkingVal("l");
+    second->At(1)->SetData(Text("t"));
+
+    TabularDataType copy;
+    copy = *source;
+    ASSERT_EQ(copy.GetColumns().size(), 2u);
+    EXPECT_EQ(copy.GetColumns()[0], source->GetColumns()[0]);
+    EXPECT_EQ(copy.GetColumnOffset(source->GetColumns()[1].Get()), 1);
+    ASSERT_EQ(copy.GetRows().size(), 2u);
+    EXPECT_NE(copy.GetRows()[1], second);
+    EXPECT_EQ(copy.GetRows()[1]->GetIdentity(), 4);
+    EXPECT_EQ(copy.GetRows()[1]->GetLinkingVal(), "l");
+    EXPECT_EQ(copy.GetRows()[1]->At(1)->GetData(), second->At(1)->GetData());
+    EXPECT_NE(copy.GetRows()[1]->At(1), second->At(1));
+    EXPECT_EQ(Write(copy), Write(*source));
+
+    // Changes are copied as changes, the other rows are left behind.
+    SmartPtr<TabularDataType> changed = TwoColumns();
+    changed->PushRow();
+    changed->PushRowForUpdate(TabularDataType::Delete, 8)->At(0)->SetData(Integer(2));
+    copy = *changed;
+    EXPECT_EQ(copy.GetRows().size(), 1u);
+    EXPECT_EQ(Write(copy), Write(*changed));
+
+    // Assigning a table to itself keeps everything.
+    const std::string before = Write(*source);
+    TabularDataType& self = *source;
+    self = *source;
+    EXPECT_EQ(source->GetRows().size(), 2u);
+    EXPECT_EQ(source->GetColumnOffset(source->GetColumns()[1].Get()), 1);
+    EXPECT_EQ(Write(*source), before);
+
+    // Rows of different widths keep their own cells; values are shared otherwise.
+    SmartPtr<TabularDataRow> narrow = TabularDataRow::CreateOne(TabularDataType::CreateOne().Get());
+    *narrow = *second;
+    EXPECT_EQ(narrow->Size(), 0u);
+    EXPECT_EQ(narrow->GetIdentity(), 4);
+}
+
+TEST_F(ValuesTabular, RowsAndCellsOutliveTheirTable)
+{
+    SmartPtr<TabularDataRow> row;
+    SmartPtr<TabularDataCell> cell;
+    SmartPtr<TabularDataRow> summary;
+    {
+        ParsedXml xml(std::string("<t>") + kColumns +
+                      "<rows><row><Cells><TabularDataCell><ShortText>kept</ShortText></TabularDataCell></Cells></row>"
+                      "</rows><summaryRow/></t>");
+        SmartPtr<TabularDataType> table = TabularDataType::CreateOne(xml.Root());
+        ASSERT_TRUE(table);
+        row = table->GetRows()[0];
+        cell = row->At(0);
+        summary = table->GetSummary();
+    }
+    // Table, columns and answer are gone; what was handed out still works.
+    WriteTarget target;
+    row->CreateXMLNode(target.Element());
+    EXPECT_EQ(target.Xml(),
+              "<e><hbt:Cells><hbt:Cell hbt:columnName=\"A\"><hbt:ShortText>kept</hbt:ShortText></hbt:Cell></hbt:Cells></e>");
+    EXPECT_EQ(ShortTextOf(cell), "kept");
+    EXPECT_THROW(row->AtCol(static_cast<const TabularColumn*>(nullptr)), std::out_of_range);
+    EXPECT_EQ(summary->Size(), 2u);
+}
+
+}  // namespace
