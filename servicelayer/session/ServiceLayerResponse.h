@@ -23,8 +23,10 @@ public:
     std::string GetErrorMessage() const;
 
 private:
+    // The operation layer says why a 200 answer gave no data; the C interface
+    // says which exception ended a call. Nobody else sets the error text.
     friend class OperationBase;
-    // Lets the operation layer say why a 200 answer gave no data.
+    friend struct ServiceLayerResponseErrorSetter;
     void SetErrorMessage(const std::string& errorMessage);
 
     std::string m_responseMessage;

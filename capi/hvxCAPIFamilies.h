@@ -1,0 +1,185 @@
+#pragma once
+
+// One helper per wrapper family of the flat C interface; the rows in
+// hvxCAPIRows.inc expand to one-line exports over them. Internal header.
+
+#include <cstddef>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <string>
+#include <type_traits>
+
+#include "SmartPtr.h"
+
+namespace hvxcapi {
+
+// Runs `body`; anything it throws becomes `nullResult`. Nothing may unwind
+// into a C caller.
+template <class R, class F>
+R Guard(R nullResult, F&& body) noexcept
+{
+    try {
+        return body();
+    } catch (...) {
+        return nullResult;
+    }
+}
+
+template <class F>
+void GuardVoid(F&& body) noexcept
+{
+    try {
+        body();
+    } catch (...) {
+    }
+}
+
+// New caller-owned array of the text and one zero byte (freed by Char_Destroy).
+char* NewString(const std::string& text);
+
+// Converts a C scalar to whatever the member's parameter is (bool, int, an
+// enumeration), so rows need not name the member's own type.
+template <class V>
+struct ScalarArg {
+    V value;
+    template <class P, class = std::enable_if_t<std::is_arithmetic<P>::value || std::is_enum<P>::value>>
+    operator P() const  // NOLINT: implicit by design
+    {
+        return static_cast<P>(value);
+    }
+};
+
+// Element `index` of a list, or null when the index is outside 0 .. size - 1.
+template <class List>
+auto ItemAt(List& list, int index) -> decltype(&*std::begin(list))
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        return nullptr;
+    return &*std::next(std::begin(list), index);
+}
+
+template <class T>
+T* Create()
+{
+    return Guard<T*>(nullptr, [] { return new T(); });
+}
+
+template <class T>
+void Destroy(T** handle)
+{
+    GuardVoid([handle] {
+        if (handle && *handle) {
+            // Whatever the count says: the caller owns the object.
+            delete *handle;
+            *handle = nullptr;
+        }
+    });
+}
+
+template <class V, class T, class Get>
+V ScalarGet(T* h, V nullResult, Get get)
+{
+    return Guard<V>(nullResult, [&] { return h ? static_cast<V>(get(*h)) : nullResult; });
+}
+
+template <class T, class Set>
+void Apply(T* h, Set set)
+{
+    GuardVoid([&] {
+        if (h)
+            set(*h);
+    });
+}
+
+template <class T, class Get>
+char* StringGet(T* h, Get get)
+{
+    return Guard<char*>(nullptr, [&]() -> char* { return h ? NewString(get(*h)) : nullptr; });
+}
+
+template <class T, class Set>
+void StringSet(T* h, const char* text, Set set)
+{
+    GuardVoid([&] {
+        if (h && text)
+            set(*h, std::string(text));
+    });
+}
+
+template <class T, class U, class Get>
+void ObjectGet(T* h, U* out, Get get)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        const auto member = get(*h);
+        if (member)
+            *out = *member;
+    });
+}
+
+// Stores a fresh copy, so the caller keeps (and frees) its own handle.
+template <class U>
+SmartPtr<U> CopyOf(const U& value)
+{
+    SmartPtr<U> copy(new U());
+    *copy = value;
+    return copy;
+}
+
+template <class T, class U, class Set>
+void ObjectSet(T* h, const U* value, Set set)
+{
+    GuardVoid([&] {
+        if (h && value)
+            set(*h, CopyOf(*value));
+    });
+}
+
+template <class T, class List>
+int Count(T* h, List list)
+{
+    return Guard<int>(0, [&] { return h ? static_cast<int>(list(*h).size()) : 0; });
+}
+
+template <class T, class U, class List>
+void ItemGet(T* h, U* out, int index, List list)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        auto&& items = list(*h);
+        const auto* item = ItemAt(items, index);
+        if (item && *item)
+            *out = **item;
+    });
+}
+
+template <class V, class T, class List>
+V ScalarItemGet(T* h, int index, List list)
+{
+    return Guard<V>(V(), [&] {
+        if (!h)
+            return V();
+        auto&& items = list(*h);
+        const auto* item = ItemAt(items, index);
+        return item ? static_cast<V>(*item) : V();
+    });
+}
+
+template <class T, class List>
+char* StringItemGet(T* h, int index, bool emptyWhenOutOfRange, List list)
+{
+    return Guard<char*>(nullptr, [&]() -> char* {
+        if (!h)
+            return nullptr;
+        auto&& items = list(*h);
+        const auto* item = ItemAt(items, index);
+        if (item)
+            return NewString(*item);
+        return emptyWhenOutOfRange ? NewString(std::string()) : nullptr;
+    });
+}
+
+}  // namespace hvxcapi

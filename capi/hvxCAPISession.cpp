@@ -1,0 +1,187 @@
+// Start-up, session exports and the live registries.
+
+#include <mutex>
+#include <unordered_map>
+
+#include "FileLogger.h"
+#include "KXSLAuth.h"
+#include "KXSession.h"
+#include "hvxCAPIFamilies.h"
+#include "hvxCAPIRegistry.h"
+#include "hvxHttpEnums.h"
+#include "hvxtkKXServiceLayer.h"
+#include "hvxtkKXServiceLayerCAPI.h"
+
+namespace {
+
+const char kLoggerName[] = "KXVendrel";
+const char kPythonApplicationName[] = "KX:Vendrel for Python";
+const char kMatlabApplicationName[] = "KX:Vendrel for MATLAB";
+const char kNoStatusText[] = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)";
+
+// Scripts may make and drop sessions from several threads: one lock guards
+// both registries. They are keyed by address so that an unknown handle is
+// looked up without being touched. Sessions are built before loggers, so at
+// unload the loggers go first.
+std::mutex s_registryLock;
+std::unordered_map<const KXSession*, SmartPtr<KXSession>> s_liveSessions(1);
+std::unordered_map<const ILogger*, SmartPtr<FileLogger>> s_liveLoggers(1);
+
+std::once_flag s_staticInitOnce;
+
+}  // namespace
+
+namespace hvxcapi {
+
+LiveSession FindLiveSession(KXSession* handle)
+{
+    LiveSession live;
+    if (!handle)
+        return live;
+    std::lock_guard<std::mutex> lock(s_registryLock);
+    auto found = s_liveSessions.find(handle);
+    if (found == s_liveSessions.end())
+        return live;
+    live.session = found->second;
+    auto logger = s_liveLoggers.find(live.session->GetLogger());
+    if (logger != s_liveLoggers.end())
+        live.logger = logger->second;
+    return live;
+}
+
+void LiveSession::LogError(const std::string& text) const noexcept
+{
+    try {
+        if (logger)
+            logger->Log(1, text);
+    } catch (...) {
+    }
+}
+
+}  // namespace hvxcapi
+
+using hvxcapi::FindLiveSession;
+using hvxcapi::LiveSession;
+
+extern "C" void KXServiceLayerCAPI_StaticInit(void)
+{
+    hvxcapi::GuardVoid([] { std::call_once(s_staticInitOnce, [] { hvxtkKXServiceLayer::Initialize(); }); });
+}
+
+extern "C" KXSession* KXSession_Create(const char* url, int logLevel)
+{
+    return hvxcapi::Guard<KXSession*>(nullptr, [&]() -> KXSession* {
+        if (!url)
+            return nullptr;
+        SmartPtr<IKXSLAuthModule> module = KXSLAuth_Annonymous::CreateOne();
+        SmartPtr<FileLogger> logger;
+        SmartPtr<KXSession> session;
+        if (logLevel < 1) {
+            session = KXSession::CreateOne(url, module);
+        } else {
+            logger = FileLogger::CreateOne(kLoggerName);
+            logger->SetLevel(logLevel == 2 ? 2 : logLevel > 2 ? 3 : 1);
+            session = KXSession::CreateOneWithLogger(url, module, logger.Get());
+        }
+        std::lock_guard<std::mutex> lock(s_registryLock);
+        if (logger)
+            s_liveLoggers.emplace(logger.Get(), logger);
+        s_liveSessions.emplace(session.Get(), session);
+        return session.Get();
+    });
+}
+
+extern "C" void KXSession_Destroy(KXSession* handle)
+{
+    hvxcapi::GuardVoid([handle] {
+        if (!handle)
+            return;
+        SmartPtr<KXSession> session;
+        SmartPtr<FileLogger> logger;
+        {
+            std::lock_guard<std::mutex> lock(s_registryLock);
+            auto found = s_liveSessions.find(handle);
+            if (found == s_liveSessions.end())
+                return;
+            session = found->second;
+            auto foundLogger = s_liveLoggers.find(session->GetLogger());
+            if (foundLogger != s_liveLoggers.end()) {
+                logger = foundLogger->second;
+                s_liveLoggers.erase(foundLogger);
+            }
+            s_liveSessions.erase(found);
+        }
+        // The logger goes first, then the session (unless a call still runs on it).
+        logger = SmartPtr<FileLogger>();
+        session = SmartPtr<KXSession>();
+    });
+}
+
+extern "C" void KXSession_UseAutoLogon(KXSession* handle)
+{
+    hvxcapi::GuardVoid([handle] {
+        if (LiveSession live = FindLiveSession(handle))
+            live.session->ApplyAuthenticationModule(KXSLAuth_AutoLoginAuth::CreateOne());
+    });
+}
+
+extern "C" void KXSession_SetCredentials(KXSession* handle, const char* domain, const char* user, const char* password)
+{
+    hvxcapi::GuardVoid([&] {
+        if (!domain || !user || !password)
+            return;
+        if (LiveSession live = FindLiveSession(handle))
+            live.session->ApplyAuthenticationModule(KXSLAuth_Authenticated::CreateOne(domain, user, password));
+    });
+}
+
+extern "C" void KXSession_SetActAsReadUser(KXSession* handle, bool actAsReadUser)
+{
+    hvxcapi::GuardVoid([&] {
+        if (LiveSession live = FindLiveSession(handle))
+            live.session->SetActAsReadUser(actAsReadUser ? HeaderVals::eTrue : HeaderVals::eFalse);
+    });
+}
+
+extern "C" bool KXSession_GetActAsReadUser(KXSession* handle)
+{
+    return hvxcapi::Guard<bool>(false, [&] {
+        LiveSession live = FindLiveSession(handle);
+        return live && live.session->GetActAsReadUser() == HeaderVals::eTrue;
+    });
+}
+
+extern "C" void KXSession_IdentifyAsPython(KXSession* handle)
+{
+    hvxcapi::GuardVoid([&] {
+        if (LiveSession live = FindLiveSession(handle))
+            live.session->SetApplicationName(kPythonApplicationName);
+    });
+}
+
+extern "C" void KXSession_IdentifyAsMatlab(KXSession* handle)
+{
+    hvxcapi::GuardVoid([&] {
+        if (LiveSession live = FindLiveSession(handle))
+            live.session->SetApplicationName(kMatlabApplicationName);
+    });
+}
+
+extern "C" bool KXSession_TestConnection(KXSession* handle, const char** message)
+{
+    LiveSession live;
+    try {
+        live = FindLiveSession(handle);
+        if (!live)
+            return false;
+        eHttpStatusCode status = eHttpStatusCode_Unknown;
+        const bool valid = live.session->ConnectionIsValid(&status);
+        if (message)
+            *message = status == eHttpStatusCode_Unknown ? kNoStatusText : eHttpStatusCode_ToString(status);
+        return valid;
+    } catch (const std::exception& e) {
+        live.LogError(e.what());
+    } catch (...) {
+    }
+    return false;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "HttpMessage.h"
+#include "KXSLAuth.h"
+#include "SmartPtr.h"
+#include "hvxHttpClient.h"
+#include "hvxHttpEnums.h"
+#include "hvxSLExport.h"
+
+struct HVXSL_API HeaderVals {
+    // Act-as-read-user flag; only eTrue writes anything.
+    enum eOptionalBool : int { eFalse = 0, eTrue = 1, eNotSet = 2 };
+};
+
+// Logger of the service layer: level 1 error, 2 warning, 3 debug.
+class HVXSL_API ILogger : public SmartPtrTarget_ts {
+public:
+    ILogger();
+    ~ILogger() override;
+    virtual void SetLevel(int level) = 0;
+    virtual void Log(int level, const std::string& text) = 0;
+};
+
+// The link to one service-layer server: its URL, HTTP client,
+// authentication, logger and the options every SOAP request repeats.
+class HVXSL_API KXSession : public SmartPtrTarget_ts {
+public:
+    static SmartPtr<KXSession> CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module);
+    static SmartPtr<KXSession> CreateOneWithLogger(const std::string& url, SmartPtr<IKXSLAuthModule> module,
+                                                   ILogger* logger);
+    ~KXSession() override;
+
+    void ApplyAuthenticationModule(SmartPtr<IKXSLAuthModule> module);
+    std::wstring GetUrl() const;
+    SmartPtr<HttpClient> HttpClientPtr() const;
+    void SetTimeouts(int resolve, int connect, int send, int receive);
+    std::string GetInterfaceVersion() const;
+    void FillRequestHeaders(SmartPtr<HttpMessage>& message, const std::string& soapAction);
+
+    void SetActAsReadUser(HeaderVals::eOptionalBool actAsReadUser);
+    HeaderVals::eOptionalBool GetActAsReadUser() const;
+    // A name holding CR, LF or a zero byte is refused (the stored name
+    // stays), as it would end up raw in an HTTP header.
+    void SetApplicationName(const std::string& applicationName);
+    std::string GetApplicationName() const;
+
+    bool ConnectionIsValid(eHttpStatusCode* status);
+    std::string GetHolvexBaseTypeDefinition() const;
+
+    ILogger* GetLogger() const;
+    void SetLogger(ILogger* logger);
+
+private:
+    KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, ILogger* logger);
+    void CreateHttpClientPtr();
+
+    std::string m_interfaceVersion;
+    std::wstring m_url;
+    SmartPtr<HttpClient> m_httpClient;
+    SmartPtr<IKXSLAuthModule> m_authModule;
+    ILogger* m_logger;
+    HeaderVals::eOptionalBool m_actAsReadUser;
+    std::string m_applicationName;
+};

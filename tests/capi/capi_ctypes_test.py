@@ -1,0 +1,856 @@
+#!/usr/bin/python3
+"""The flat C interface driven from Python through ctypes, as a script binding
+uses it, against the loopback fixture server.
+
+Environment: HVX_CAPI_LIBRARY (path of libhvxtkKXServiceLayerCAPI.so),
+HVX_SOURCE_DIR (repository root)."""
+
+import ctypes
+import datetime
+import json
+import os
+import re
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import urllib.request
+
+SOURCE_DIR = os.environ.get("HVX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from capi_binding import CAPI, Handles  # noqa: E402
+
+NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)"
+LOG_LINE = re.compile(r"^\[(ERROR|WARNING|DEBUG)\]: (\d{4})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2}): (.*)$")
+
+capi = None
+
+
+def setUpModule():
+    global capi
+    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi"))
+    capi.KXServiceLayerCAPI_StaticInit()
+
+
+def plain_env():
+    """The environment for helper programs: without the sanitizer preload of the ASan run."""
+    return {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
+
+
+def die_with_parent():
+    """Runs in the server's process: a test run that aborts (as ASan makes it) takes the server along."""
+    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
+
+
+def unused_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class FixtureServer:
+    """tests/fixture/fixture_server.py on a free loopback port."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix="hvx-capi-fixture-")
+        port_file = os.path.join(self.folder, "port")
+        self.process = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests", "fixture", "fixture_server.py"),
+             "--port-file", port_file],
+            stdout=subprocess.DEVNULL, env=plain_env(), preexec_fn=die_with_parent)
+        deadline = time.monotonic() + 20
+        while not os.path.exists(port_file):
+            if time.monotonic() > deadline or self.process.poll() is not None:
+                raise RuntimeError("fixture server did not start")
+            time.sleep(0.02)
+        with open(port_file) as f:
+            self.port = int(f.read())
+        self.control_url = "http://127.0.0.1:%d" % self.port
+        # The service base address, as a script would give it.
+        self.url = self.control_url + "/svc"
+
+    def control(self, action, payload=None):
+        data = None if payload is None else json.dumps(payload).encode()
+        request = urllib.request.Request(self.control_url + "/_fixture/" + action, data=data,
+                                         method="POST" if data is not None or action != "requests" else "GET")
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return answer.read()
+
+    def script(self, answers):
+        self.control("script", answers)
+
+    def requests(self):
+        return json.loads(self.control("requests"))
+
+    def reset(self):
+        self.control("reset", [])
+
+    def stop(self):
+        try:
+            self.control("stop", [])
+        except OSError:
+            pass
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def header(request, name):
+    return [v for n, v in request["headers"] if n.lower() == name.lower()]
+
+
+# ------------------------------------------------------------------ exports
+
+class ExportListTest(unittest.TestCase):
+    """The library defines exactly the exports named for the classes built so far."""
+
+    def test_dynamic_symbols_are_exactly_the_named_exports(self):
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "capi_exports_built.txt")) as f:
+            expected = {line.strip() for line in f if line.strip() and not line.startswith("#")}
+        out = subprocess.run(["nm", "-D", "--defined-only", LIBRARY], check=True,
+                             capture_output=True, text=True, env=plain_env()).stdout
+        defined = {line.split()[-1] for line in out.splitlines() if line.strip()}
+        self.assertEqual(sorted(defined - expected), [], "exported but not named")
+        self.assertEqual(sorted(expected - defined), [], "named but not exported")
+
+    def test_rows_declare_the_same_names(self):
+        # The rows feed the header and the ctypes prototypes; they must not list more or less.
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "capi_exports_built.txt")) as f:
+            expected = {line.strip() for line in f if line.strip() and not line.startswith("#")}
+        names = [e.name for e in capi.rows]
+        self.assertEqual(len(names), len(set(names)), "a row is repeated")
+        self.assertEqual(set(names), expected)
+
+    def test_links_the_toolkit_libraries_it_builds_on(self):
+        out = subprocess.run(["readelf", "-d", LIBRARY], check=True, capture_output=True, text=True,
+                             env=plain_env()).stdout
+        needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[lib(hvx\w*)\.so\]", out))
+        self.assertEqual(needed, {"hvxtkKXServiceLayer", "hvxCore", "hvxXML", "hvxHttp", "hvxHttpClient"})
+
+
+# ------------------------------------------------------------ family sweep
+
+class NullSweepTest(unittest.TestCase):
+    """Every family export given null handles, null arguments and bad indexes."""
+
+    # The scalar getters whose null-handle result is not 0.
+    SENTINELS = {"GetRecordVersionsRequest_GetVersions": -1, "TabularDataRow_GetId": -1,
+                 "RecordVersionState_GetVersionState": 5}
+
+    def setUp(self):
+        self.handles = Handles(capi)
+
+    def tearDown(self):
+        self.handles.close()
+
+    def test_null_handle_gives_the_family_null_result(self):
+        for export in capi.rows:
+            if export.family == "PLAIN" or export.family == "CREATE":
+                continue
+            with self.subTest(export=export.name):
+                f = getattr(capi.lib, export.name)
+                family = export.family
+                if family == "DESTROY":
+                    f(None)
+                    holder = ctypes.c_void_p(None)
+                    f(ctypes.byref(holder))
+                    self.assertIsNone(holder.value)
+                elif family in ("SCALAR_GET", "SCALAR_GET_OR"):
+                    self.assertEqual(family == "SCALAR_GET_OR", export.name in self.SENTINELS)
+                    self.assertEqual(f(None), self.SENTINELS.get(export.name, 0))
+                elif family in ("STRING_GET",):
+                    self.assertIsNone(f(None))
+                elif family in ("STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
+                    self.assertIsNone(f(None, 0))
+                elif family == "COUNT":
+                    self.assertEqual(f(None), 0)
+                elif family == "SCALAR_ITEM_GET":
+                    self.assertEqual(f(None, 0), 0)
+                elif family in ("SCALAR_SET", "SCALAR_ADD"):
+                    f(None, 1)
+                elif family in ("STRING_SET", "STRING_ADD"):
+                    f(None, b"x")
+                elif family == "CLEAR":
+                    f(None)
+                elif family in ("OBJECT_GET", "OBJECT_SET", "OBJECT_ADD"):
+                    other = self.handles.new(export.columns[1])
+                    before = capi.snapshot(export.columns[1], other)
+                    f(None, other)
+                    self.assertEqual(capi.snapshot(export.columns[1], other), before)
+                elif family == "ITEM_GET":
+                    other = self.handles.new(export.columns[1])
+                    f(None, other, 0)
+                else:
+                    self.fail("family without a case: " + family)
+
+    def test_null_argument_changes_nothing(self):
+        for export in capi.rows:
+            family = export.family
+            if family not in ("STRING_SET", "STRING_ADD", "OBJECT_SET", "OBJECT_ADD", "OBJECT_GET", "ITEM_GET"):
+                continue
+            with self.subTest(export=export.name):
+                owner = self.handles.new(export.handle_class)
+                before = capi.snapshot(export.handle_class, owner)
+                f = getattr(capi.lib, export.name)
+                if family == "ITEM_GET":
+                    f(owner, None, 0)
+                else:
+                    f(owner, None)
+                self.assertEqual(capi.snapshot(export.handle_class, owner), before)
+
+    def test_index_outside_the_list_leaves_out_unchanged(self):
+        for export in capi.rows:
+            family = export.family
+            if family not in ("ITEM_GET", "SCALAR_ITEM_GET", "STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
+                continue
+            owner = self.handles.new(export.handle_class)
+            for index in (-1, 0, 1, -2 ** 31, 2 ** 31 - 1):  # the new lists are empty: 0 is the count
+                with self.subTest(export=export.name, index=index):
+                    f = getattr(capi.lib, export.name)
+                    if family == "ITEM_GET":
+                        out = self.handles.new(export.columns[1])
+                        before = capi.snapshot(export.columns[1], out)
+                        f(owner, out, index)
+                        self.assertEqual(capi.snapshot(export.columns[1], out), before)
+                    elif family == "SCALAR_ITEM_GET":
+                        self.assertEqual(f(owner, index), 0)
+                    elif family == "STRING_ITEM_GET":
+                        self.assertIsNone(f(owner, index))
+                    else:
+                        self.assertEqual(capi.take_string(f(owner, index)), "")
+
+    # Texts a new object does not hold empty.
+    DEFAULT_TEXTS = {"RecordLinkGroupReference_GetRecordLinkGroupType": "Unknown"}
+
+    def test_new_objects_give_new_strings(self):
+        for export in capi.rows:
+            if export.family != "STRING_GET":
+                continue
+            with self.subTest(export=export.name):
+                owner = self.handles.new(export.handle_class)
+                address = getattr(capi.lib, export.name)(owner)
+                self.assertIsNotNone(address)
+                expected = self.DEFAULT_TEXTS.get(export.name, "")
+                self.assertEqual(capi.string_result_size(address), len(expected) + 1)
+                self.assertEqual(capi.take_string(address), expected)
+
+    def test_char_destroy_of_null_and_of_a_null_string(self):
+        capi.Char_Destroy(None)
+        holder = ctypes.c_void_p(None)
+        capi.Char_Destroy(ctypes.byref(holder))
+        self.assertIsNone(holder.value)
+
+
+# ------------------------------------------------------------ reference classes
+
+class ReferenceWrapperTest(unittest.TestCase):
+    def setUp(self):
+        self.h = Handles(capi)
+
+    def tearDown(self):
+        self.h.close()
+
+    def test_string_setter_and_getter_round_trip(self):
+        cases = [  # (class, setter, getter, text)
+            ("RecordReference", "SetRecordGUID", "GetRecordGUID", "0b5e6c1e-4f0e-4c1b-9a53-000000000001"),
+            ("RecordReference", "SetHistoryGUID", "GetHistoryGUID", "h-guid"),
+            ("RecordReference", "SetDBKey", "GetDBKey", "MI_Training"),
+            ("AttributeReference", "SetName", "GetName", "Density \u00e9 <&>"),
+            ("AttributeReference", "SetDBKey", "GetDBKey", "MI_Training"),
+            ("TableReference", "SetName", "GetName", "MaterialUniverse"),
+            ("TableReference", "SetGUID", "GetGUID", "1a2b"),
+            ("TableReference", "SetDBKey", "GetDBKey", "MI_Training"),
+            ("SubsetReference", "SetName", "GetName", "All"),
+            ("LayoutReference", "SetName", "GetName", "Default"),
+            ("RecordLinkGroupReference", "SetName", "GetName", "links"),
+            ("ParameterReference", "SetName", "GetName", "Temperature"),
+            ("ParameterReference", "SetDBKey", "GetDBKey", "MI_X"),
+        ]
+        for cls, setter, getter, text in cases:
+            with self.subTest(cls=cls, setter=setter):
+                o = self.h.new(cls)
+                getattr(capi, "%s_%s" % (cls, setter))(o, text.encode())
+                self.assertEqual(capi.get("%s_%s" % (cls, getter), o), text)
+                getattr(capi, "%s_%s" % (cls, setter))(o, None)  # null text keeps the value
+                self.assertEqual(capi.get("%s_%s" % (cls, getter), o), text)
+
+    def test_scalar_setter_and_getter_round_trip(self):
+        cases = [  # (class, member, values)
+            ("RecordReference", "Identity", [0, 7, -3, 2 ** 31 - 1]),
+            ("AttributeReference", "AttributeID", [12, -1]),
+            ("AttributeReference", "IsStandardName", [True, False]),
+            ("TableReference", "ID", [5, 0]),
+            ("SubsetReference", "SubsetIdentity", [9]),
+            ("LayoutReference", "LayoutIdentity", [4]),
+            ("RecordLinkGroupReference", "RecordLinkGroupIdentity", [11]),
+            ("RecordLinkGroupReference", "IsStandardName", [True, False]),
+            ("ParameterReference", "ID", [3]),
+        ]
+        for cls, member, values in cases:
+            o = self.h.new(cls)
+            for value in values:
+                with self.subTest(cls=cls, member=member, value=value):
+                    getattr(capi, "%s_Set%s" % (cls, member))(o, value)
+                    self.assertEqual(getattr(capi, "%s_Get%s" % (cls, member))(o), value)
+
+    def test_pseudo_attribute(self):
+        cases = [  # (value, name afterwards or None for unchanged)
+            (5, "recordType"), (0, "name"), (20, "parentRecordHistoryGUID"), (21, None), (-1, None)]
+        for value, name in cases:
+            with self.subTest(value=value):
+                a = self.h.new("AttributeReference")
+                capi.AttributeReference_SetName(a, b"Density")
+                capi.AttributeReference_SetAttributeID(a, 42)
+                table = self.h.new("PartialTableReference")
+                capi.PartialTableReference_SetTableName(table, b"MaterialUniverse")
+                capi.AttributeReference_SetPartialTableReference(a, table)
+                capi.AttributeReference_SetPseudoAttribute(a, value)
+                if name is None:
+                    self.assertEqual(capi.get("AttributeReference_GetName", a), "Density")
+                    self.assertEqual(capi.AttributeReference_GetAttributeID(a), 42)
+                    self.assertFalse(capi.AttributeReference_GetIsStandardName(a))
+                else:
+                    self.assertEqual(capi.get("AttributeReference_GetName", a), name)
+                    self.assertEqual(capi.AttributeReference_GetAttributeID(a), 0)
+                    self.assertTrue(capi.AttributeReference_GetIsStandardName(a))
+                # The table reference is dropped by a pseudo attribute only.
+                self.assertEqual(self.read_table("AttributeReference", a),
+                                 ("MaterialUniverse", 0) if name is None else ("sentinel", 0))
+
+    def test_record_link_group_type_texts(self):
+        cases = [("static", "static"), ("dynamic", "dynamic"), ("crossDatabase", "crossDatabase"),
+                 ("Dynamic", "Unknown"), ("", "Unknown"), ("Unknown", "Unknown")]
+        self.assertEqual(capi.get("RecordLinkGroupReference_GetRecordLinkGroupType",
+                                  self.h.new("RecordLinkGroupReference")), "Unknown")
+        for text, read_back in cases:
+            with self.subTest(text=text):
+                g = self.h.new("RecordLinkGroupReference")
+                capi.RecordLinkGroupReference_SetRecordLinkGroupType(g, text.encode())
+                self.assertEqual(capi.get("RecordLinkGroupReference_GetRecordLinkGroupType", g), read_back)
+
+    def test_table_reference_key_leaves_the_table_fields(self):
+        t = self.h.new("TableReference")
+        capi.TableReference_SetName(t, b"Coatings")
+        capi.TableReference_SetGUID(t, b"2a2b")
+        capi.TableReference_SetID(t, 3)
+        capi.TableReference_SetDBKey(t, b"MI_Coatings")
+        self.assertEqual((capi.get("TableReference_GetName", t), capi.get("TableReference_GetGUID", t),
+                          capi.TableReference_GetID(t), capi.get("TableReference_GetDBKey", t)),
+                         ("Coatings", "2a2b", 3, "MI_Coatings"))
+
+    # PartialTableReference has no getters; a TableReference handle is one too
+    # (its base part), so copies of a table reference are read through it.
+    def read_table(self, holder_class, holder):
+        out = self.h.new("TableReference")
+        capi.TableReference_SetName(out, b"sentinel")
+        getattr(capi, holder_class + "_GetPartialTableReference")(holder, out)
+        return capi.get("TableReference_GetName", out), capi.TableReference_GetID(out)
+
+    def test_object_setter_stores_a_copy(self):
+        for holder_class in ("LayoutReference", "SubsetReference", "RecordLinkGroupReference", "AttributeReference"):
+            with self.subTest(holder=holder_class):
+                holder = self.h.new(holder_class)
+                table = capi.create("PartialTableReference")
+                capi.PartialTableReference_SetTableName(table, b"first")
+                capi.PartialTableReference_SetTableID(table, 8)
+                getattr(capi, holder_class + "_SetPartialTableReference")(holder, table)
+                # Changing, then freeing, the caller's handle leaves the holder's copy alone.
+                capi.PartialTableReference_SetTableName(table, b"second")
+                capi.destroy("PartialTableReference", table)
+                self.assertEqual(self.read_table(holder_class, holder), ("first", 8))
+                getattr(capi, holder_class + "_SetPartialTableReference")(holder, None)  # keeps the member
+                self.assertEqual(self.read_table(holder_class, holder), ("first", 8))
+
+    def test_absent_and_empty_table_members(self):
+        cases = [  # (holder, what the getter leaves in a TableReference named "sentinel")
+            ("SubsetReference", ("", 0)),     # the default object holds an empty one
+            ("AttributeReference", ("sentinel", 0)),  # none: out unchanged
+        ]
+        for holder_class, expected in cases:
+            with self.subTest(holder=holder_class):
+                self.assertEqual(self.read_table(holder_class, self.h.new(holder_class)), expected)
+
+    def test_read_only_classes_start_empty(self):
+        cases = [("KXDatabase", ["GetName", "GetDBKey"]), ("IntegrationProfileReference", ["GetKey"])]
+        for cls, getters in cases:
+            o = self.h.new(cls)
+            for getter in getters:
+                with self.subTest(cls=cls, getter=getter):
+                    self.assertEqual(capi.get("%s_%s" % (cls, getter), o), "")
+
+
+# ------------------------------------------------------------ table messages
+
+class TableMessageTest(unittest.TestCase):
+    def setUp(self):
+        self.h = Handles(capi)
+
+    def tearDown(self):
+        self.h.close()
+
+    def test_attribute_selectors(self):
+        r = self.h.new("GetTables")
+        capi.GetTables_SetDBKey(r, b"MI_Training")
+        capi.GetTables_SetTableFilter(r, 3)
+        for selector in (2, 3):
+            capi.GetTables_AddAttributeSelector(r, selector)
+        self.assertEqual(capi.GetTables_GetNumberOfAttributeSelectors(r), 2)
+        cases = [(0, 2), (1, 3), (-1, 0), (2, 0)]
+        for index, value in cases:
+            with self.subTest(index=index):
+                self.assertEqual(capi.GetTables_GetAttributeSelector(r, index), value)
+        capi.GetTables_ClearAttributeSelectors(r)
+        self.assertEqual(capi.GetTables_GetNumberOfAttributeSelectors(r), 0)
+        self.assertEqual(capi.get("GetTables_GetDBKey", r), "MI_Training")
+        self.assertEqual(capi.GetTables_GetTableFilter(r), 3)
+
+    def test_response_lists_take_copies(self):
+        response = self.h.new("GetTablesResponse")
+        detail = self.h.new("TableDetail")
+        table = self.h.new("TableReference")
+        capi.TableReference_SetName(table, b"Coatings")
+        capi.TableDetail_SetTableReference(detail, table)
+        attribute = self.h.new("AttributeReference")
+        capi.AttributeReference_SetName(attribute, b"Density")
+        capi.TableDetail_AddAttributeReferences(detail, attribute)
+        capi.GetTablesResponse_AddTableDetail(response, detail)
+        capi.TableReference_SetName(table, b"changed")
+        capi.TableDetail_ClearAttributeReferences(detail)  # the response's copy keeps its own list
+        self.assertEqual(capi.GetTablesResponse_GetNumberOfTableDetails(response), 1)
+        out = self.h.new("TableDetail")
+        capi.GetTablesResponse_GetTableDetails(response, out, 0)
+        self.assertEqual(capi.TableDetail_GetNumberOfAttributeReferences(out), 1)
+        out_table = self.h.new("TableReference")
+        capi.TableDetail_GetTableReference(out, out_table)
+        self.assertEqual(capi.get("TableReference_GetName", out_table), "Coatings")
+        capi.GetTablesResponse_ClearTableDetails(response)
+        self.assertEqual(capi.GetTablesResponse_GetNumberOfTableDetails(response), 0)
+
+    def test_outcome_getter_before_a_call_leaves_out_alone(self):
+        for response_class in ("GetTablesResponse", "GetDatabasesResponse"):
+            with self.subTest(response_class=response_class):
+                response = self.h.new(response_class)
+                outcome = self.h.new("ServiceLayerResponse")
+                getattr(capi, response_class + "_GetServiceLayerResponse")(response, outcome)
+                self.assertEqual(capi.ServiceLayerResponse_GetResponseCode(outcome), 0)
+                self.assertEqual(capi.get("ServiceLayerResponse_GetResponseMessage", outcome), "")
+
+    def test_database_list(self):
+        response = self.h.new("GetDatabasesResponse")
+        database = self.h.new("KXDatabase")
+        for _ in range(3):
+            capi.GetDatabasesResponse_AddDatabase(response, database)
+        self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(response), 3)
+        capi.GetDatabasesResponse_ClearDatabases(response)
+        self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(response), 0)
+
+
+# ------------------------------------------------------------ sessions and calls
+
+class SessionCallTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = FixtureServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.server.reset()
+        self.h = Handles(capi)
+        self.sessions = []
+
+    def tearDown(self):
+        self.h.close()
+        for s in self.sessions:
+            capi.KXSession_Destroy(s)
+
+    def session(self, url=None, log_level=0):
+        s = capi.KXSession_Create((url or self.server.url).encode(), log_level)
+        self.assertTrue(s)
+        self.sessions.append(s)
+        return s
+
+    def outcome(self, response_class, response):
+        record = self.h.new("ServiceLayerResponse")
+        getattr(capi, response_class + "_GetServiceLayerResponse")(response, record)
+        return (capi.ServiceLayerResponse_GetResponseCode(record),
+                capi.get("ServiceLayerResponse_GetResponseMessage", record),
+                capi.get("ServiceLayerResponse_GetRequestMessage", record),
+                capi.get("ServiceLayerResponse_GetErrorMessage", record))
+
+    def test_databases_and_tables_end_to_end(self):
+        s = self.session()
+        capi.KXSession_SetCredentials(s, b"", b"reader", b"secret")
+        capi.KXSession_IdentifyAsPython(s)
+
+        databases = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        self.assertTrue(databases)
+        code, text, request_text, error = self.outcome("GetDatabasesResponse", databases)
+        self.assertEqual((code, error), (200, ""))
+        self.assertIn("MI_Training", text)
+        self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(databases), 2)
+        found = []
+        for i in range(capi.GetDatabasesResponse_GetNumberOfDatabases(databases)):
+            d = self.h.new("KXDatabase")
+            capi.GetDatabasesResponse_GetDatabase(databases, d, i)
+            found.append((capi.get("KXDatabase_GetDBKey", d), capi.get("KXDatabase_GetName", d)))
+        self.assertEqual(found, [("MI_Training", "Training Materials"), ("MI_Coatings", "Coatings")])
+
+        request = self.h.new("GetTables")
+        capi.GetTables_SetDBKey(request, b"MI_Training")
+        capi.GetTables_AddAttributeSelector(request, 1)
+        tables = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
+        self.assertTrue(tables)
+        code, text, request_text, error = self.outcome("GetTablesResponse", tables)
+        self.assertEqual(code, 200)
+        self.assertIn("MI_Training", request_text)
+        rows = []
+        for i in range(capi.GetTablesResponse_GetNumberOfTableDetails(tables)):
+            detail = self.h.new("TableDetail")
+            capi.GetTablesResponse_GetTableDetails(tables, detail, i)
+            table = self.h.new("TableReference")
+            capi.TableDetail_GetTableReference(detail, table)
+            rows.append((capi.get("TableReference_GetName", table), capi.TableReference_GetID(table),
+                         capi.get("TableReference_GetGUID", table), capi.get("TableReference_GetDBKey", table),
+                         capi.TableDetail_GetNumberOfAttributeReferences(detail),
+                         capi.TableDetail_GetNumberOfStandardAttributeReferences(detail),
+                         capi.TableDetail_GetNumberOfTableFilters(detail)))
+        self.assertEqual(rows, [
+            ("MaterialUniverse", 1, "1a2b3c4d-0001-4000-8000-000000000001", "MI_Training", 0, 0, 0),
+            ("Process Universe", 2, "1a2b3c4d-0002-4000-8000-000000000002", "MI_Training", 0, 0, 0),
+            ("Design Data & Allowables", 3, "1a2b3c4d-0003-4000-8000-000000000003", "MI_Training", 0, 0, 0)])
+        # The caller's request is untouched.
+        self.assertEqual(capi.GetTables_GetNumberOfAttributeSelectors(request), 1)
+
+        sent = self.server.requests()
+        self.assertEqual([r["path"].rsplit("/", 1)[-1] for r in sent], ["Browse.svc", "Browse.svc"])
+        for r in sent:
+            self.assertEqual(header(r, "X-Holvex-ApplicationName"), ["KX:Vendrel for Python"])
+
+    def test_null_request_sends_the_default_request(self):
+        s = self.session()
+        tables = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, None))
+        self.assertTrue(tables)
+        sent = self.server.requests()
+        self.assertEqual(len(sent), 1)
+        self.assertIn("GetTables", sent[0]["body"])
+        # No database "" in the sample: the fixture answers with a fault.
+        code, _, _, error = self.outcome("GetTablesResponse", tables)
+        self.assertEqual((code, error), (500, "Unknown database ''."))
+        self.assertEqual(capi.GetTablesResponse_GetNumberOfTableDetails(tables), 0)
+
+    def test_failed_calls_still_return_a_response(self):
+        broken = '<?xml version="1.0"?><s:Envelope><s:Body><unclosed></s:Body>'
+        cases = [  # (name, answers, expected code, check)
+            ("fault", [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
+                        "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}], 500,
+             lambda text, error: self.assertEqual(error, "Denied")),
+            ("not found", [{"status": 404, "body": "<gone/>"}], 404, None),
+            ("malformed answer", [{"status": 200, "body": broken}], 0,
+             lambda text, error: (self.assertIn("Failed parsing", error), self.assertEqual(text, ""))),
+        ]
+        for name, answers, expected_code, check in cases:
+            with self.subTest(case=name):
+                s = self.session()
+                self.server.script(answers)
+                request = self.h.new("GetTables")
+                capi.GetTables_SetDBKey(request, b"MI_Training")
+                tables = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
+                self.assertTrue(tables)
+                code, text, _, error = self.outcome("GetTablesResponse", tables)
+                self.assertEqual(code, expected_code)
+                self.assertEqual(capi.GetTablesResponse_GetNumberOfTableDetails(tables), 0)
+                if check:
+                    check(text, error)
+
+    def test_nothing_answering_gives_code_0(self):
+        s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
+        databases = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        self.assertTrue(databases)
+        code, text, _, _ = self.outcome("GetDatabasesResponse", databases)
+        self.assertEqual((code, text), (0, ""))
+
+    def test_null_and_dead_sessions_give_null(self):
+        dead = capi.KXSession_Create(self.server.url.encode(), 0)
+        capi.KXSession_Destroy(dead)
+        capi.KXSession_Destroy(dead)  # a second destroy does nothing
+        request = self.h.new("GetTables")
+        for name, s in (("null", None), ("destroyed", dead)):
+            with self.subTest(session=name):
+                self.assertIsNone(capi.Browse_GetDatabases(s))
+                self.assertIsNone(capi.Browse_GetTables(s, request))
+                self.assertFalse(capi.KXSession_GetActAsReadUser(s))
+                self.assertFalse(capi.KXSession_TestConnection(s, None))
+                capi.KXSession_SetActAsReadUser(s, True)
+                capi.KXSession_UseAutoLogon(s)
+                capi.KXSession_SetCredentials(s, b"d", b"u", b"p")
+                capi.KXSession_IdentifyAsPython(s)
+                capi.KXSession_IdentifyAsMatlab(s)
+        self.assertEqual(self.server.requests(), [])
+        self.assertIsNone(capi.KXSession_Create(None, 0))
+
+    def test_act_as_read_user_and_application_names(self):
+        s = self.session()
+        self.assertFalse(capi.KXSession_GetActAsReadUser(s))
+        first = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        capi.KXSession_SetActAsReadUser(s, True)
+        self.assertTrue(capi.KXSession_GetActAsReadUser(s))
+        capi.KXSession_IdentifyAsMatlab(s)
+        second = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        capi.KXSession_SetActAsReadUser(s, False)
+        self.assertFalse(capi.KXSession_GetActAsReadUser(s))
+        self.assertTrue(first and second)
+        sent = self.server.requests()
+        self.assertEqual(header(sent[0], "X-Holvex-ApplicationName"), [])
+        self.assertNotIn("actAsReadUser", sent[0]["body"])
+        self.assertEqual(header(sent[1], "X-Holvex-ApplicationName"), ["KX:Vendrel for MATLAB"])
+        self.assertIn("actAsReadUser", sent[1]["body"])
+        self.assertIn("KX:Vendrel for MATLAB", sent[1]["body"])
+
+    def test_credentials_answer_a_challenge(self):
+        import base64
+        cases = [("", "reader", "reader"), ("LAB", "reader", "LAB\\reader")]
+        for domain, user, sent_user in cases:
+            with self.subTest(domain=domain):
+                self.server.reset()
+                s = self.session()
+                capi.KXSession_SetCredentials(s, domain.encode(), user.encode(), b"pw")
+                self.server.script([{"status": 401, "headers": [["WWW-Authenticate", 'Basic realm="kx"']]}])
+                self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+                sent = self.server.requests()
+                auth = [a for r in sent for a in header(r, "Authorization")]
+                self.assertTrue(auth, "no credentials were sent")
+                self.assertEqual(base64.b64decode(auth[-1].split()[1]).decode(), sent_user + ":pw")
+
+    def test_connection_test(self):
+        cases = [  # (name, answers or None for no server, expected flag, expected text)
+            ("ok", [], True, "OK"),
+            ("not found", [{"status": 404}], False, "Not Found"),
+            ("nothing answers", None, False, NO_STATUS_TEXT),
+        ]
+        for name, answers, flag, text in cases:
+            with self.subTest(case=name):
+                if answers is None:
+                    s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
+                else:
+                    s = self.session()
+                    self.server.script(answers)
+                message = ctypes.c_void_p(None)
+                self.assertEqual(capi.KXSession_TestConnection(s, ctypes.byref(message)), flag)
+                self.assertEqual(ctypes.string_at(message.value).decode(), text)
+                if answers is not None:
+                    self.server.script(answers)
+                self.assertEqual(capi.KXSession_TestConnection(s, None), flag)
+
+    def test_destroy_during_a_call_waits_for_the_call(self):
+        for log_level in (0, 3):
+            with self.subTest(log_level=log_level):
+                home = tempfile.mkdtemp(prefix="hvx-capi-home-")
+                saved_home = os.environ.get("HOME")
+                os.environ["HOME"] = home
+                try:
+                    s = capi.KXSession_Create(self.server.url.encode(), log_level)
+                    self.server.script([{"status": 200, "delay": 0.5, "body": "<x/>"}])
+                    result = []
+                    call = threading.Thread(target=lambda: result.append(capi.Browse_GetDatabases(s)))
+                    call.start()
+                    while not self.server.requests():
+                        time.sleep(0.01)
+                    capi.KXSession_Destroy(s)  # the running call keeps session and logger alive
+                    call.join()
+                    self.assertTrue(result[0])
+                    self.h.adopt("GetDatabasesResponse", result[0])
+                    self.assertIsNone(capi.Browse_GetDatabases(s))
+                finally:
+                    os.environ["HOME"] = saved_home
+                    shutil.rmtree(home, ignore_errors=True)
+                    self.server.reset()
+
+    def test_static_init_twice_and_sessions_from_threads(self):
+        capi.KXServiceLayerCAPI_StaticInit()
+        failures = []
+
+        def worker():
+            try:
+                for _ in range(40):
+                    s = capi.KXSession_Create(self.server.url.encode(), 0)
+                    capi.KXSession_SetActAsReadUser(s, True)
+                    if not capi.KXSession_GetActAsReadUser(s):
+                        failures.append("flag lost")
+                    capi.KXSession_Destroy(s)
+                    capi.KXSession_Destroy(s)
+            except Exception as e:  # noqa: BLE001
+                failures.append(repr(e))
+
+        threads = [threading.Thread(target=worker) for _ in range(6)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        self.assertEqual(failures, [])
+
+
+# ------------------------------------------------------------ the daily log file
+
+class LogFileTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = FixtureServer()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.server.reset()
+        self.home = tempfile.mkdtemp(prefix="hvx-capi-home-")
+        self.saved_home = os.environ.get("HOME")
+        os.environ["HOME"] = self.home
+        self.h = Handles(capi)
+
+    def tearDown(self):
+        self.h.close()
+        if self.saved_home is None:
+            del os.environ["HOME"]
+        else:
+            os.environ["HOME"] = self.saved_home
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def folder(self):
+        return os.path.join(self.home, ".appdata", "Holvex Design", "KXVendrel")
+
+    def log_path(self, day):
+        return os.path.join(self.folder(), "KXVendrel_%04d.%02d.%02d.log" % (day.year, day.month, day.day))
+
+    def run_calls(self, log_level, answers):
+        before = datetime.datetime.now(datetime.timezone.utc)
+        s = capi.KXSession_Create(self.server.url.encode(), log_level)
+        self.server.script(answers)
+        request = self.h.new("GetTables")
+        capi.GetTables_SetDBKey(request, b"MI_Training")
+        self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
+        capi.KXSession_Destroy(s)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        return before, after
+
+    def read_lines(self, before, after):
+        """The entries' first lines; a message with line breaks continues on the lines after."""
+        lines = []
+        for day in sorted({before.date(), after.date()}):
+            if os.path.exists(self.log_path(day)):
+                with open(self.log_path(day)) as f:
+                    text = f.read()
+                if text:
+                    self.assertTrue(text.endswith("\n"))
+                    self.assertRegex(text, LOG_LINE.pattern.replace("$", ""))
+                lines += [l for l in text.splitlines() if l.startswith("[")]
+        return lines
+
+    def test_levels_written_per_log_level(self):
+        cases = [  # (log level given to the session, answer, levels expected in the file)
+            (3, [], {"DEBUG"}),
+            (7, [], {"DEBUG"}),
+            (1, [], set()),
+            (1, [{"status": 404, "body": "<gone/>"}], {"ERROR"}),
+            (2, [{"status": 404, "body": "<gone/>"}], {"ERROR"}),
+            (3, [{"status": 404, "body": "<gone/>"}], {"ERROR", "DEBUG"}),
+            (1, [{"status": 200, "body": "<unclosed>"}], {"ERROR"}),  # the exception's text
+        ]
+        for level, answers, expected in cases:
+            with self.subTest(level=level, answers=answers):
+                shutil.rmtree(os.path.join(self.home, ".appdata"), ignore_errors=True)
+                before, after = self.run_calls(level, answers)
+                # The day's file exists (the logger makes it), even when nothing passed the level.
+                self.assertTrue(any(os.path.exists(self.log_path(d)) for d in (before.date(), after.date())))
+                lines = self.read_lines(before, after)
+                levels = set()
+                for line in lines:
+                    match = LOG_LINE.match(line)
+                    self.assertIsNotNone(match, "bad line %r" % line)
+                    levels.add(match.group(1))
+                    stamp = datetime.datetime(*[int(g) for g in match.groups()[1:7]],
+                                              tzinfo=datetime.timezone.utc)
+                    self.assertLessEqual(before.replace(microsecond=0), stamp)
+                    self.assertLessEqual(stamp, after)
+                self.assertEqual(levels, expected)
+
+    def test_file_and_folders_are_private(self):
+        before, after = self.run_calls(3, [])
+        path = [self.log_path(d) for d in (before.date(), after.date()) if os.path.exists(self.log_path(d))][0]
+        self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
+        for folder in (os.path.join(self.home, ".appdata"), os.path.join(self.home, ".appdata", "Holvex Design"),
+                       self.folder()):
+            self.assertEqual(stat.S_IMODE(os.stat(folder).st_mode), 0o700, folder)
+
+    def test_no_logger_below_level_1(self):
+        for level in (0, -4):
+            with self.subTest(level=level):
+                self.run_calls(level, [])
+                self.assertFalse(os.path.exists(os.path.join(self.home, ".appdata")))
+
+    def test_relative_home_writes_no_file(self):
+        work = tempfile.mkdtemp(prefix="hvx-capi-cwd-")
+        old_cwd = os.getcwd()
+        try:
+            os.chdir(work)
+            os.environ["HOME"] = "relative-home"
+            self.run_calls(3, [])
+            self.assertEqual(os.listdir(work), [])
+        finally:
+            os.chdir(old_cwd)
+            shutil.rmtree(work, ignore_errors=True)
+
+    def test_a_symlink_in_place_of_the_file_is_not_followed(self):
+        os.makedirs(self.folder(), mode=0o700)
+        target = os.path.join(self.home, "victim")
+        with open(target, "w") as f:
+            f.write("untouched\n")
+        today = datetime.datetime.now(datetime.timezone.utc).date()
+        tomorrow = today + datetime.timedelta(days=1)
+        for day in (today, tomorrow):
+            os.symlink(target, self.log_path(day))
+        self.run_calls(3, [])
+        with open(target) as f:
+            self.assertEqual(f.read(), "untouched\n")
+
+    def test_format_characters_in_a_message_are_written_as_they_are(self):
+        # The failed call's line quotes the request, which carries the caller's key.
+        before = datetime.datetime.now(datetime.timezone.utc)
+        s = capi.KXSession_Create(self.server.url.encode(), 1)
+        self.server.script([{"status": 404, "body": "<gone/>"}])
+        request = self.h.new("GetTables")
+        capi.GetTables_SetDBKey(request, b"%n%s%x%99999d")
+        self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
+        capi.KXSession_Destroy(s)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        lines = self.read_lines(before, after)
+        self.assertTrue(lines and all(l.startswith("[ERROR]") for l in lines), lines)
+        self.assertIn("%n%s%x%99999d", "\n".join(lines))
+
+    def test_two_sessions_share_the_day_file(self):
+        before = datetime.datetime.now(datetime.timezone.utc)
+        first = capi.KXSession_Create(self.server.url.encode(), 3)
+        second = capi.KXSession_Create(self.server.url.encode(), 3)
+        for s in (first, second, first):
+            self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        capi.KXSession_Destroy(first)
+        capi.KXSession_Destroy(second)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        lines = [l for l in self.read_lines(before, after) if l.startswith("[DEBUG]")]
+        self.assertGreaterEqual(len(lines), 3)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

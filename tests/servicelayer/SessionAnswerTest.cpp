@@ -1,0 +1,217 @@
+// The answer side of a call, against the loopback fixture server: status
+// and body -> outcome, fault text, response content and log lines.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "KXBrowseOperations.h"
+#include "KXSession.h"
+#include "SessionFixture.h"
+
+using hvxfixture::Answer;
+using hvxfixture::FixtureServer;
+using hvxfixture::RecordingLogger;
+using hvxfixture::SoapAnswer;
+
+namespace {
+
+const std::string kTwoTables =
+    "<GetTablesResponse xmlns=\"urn:x\"><tableDetails>"
+    "<table><table><tableName>Alloys</tableName><tableIdentity>7</tableIdentity><dbKey>DB</dbKey></table></table>"
+    "<table><table><tableName>Polymers</tableName></table></table></tableDetails></GetTablesResponse>";
+
+const std::string kFault =
+    "<s:Fault><faultcode>s:Client</faultcode><faultstring>Table 'X' isn&apos;t there &amp; never was"
+    "</faultstring></s:Fault>";
+
+std::vector<std::string> TableNames(GetTablesResponse& response)
+{
+    std::vector<std::string> names;
+    for (const auto& detail : response.AccessTableDetails())
+        names.push_back(detail->GetTableReference() ? detail->GetTableReference()->GetTableName() : "-");
+    return names;
+}
+
+Answer Xml(int status, const std::string& body)
+{
+    Answer a;
+    a.status = status;
+    a.body = body;
+    a.headers = {{"Content-Type", "text/xml"}};
+    return a;
+}
+
+struct AnswerCase {
+    const char* name;
+    std::vector<Answer> answers;
+    int code;
+    std::string responseStart;   // prefix of the outcome's response message
+    std::string errorMessage;
+    std::vector<std::string> tables;  // content afterwards ({"Old"} = untouched)
+    std::vector<int> logLevels;
+};
+
+TEST(SessionAnswerTest, AnswerSideTable)
+{
+    const std::vector<AnswerCase> cases = {
+        {"200 with data", {Xml(200, SoapAnswer(kTwoTables))}, 200, "<s:Envelope", "", {"Alloys", "Polymers"}, {3}},
+        {"200 with BOM and declaration", {Xml(200, "\xEF\xBB\xBF" + SoapAnswer(kTwoTables))}, 200, "<s:Envelope", "",
+         {"Alloys", "Polymers"}, {3}},
+        {"200 empty tableDetails", {Xml(200, SoapAnswer("<GetTablesResponse><tableDetails/></GetTablesResponse>"))},
+         200, "<s:Envelope", "", {}, {3}},
+        {"200 empty body", {Xml(200, "")}, 200, "", "The answer holds no \"s:Envelope\" element.", {"Old"}, {1, 3}},
+        {"200 other envelope prefix",
+         {Xml(200, "<soap:Envelope><soap:Body>" + kTwoTables + "</soap:Body></soap:Envelope>")}, 200,
+         "<soap:Envelope", "The answer holds no \"s:Envelope\" element.", {"Old"}, {1, 3}},
+        {"200 without the operation element", {Xml(200, SoapAnswer("<Other/>"))}, 200, "<s:Envelope",
+         "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
+        {"200 holding a fault", {Xml(200, SoapAnswer(kFault))}, 200, "<s:Envelope",
+         "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
+        {"500 with s:Fault", {Xml(500, SoapAnswer(kFault))}, 500, "<s:Envelope",
+         "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
+        {"201 is a failure", {Xml(201, SoapAnswer(kTwoTables))}, 201, "<s:Envelope", "", {"Old"}, {1, 3}},
+        {"404 empty", {Xml(404, "")}, 404, "", "", {"Old"}, {1, 3}},
+    };
+    FixtureServer server;
+    RecordingLogger logger;
+    SmartPtr<KXSession> session =
+        KXSession::CreateOneWithLogger(server.Url(), KXSLAuth_Annonymous::CreateOne(), &logger);
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Script(c.answers);
+        logger.lines.clear();
+        GetTablesResponse response;
+        SmartPtr<TableDetail> old(new TableDetail());
+        SmartPtr<TableReference> oldTable(new TableReference());
+        oldTable->SetTableName("Old");
+        old->SetTableReference(oldTable);
+        response.AddTableDetail(old);
+
+        SmartPtr<GetTables> request(new GetTables());
+        request->SetDBKey("DB");
+        GetTablesImpl(session.Get()).RequestTables(request, &response);
+
+        SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetResponseCode(), c.code);
+        EXPECT_EQ(outcome->GetResponseMessage().substr(0, c.responseStart.size()), c.responseStart);
+        EXPECT_EQ(outcome->GetErrorMessage(), c.errorMessage);
+        EXPECT_EQ(outcome->GetErrorMessage(), c.errorMessage);  // cached, same text
+        EXPECT_NE(outcome->GetRequestMessage().find("<brow:dbKey>DB</brow:dbKey>"), std::string::npos);
+        EXPECT_EQ(outcome->GetResponseMessage().find("<?xml"), std::string::npos);
+        EXPECT_EQ(TableNames(response), c.tables);
+        std::vector<int> levels;
+        for (const auto& line : logger.lines) {
+            levels.push_back(line.first);
+            EXPECT_EQ(line.second.rfind("GetTables: ", 0), 0u) << line.second;
+        }
+        EXPECT_EQ(levels, c.logLevels);
+        if (!logger.lines.empty() && logger.lines[0].first == 1) {
+            EXPECT_EQ(logger.lines[0].second.rfind("GetTables: Request failed and returned code: " +
+                                                       std::to_string(c.code) + ", Request: <soapenv:Envelope",
+                                                   0),
+                      0u);
+            EXPECT_NE(logger.lines[0].second.find(" \n Response: "), std::string::npos);
+        }
+    }
+}
+
+TEST(SessionAnswerTest, FaultTextKeepsStoredReferences)
+{
+    FixtureServer server;
+    server.Script({Xml(500, SoapAnswer(kFault))});
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    GetDatabasesResponse response;
+    GetDatabaseImpl(session.Get()).GetDatabases(&response);
+    // The stored answer is the re-printed tree; only GetErrorMessage decodes.
+    EXPECT_NE(response.GetServiceLayerResponse()->GetResponseMessage().find("isn&apos;t there &amp; never"),
+              std::string::npos);
+}
+
+TEST(SessionAnswerTest, NonXmlAnswerThrowsAndKeepsEarlierOutcome)
+{
+    FixtureServer server;
+    RecordingLogger logger;
+    SmartPtr<KXSession> session =
+        KXSession::CreateOneWithLogger(server.Url(), KXSLAuth_Annonymous::CreateOne(), &logger);
+    GetDatabasesResponse response;
+    GetDatabaseImpl operation(session.Get());
+    operation.GetDatabases(&response);  // the sample database answers
+    SmartPtr<ServiceLayerResponse> earlier = response.GetServiceLayerResponse();
+    ASSERT_TRUE(earlier);
+    ASSERT_EQ(response.AccessDatabases().size(), 2u);
+    logger.lines.clear();
+
+    Answer html;
+    html.status = 502;
+    html.body = "Bad gateway: the upstream server did not answer.";
+    html.headers = {{"Content-Type", "text/html"}};
+    server.Script({html});
+    try {
+        operation.GetDatabases(&response);
+        FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Failed parsing 'text/xml' with error: expected <");
+    }
+    EXPECT_TRUE(response.GetServiceLayerResponse() == earlier);
+    EXPECT_EQ(response.AccessDatabases().size(), 2u);
+    EXPECT_TRUE(logger.lines.empty());
+
+    // The connection and the operation stay usable after the throw.
+    operation.GetDatabases(&response);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
+}
+
+TEST(SessionAnswerTest, NothingListening)
+{
+    RecordingLogger logger;
+    const std::string url = "http://127.0.0.1:" + std::to_string(hvxfixture::UnusedPort()) + "/svc";
+    SmartPtr<KXSession> session = KXSession::CreateOneWithLogger(url, KXSLAuth_Annonymous::CreateOne(), &logger);
+    GetDatabasesResponse response;
+    GetDatabaseImpl(session.Get()).GetDatabases(&response);
+    SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->GetResponseCode(), 0);
+    EXPECT_EQ(outcome->GetResponseMessage(), "");
+    EXPECT_EQ(outcome->GetErrorMessage(), "");
+    EXPECT_NE(outcome->GetRequestMessage().find("<soapenv:Body/>"), std::string::npos);
+    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_EQ(logger.lines[0].second.rfind("GetDatabases: Request failed and returned code: 0, Request: <soapenv:", 0),
+              0u);
+    EXPECT_EQ(logger.lines[0].second.substr(logger.lines[0].second.size() - 13), " \n Response: ");
+    EXPECT_EQ(logger.lines[1].first, 3);
+}
+
+TEST(SessionAnswerTest, SessionWithoutClient)
+{
+    RecordingLogger logger;
+    SmartPtr<KXSession> session =
+        KXSession::CreateOneWithLogger("not a url", KXSLAuth_Annonymous::CreateOne(), &logger);
+    ASSERT_FALSE(session->HttpClientPtr());
+    GetDatabasesResponse response;
+    GetDatabaseImpl(session.Get()).GetDatabases(&response);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 0);
+    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_EQ(logger.lines[1].first, 3);
+    EXPECT_EQ(logger.lines[1].second.rfind("GetDatabases: Call took a total time ", 0), 0u);
+    EXPECT_NE(logger.lines[1].second.find("s spent in KX:ServiceLayer."), std::string::npos);
+}
+
+TEST(SessionAnswerTest, ReusedResponseReplacesThenKeepsContent)
+{
+    FixtureServer server;
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    GetTablesImpl operation(session.Get());
+    SmartPtr<GetTables> request(new GetTables());
+    GetTablesResponse response;
+    server.Script({Xml(200, SoapAnswer(kTwoTables)), Xml(200, SoapAnswer(kTwoTables)), Xml(500, SoapAnswer(kFault))});
+    operation.RequestTables(request, &response);
+    operation.RequestTables(request, &response);
+    EXPECT_EQ(TableNames(response), (std::vector<std::string>{"Alloys", "Polymers"}));
+    operation.RequestTables(request, &response);
+    EXPECT_EQ(TableNames(response), (std::vector<std::string>{"Alloys", "Polymers"}));
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
+}
+
+}  // namespace

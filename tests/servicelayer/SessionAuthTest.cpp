@@ -1,0 +1,229 @@
+// Session set-up and the authentication modules, against the loopback
+// fixture server where the client's behaviour shows.
+
+#include <gtest/gtest.h>
+
+#include "KXBrowseOperations.h"
+#include "KXSLAuth.h"
+#include "KXServiceNamespaces.h"
+#include "KXSession.h"
+#include "SessionFixture.h"
+#include "hvxCryptoDigest.h"
+
+using hvxfixture::Answer;
+using hvxfixture::FixtureServer;
+using hvxfixture::RecordingLogger;
+using hvxfixture::SoapAnswer;
+
+namespace {
+
+const std::string kBase = "http://schemas.holvex.example/KXServiceLayer/";
+
+Answer Challenge()
+{
+    Answer a;
+    a.status = 401;
+    a.headers = {{"WWW-Authenticate", "Basic realm=\"fixture\""}};
+    return a;
+}
+
+Answer Databases()
+{
+    Answer a;
+    a.body = SoapAnswer("<GetDatabasesResponse><databaseDetails><database><dbKey>K</dbKey></database>"
+                        "</databaseDetails></GetDatabasesResponse>");
+    return a;
+}
+
+std::string BasicOf(const std::string& userColonPassword)
+{
+    return "Basic " + [&] {
+        std::string encoded;
+        Insecure::Crypto_Base64::Encode(userColonPassword, &encoded);
+        return encoded;
+    }();
+}
+
+int CallGetDatabases(KXSession* session)
+{
+    GetDatabasesResponse response;
+    GetDatabaseImpl(session).GetDatabases(&response);
+    return response.GetServiceLayerResponse()->GetResponseCode();
+}
+
+// 401 then 200: the credentials each module makes the client send.
+TEST(SessionAuthTest, ChallengeAnsweredWithModuleCredentials)
+{
+    struct Case {
+        const char* name;
+        SmartPtr<IKXSLAuthModule> module;
+        std::string userColonPassword;
+    };
+    const std::vector<Case> cases = {
+        {"user and password", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"), "alice:s3cret"},
+        {"domain user", KXSLAuth_Authenticated::CreateOne("LAB", "alice", "s3cret"), "LAB\\alice:s3cret"},
+        {"empty domain", KXSLAuth_Authenticated::CreateOne("", "alice", "pw"), "alice:pw"},
+        {"empty password", KXSLAuth_Authenticated::CreateOne("alice", ""), "alice:"},
+        {"UTF-8 name, stray byte dropped", KXSLAuth_Authenticated::CreateOne("J\xC3\xBCrgen\xFF", "pw"),
+         "J\xC3\xBCrgen:pw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server;
+        server.Script({Challenge(), Databases()});
+        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), c.module);
+        EXPECT_EQ(CallGetDatabases(session.Get()), 200);
+        const auto requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_TRUE(requests[0].Header("Authorization").empty());
+        EXPECT_EQ(requests[1].Header("Authorization"), std::vector<std::string>{BasicOf(c.userColonPassword)});
+        EXPECT_EQ(requests[1].body, requests[0].body);
+    }
+}
+
+TEST(SessionAuthTest, AnonymousDropsEarlierCredentials)
+{
+    FixtureServer server;
+    server.Script({Challenge(), Databases(), Databases()});
+    SmartPtr<KXSession> session =
+        KXSession::CreateOne(server.Url(), KXSLAuth_Authenticated::CreateOne("alice", "s3cret"));
+    EXPECT_EQ(CallGetDatabases(session.Get()), 200);
+    session->ApplyAuthenticationModule(KXSLAuth_Annonymous::CreateOne());
+    EXPECT_EQ(CallGetDatabases(session.Get()), 200);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_FALSE(requests[1].Header("Authorization").empty());
+    EXPECT_TRUE(requests[2].Header("Authorization").empty());
+
+    // A challenge after that is not answered with the old password.
+    server.Reset();
+    server.Script({Challenge(), Databases()});
+    CallGetDatabases(session.Get());
+    for (const auto& r : server.Requests()) {
+        for (const std::string& value : r.Header("Authorization"))
+            EXPECT_EQ(value.find(BasicOf("alice:s3cret")), std::string::npos);
+    }
+}
+
+TEST(SessionAuthTest, AutoLogonDoesNotSendStoredCredentials)
+{
+    FixtureServer server;
+    server.Script({Challenge(), Databases()});
+    SmartPtr<KXSession> session =
+        KXSession::CreateOne(server.Url(), KXSLAuth_Authenticated::CreateOne("alice", "s3cret"));
+    session->ApplyAuthenticationModule(KXSLAuth_AutoLoginAuth::CreateOne());
+    EXPECT_EQ(CallGetDatabases(session.Get()), 401);
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_TRUE(requests[0].Header("Authorization").empty());
+}
+
+TEST(SessionAuthTest, SameModuleIsNotAppliedTwice)
+{
+    // Applying credentials resets the client's log-on state; the same
+    // module again must not, so the next call goes out pre-authenticated.
+    FixtureServer server;
+    server.Script({Challenge(), Databases(), Databases()});
+    SmartPtr<IKXSLAuthModule> module = KXSLAuth_Authenticated::CreateOne("alice", "pw");
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), module);
+    CallGetDatabases(session.Get());
+    session->ApplyAuthenticationModule(module);
+    session->ApplyAuthenticationModule(SmartPtr<IKXSLAuthModule>());
+    CallGetDatabases(session.Get());
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[2].Header("Authorization"), std::vector<std::string>{BasicOf("alice:pw")});
+}
+
+TEST(SessionTest, Defaults)
+{
+    SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:1/base", SmartPtr<IKXSLAuthModule>());
+    EXPECT_TRUE(session->HttpClientPtr());
+    EXPECT_EQ(session->GetActAsReadUser(), HeaderVals::eNotSet);
+    EXPECT_EQ(session->GetApplicationName(), "");
+    EXPECT_EQ(session->GetInterfaceVersion(), "16/01");
+    EXPECT_EQ(session->GetHolvexBaseTypeDefinition(), kBase + "16/01/HolvexBaseTypes");
+    EXPECT_EQ(session->GetLogger(), nullptr);
+    EXPECT_EQ(BrowseService::GetBrowseDefinition("16/01"), kBase + "16/01/Browse");
+    EXPECT_EQ(SearchService::GetSearchDefinition("16/01"), kBase + "16/01/Search");
+    EXPECT_EQ(DataExportService::GetDataExportDefinition("16/01"), kBase + "16/01/DataExport");
+    EXPECT_EQ(DataImportService::GetDataImportDefinition("16/01"), kBase + "16/01/DataImport");
+    EXPECT_EQ(EngineeringDataService::GetEngineeringDataDefinition("16/01"), kBase + "16/01/EngineeringData");
+}
+
+TEST(SessionTest, UrlConversionSkipsInvalidBytes)
+{
+    SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:1/b\xFFx", KXSLAuth_Annonymous::CreateOne());
+    EXPECT_EQ(session->GetUrl(), L"http://127.0.0.1:1/bx");
+}
+
+TEST(SessionTest, NotAUrl)
+{
+    SmartPtr<KXSession> session = KXSession::CreateOne("not a url", KXSLAuth_Annonymous::CreateOne());
+    EXPECT_FALSE(session->HttpClientPtr());
+    eHttpStatusCode status = eHttpStatusCode_OK;
+    EXPECT_FALSE(session->ConnectionIsValid(&status));
+    EXPECT_EQ(status, eHttpStatusCode_OK);
+    session->SetTimeouts(1, 2, 3, 4);
+    session->ApplyAuthenticationModule(KXSLAuth_AutoLoginAuth::CreateOne());
+}
+
+TEST(SessionTest, ConnectionIsValid)
+{
+    FixtureServer server;
+    Answer notFound;
+    notFound.status = 404;
+    server.Script({Answer(), notFound});
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    eHttpStatusCode status = eHttpStatusCode_Unknown;
+    EXPECT_TRUE(session->ConnectionIsValid(&status));
+    EXPECT_EQ(status, eHttpStatusCode_OK);
+    EXPECT_FALSE(session->ConnectionIsValid(&status));
+    EXPECT_EQ(status, eHttpStatusCode_FromValue(404));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].path, "/svc/");
+    EXPECT_EQ(requests[0].body, "");
+
+    const std::string url = "http://127.0.0.1:" + std::to_string(hvxfixture::UnusedPort()) + "/svc";
+    SmartPtr<KXSession> unreachable = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
+    status = eHttpStatusCode_OK;
+    EXPECT_FALSE(unreachable->ConnectionIsValid(&status));
+    EXPECT_EQ(status, eHttpStatusCode_Unknown);
+    EXPECT_FALSE(unreachable->ConnectionIsValid(nullptr));
+}
+
+TEST(SessionTest, FillRequestHeadersAddsInOrder)
+{
+    SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:1/", KXSLAuth_Annonymous::CreateOne());
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    session->FillRequestHeaders(message, "abc");
+    session->FillRequestHeaders(message, "abc");
+    EXPECT_EQ(message->GetRequestVerb(), eHttpVerb_POST);
+    HttpHeaderMap* headers = message->AccessRequestHeaders();
+    EXPECT_EQ(headers->size(), 8u);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"Accept", "text/xml"},
+                                                                       {"Connection", "keep-alive"},
+                                                                       {"Content-Type", "text/xml;charset=UTF-8"},
+                                                                       {"SOAPAction", "abc"}};
+    for (const auto& e : expected) {
+        EXPECT_EQ(headers->count(e.first), 2u) << e.first;
+        EXPECT_EQ(headers->find(e.first)->second, e.second);
+    }
+}
+
+TEST(SessionTest, LoggerOutlivesAndIsUntouched)
+{
+    RecordingLogger logger;
+    {
+        SmartPtr<KXSession> session =
+            KXSession::CreateOneWithLogger("not a url", KXSLAuth_Annonymous::CreateOne(), &logger);
+        EXPECT_EQ(session->GetLogger(), &logger);
+    }
+    EXPECT_TRUE(logger.lines.empty());
+    logger.Log(2, "still alive");
+    EXPECT_EQ(logger.lines.size(), 1u);
+}
+
+}  // namespace

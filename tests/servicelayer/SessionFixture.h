@@ -1,0 +1,245 @@
+#pragma once
+
+// The loopback fixture server (tests/fixture/fixture_server.py) seen from a
+// test: started on a free port by the constructor, stopped (by its own
+// process id) by the destructor, scripted and read over its control paths.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "KXSession.h"
+
+namespace hvxfixture {
+
+struct Answer {
+    int status = 200;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
+    bool close = false;
+    bool repeat = false;
+    bool hasRaw = false;
+    std::string raw;
+};
+
+struct Request {
+    std::string method, path, version, body;
+    std::vector<std::pair<std::string, std::string>> headers;
+
+    // Values of one header, in order (names without regard to case).
+    std::vector<std::string> Header(const std::string& name) const
+    {
+        std::vector<std::string> values;
+        for (const auto& h : headers) {
+            if (strcasecmp(h.first.c_str(), name.c_str()) == 0)
+                values.push_back(h.second);
+        }
+        return values;
+    }
+};
+
+inline std::string JsonText(const std::string& text)
+{
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            out += code;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+// A free port nobody listens on (bound, then released).
+inline int UnusedPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    close(fd);
+    return ntohs(a.sin_port);
+}
+
+class FixtureServer {
+public:
+    explicit FixtureServer(std::vector<std::string> extraArguments = {})
+    {
+        char pattern[] = "/tmp/hvxfixture-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            close(fd);
+        m_portFile = pattern;
+        std::remove(m_portFile.c_str());
+        const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
+        std::vector<std::string> argv = {"/usr/bin/python3", script, "--port-file", m_portFile};
+        argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
+        m_pid = fork();
+        if (m_pid == 0) {
+            // A test that dies must not leave its server behind.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (!freopen("/dev/null", "w", stdout)) {
+            }
+            std::vector<char*> args;
+            for (std::string& a : argv)
+                args.push_back(&a[0]);
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+        for (int i = 0; i < 400 && m_port == 0; ++i) {
+            std::ifstream in(m_portFile);
+            if (!(in >> m_port))
+                m_port = 0;
+            if (m_port == 0)
+                usleep(25000);
+        }
+        if (m_port == 0)
+            throw std::runtime_error("fixture server did not start");
+    }
+
+    ~FixtureServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        std::remove(m_portFile.c_str());
+    }
+
+    int Port() const { return m_port; }
+    std::string Url(const std::string& basePath = "/svc") const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + basePath;
+    }
+
+    void Script(const std::vector<Answer>& answers) { Control("POST", "script", ToJson(answers)); }
+    void Reset() { Control("POST", "reset", ""); }
+
+    std::vector<Request> Requests()
+    {
+        const std::string text = Control("GET", "requests.txt", "");
+        std::vector<Request> requests;
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t lineEnd = text.find('\n', at);
+            std::istringstream line(text.substr(at, lineEnd - at));
+            std::string tag;
+            size_t headerCount = 0, bodySize = 0;
+            Request r;
+            line >> tag >> r.method >> r.path >> r.version >> headerCount >> bodySize;
+            at = lineEnd + 1;
+            for (size_t i = 0; i < headerCount; ++i) {
+                const size_t end = text.find('\n', at);
+                const std::string header = text.substr(at, end - at);
+                const size_t colon = header.find(": ");
+                r.headers.emplace_back(header.substr(0, colon), header.substr(colon + 2));
+                at = end + 1;
+            }
+            r.body = text.substr(at, bodySize);
+            at += bodySize + 1;
+            requests.push_back(r);
+        }
+        return requests;
+    }
+
+private:
+    static std::string ToJson(const std::vector<Answer>& answers)
+    {
+        std::string out = "[";
+        for (const Answer& a : answers) {
+            if (out.size() > 1)
+                out += ",";
+            out += "{\"status\":" + std::to_string(a.status) + ",\"body\":" + JsonText(a.body);
+            out += ",\"close\":" + std::string(a.close ? "true" : "false");
+            out += ",\"repeat\":" + std::string(a.repeat ? "true" : "false");
+            if (a.hasRaw)
+                out += ",\"raw\":" + JsonText(a.raw);
+            out += ",\"headers\":[";
+            for (size_t i = 0; i < a.headers.size(); ++i)
+                out += (i ? "," : "") + std::string("[") + JsonText(a.headers[i].first) + "," +
+                       JsonText(a.headers[i].second) + "]";
+            out += "]}";
+        }
+        return out + "]";
+    }
+
+    // One control exchange over a fresh connection; returns the answer body.
+    std::string Control(const char* verb, const char* action, const std::string& body)
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<uint16_t>(m_port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            close(fd);
+            throw std::runtime_error("fixture control connection failed");
+        }
+        const std::string request = std::string(verb) + " /_fixture/" + action +
+                                    " HTTP/1.0\r\nConnection: close\r\nContent-Length: " +
+                                    std::to_string(body.size()) + "\r\n\r\n" + body;
+        size_t sent = 0;
+        while (sent < request.size()) {
+            const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            sent += static_cast<size_t>(n);
+        }
+        std::string answer;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+            if (n <= 0)
+                break;
+            answer.append(chunk, static_cast<size_t>(n));
+        }
+        close(fd);
+        const size_t split = answer.find("\r\n\r\n");
+        return split == std::string::npos ? std::string() : answer.substr(split + 4);
+    }
+
+    pid_t m_pid = -1;
+    int m_port = 0;
+    std::string m_portFile;
+};
+
+// A logger that keeps every line.
+class RecordingLogger : public ILogger {
+public:
+    void SetLevel(int) override {}
+    void Log(int level, const std::string& text) override { lines.emplace_back(level, text); }
+    std::vector<std::pair<int, std::string>> lines;
+};
+
+// SOAP answer envelope around an operation's answer element.
+inline std::string SoapAnswer(const std::string& inner)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope "
+           "xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>" +
+           inner + "</s:Body></s:Envelope>";
+}
+
+}  // namespace hvxfixture
