@@ -1,7 +1,5 @@
 #include "BrowseGetDatabases.h"
 
-#include <cstring>
-
 #include "hvxMessage.h"
 
 namespace {
@@ -11,20 +9,6 @@ const EnumText<GetTables::eAttributeSelector> kAttributeSelectorTexts[] = {
     {GetTables::MetaAttributes, "MetaAttributes"},
     {GetTables::StandardAttributes, "StandardAttributes"},
 };
-
-// Local name (after the first colon) equals `wanted`; compares in place.
-template <std::size_t N>
-bool HasLocalName(const XmlNode<char>* node, const char (&wanted)[N])
-{
-    const char* name = node->Name();
-    std::size_t size = node->NameSize();
-    if (const void* colon = size ? std::memchr(name, ':', size) : nullptr) {
-        const char* after = static_cast<const char*>(colon) + 1;
-        size -= static_cast<std::size_t>(after - name);
-        name = after;
-    }
-    return size == N - 1 && std::memcmp(name, wanted, N - 1) == 0;
-}
 
 }  // namespace
 
@@ -71,30 +55,13 @@ TableDetail::TableDetail() = default;
 
 TableDetail::TableDetail(const XmlNode<char>* node)
 {
-    // One pass over the children instead of one search per member: answers
-    // list thousands of tables. The first child of each name counts, as
-    // with a search by name.
-    const XmlNode<char>* table = nullptr;
-    const XmlNode<char>* attributes = nullptr;
-    const XmlNode<char>* standardAttributes = nullptr;
-    const XmlNode<char>* filters = nullptr;
-    for (const XmlNode<char>* child = node ? node->FirstNode() : nullptr; child; child = child->NextSibling()) {
-        if (!table && HasLocalName(child, "table"))
-            table = child;
-        else if (!attributes && HasLocalName(child, "attributeReferences"))
-            attributes = child;
-        else if (!standardAttributes && HasLocalName(child, "standardAttributeReferences"))
-            standardAttributes = child;
-        else if (!filters && HasLocalName(child, "tableFilters"))
-            filters = child;
-    }
-    if (table)
-        m_tableReference = TableReference::CreateOne(table);
-    ReadChildList(attributes, &m_attributeReferences, "attribute");
-    ReadChildList(standardAttributes, &m_standardAttributeReferences, "attribute");
-    std::vector<std::string> texts;
-    ReadChildTextList(filters, &texts, "tableFilter");
-    for (const std::string& text : texts)
+    MessageReader r(node);
+    std::vector<std::string> filters;
+    r.Object("table", &m_tableReference)
+        .List("attributeReferences", "attribute", &m_attributeReferences)
+        .List("standardAttributeReferences", "attribute", &m_standardAttributeReferences)
+        .TextList("tableFilters", "tableFilter", &filters);
+    for (const std::string& text : filters)
         m_tableFilters.push_back(TableFilters::FromString(text));
 }
 

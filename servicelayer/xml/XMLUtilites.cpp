@@ -40,14 +40,6 @@ void LocalName(const XmlBase<char>* item, const char** data, size_t* size)
     }
 }
 
-bool HasLocalName(const XmlBase<char>* item, const std::string& wanted)
-{
-    const char* data;
-    size_t size;
-    LocalName(item, &data, &size);
-    return size == wanted.size() && (size == 0 || std::memcmp(data, wanted.data(), size) == 0);
-}
-
 std::string FormatInt(int value)
 {
     char buffer[64] = {};
@@ -130,29 +122,20 @@ XmlNode<char>* XMLUtilites::GetNode(const std::string& localName, const XmlDocum
 
 XmlNode<char>* XMLUtilites::GetNode(const std::string& localName, const XmlNode<char>* node)
 {
-    for (XmlNode<char>* child = node->FirstNode(); child; child = child->NextSibling()) {
-        if (HasLocalName(child, localName))
-            return child;
-    }
-    return nullptr;
+    return XmlFindFrom(node->FirstNode(), localName.data(), localName.size());
 }
 
 void XMLUtilites::GetNodes(const std::string& localName, const XmlNode<char>* node,
                            std::vector<const XmlNode<char>*>& found)
 {
-    for (XmlNode<char>* child = node->FirstNode(); child; child = child->NextSibling()) {
-        if (HasLocalName(child, localName))
-            found.push_back(child);
-    }
+    for (XmlNode<char>* child = XmlFindFrom(node->FirstNode(), localName.data(), localName.size()); child;
+         child = XmlFindNextSibling(child, localName.data(), localName.size()))
+        found.push_back(child);
 }
 
 XmlAttribute<char>* XMLUtilites::GetAttr(const std::string& localName, const XmlNode<char>* node)
 {
-    for (XmlAttribute<char>* attribute = node->FirstAttribute(); attribute; attribute = attribute->NextAttribute()) {
-        if (HasLocalName(attribute, localName))
-            return attribute;
-    }
-    return nullptr;
+    return XmlFindAttribute(node, localName.data(), localName.size());
 }
 
 XmlNode<char>* XMLUtilites::CreateSOAPHeader(XmlDocument<char>* document, const std::string& baseTypesNamespace)

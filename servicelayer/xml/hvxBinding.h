@@ -26,9 +26,7 @@ HVXSL_API bool ConvertTo<bool, std::string>(std::string text);
 template <class T>
 void ReadChildObject(const XmlNode<char>* node, SmartPtr<T>* out, const char* name)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* child = XMLUtilites::GetNode(name, node))
+    if (const XmlNode<char>* child = XmlFindChild(node, name))
         *out = T::CreateOne(child);
 }
 
@@ -50,11 +48,16 @@ struct ItemFactory<T, std::void_t<decltype(T::CreateOne(static_cast<const XmlNod
 template <class T>
 void ReadChildList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, const char* name)
 {
-    if (!node)
+    const std::size_t size = std::strlen(name);
+    const XmlNode<char>* first = XmlFindChild(node, name, size);
+    if (!first)
         return;
-    std::vector<const XmlNode<char>*> items;
-    XMLUtilites::GetNodes(name, node, items);
-    for (const XmlNode<char>* item : items) {
+    // Counted first: growing a list of shared pointers copies every entry.
+    std::size_t count = 0;
+    for (const XmlNode<char>* item = first; item; item = XmlFindNextSibling(item, name, size))
+        ++count;
+    out->reserve(out->size() + count);
+    for (const XmlNode<char>* item = first; item; item = XmlFindNextSibling(item, name, size)) {
         SmartPtr<T> object = hvxBindingDetail::ItemFactory<T>::Make(item);
         if (object)
             out->push_back(object);
@@ -65,52 +68,39 @@ template <class T>
 void ReadContainedList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, const char* containerName,
                        const char* itemName)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* container = XMLUtilites::GetNode(containerName, node))
+    if (const XmlNode<char>* container = XmlFindChild(node, containerName))
         ReadChildList<T>(container, out, itemName);
 }
 
 inline void ReadChildTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* name)
 {
-    if (!node)
-        return;
-    std::vector<const XmlNode<char>*> items;
-    XMLUtilites::GetNodes(name, node, items);
-    for (const XmlNode<char>* item : items)
-        out->push_back(XmlText(item));
+    const std::size_t size = std::strlen(name);
+    for (const XmlNode<char>* item = XmlFindChild(node, name, size); item; item = XmlFindNextSibling(item, name, size))
+        out->emplace_back(item->Value(), XmlTextSize(item));
 }
 
 inline void ReadContainedTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* containerName,
                                   const char* itemName)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* container = XMLUtilites::GetNode(containerName, node))
+    if (const XmlNode<char>* container = XmlFindChild(node, containerName))
         ReadChildTextList(container, out, itemName);
 }
 
 inline void ReadChildInt(const XmlNode<char>* node, int* out, const char* name)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* child = XMLUtilites::GetNode(name, node))
+    if (const XmlNode<char>* child = XmlFindChild(node, name))
         *out = std::stoi(XmlText(child));
 }
 
 inline void ReadChildDouble(const XmlNode<char>* node, double* out, const char* name)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* child = XMLUtilites::GetNode(name, node))
+    if (const XmlNode<char>* child = XmlFindChild(node, name))
         *out = std::stod(XmlText(child));
 }
 
 inline void ReadChildBool(const XmlNode<char>* node, bool* out, const char* name)
 {
-    if (!node)
-        return;
-    if (const XmlNode<char>* child = XMLUtilites::GetNode(name, node))
+    if (const XmlNode<char>* child = XmlFindChild(node, name))
         *out = ConvertTo<bool, std::string>(XmlText(child));
 }
 

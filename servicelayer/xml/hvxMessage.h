@@ -17,6 +17,7 @@
 //     r.Text("dbKey", &m_dbKey).Int("tableIdentity", &m_tableID).Object("table", &m_table);
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -301,7 +302,7 @@ public:
     // The first child with that local name (or nothing).
     MessageReader Child(const char* name) const
     {
-        return MessageReader(m_node ? XMLUtilites::GetNode(name, m_node) : nullptr);
+        return MessageReader(XmlFindChild(m_node, name));
     }
 
     const MessageReader& Text(const char* name, std::string* out) const
@@ -328,7 +329,7 @@ public:
     template <class V>
     const MessageReader& Optional(const char* name, V* out, bool* isSet) const
     {
-        if (!m_node || !XMLUtilites::GetNode(name, m_node))
+        if (!XmlFindChild(m_node, name))
             return *this;
         ReadValue(name, out);
         *isSet = true;
@@ -338,7 +339,7 @@ public:
     const MessageReader& Enum(const char* name, E* out, const EnumText<E> (&table)[N], E notFound) const
     {
         std::string text;
-        if (m_node && ReadText(name, &text))
+        if (ReadText(name, &text))
             *out = EnumFromText(table, text, notFound);
         return *this;
     }
@@ -346,7 +347,7 @@ public:
     const MessageReader& Enum(const char* name, E* out, const EnumTextMap<E>& map, E notFound) const
     {
         std::string text;
-        if (m_node && ReadText(name, &text))
+        if (ReadText(name, &text))
             *out = map.FromString(text, notFound);
         return *this;
     }
@@ -385,7 +386,7 @@ public:
     const MessageReader& AttrText(const char* name, std::string* out) const
     {
         if (const XmlAttribute<char>* attribute = FindAttr(name))
-            *out = XmlText(attribute);
+            XmlTextTo(attribute, out);
         return *this;
     }
     const MessageReader& AttrBool(const char* name, bool* out) const
@@ -411,13 +412,13 @@ public:
 private:
     const XmlAttribute<char>* FindAttr(const char* name) const
     {
-        return m_node ? XMLUtilites::GetAttr(name, m_node) : nullptr;
+        return m_node ? XmlFindAttribute(m_node, name, std::strlen(name)) : nullptr;
     }
     bool ReadText(const char* name, std::string* out) const
     {
-        const XmlNode<char>* child = XMLUtilites::GetNode(name, m_node);
+        const XmlNode<char>* child = XmlFindChild(m_node, name);
         if (child)
-            *out = XmlText(child);
+            XmlTextTo(child, out);
         return child != nullptr;
     }
     void ReadValue(const char* name, std::string* out) const { ReadChildText(m_node, out, name); }

@@ -52,26 +52,47 @@ private:
     char m_data[2048];
 };
 
-// Bytes that the printer replaces by a reference.
+// Bytes that the printer replaces by a reference, less the one the caller
+// exempts (the quote that does not delimit the attribute value).
 struct EscapeTable {
     unsigned char special[256] = {};
-    constexpr EscapeTable()
+    constexpr explicit EscapeTable(char exempt)
     {
-        special[static_cast<unsigned char>('<')] = 1;
-        special[static_cast<unsigned char>('>')] = 1;
-        special[static_cast<unsigned char>('&')] = 1;
-        special[static_cast<unsigned char>('"')] = 1;
-        special[static_cast<unsigned char>('\'')] = 1;
+        for (char c : {'<', '>', '&', '"', '\''}) {
+            if (c != exempt)
+                special[static_cast<unsigned char>(c)] = 1;
+        }
     }
 };
-constexpr EscapeTable kEscape;
+constexpr EscapeTable kEscapeAll(0);
+constexpr EscapeTable kEscapeButQuote('"');
+constexpr EscapeTable kEscapeButApostrophe('\'');
 
-void WriteEscaped(XmlPrintBuffer& out, const char* p, const char* last, char exempt)
+// First byte of [p, last) the table marks, or last. Unrolled: most text
+// holds nothing to replace, and this runs over every value printed.
+inline const char* SkipPlain(const unsigned char* special, const char* p, const char* last)
+{
+    while (last - p >= 4) {
+        if (special[static_cast<unsigned char>(p[0])])
+            return p;
+        if (special[static_cast<unsigned char>(p[1])])
+            return p + 1;
+        if (special[static_cast<unsigned char>(p[2])])
+            return p + 2;
+        if (special[static_cast<unsigned char>(p[3])])
+            return p + 3;
+        p += 4;
+    }
+    while (p != last && !special[static_cast<unsigned char>(*p)])
+        ++p;
+    return p;
+}
+
+void WriteEscapedWith(XmlPrintBuffer& out, const unsigned char* special, const char* p, const char* last)
 {
     while (p != last) {
         const char* run = p;
-        while (p != last && (!kEscape.special[static_cast<unsigned char>(*p)] || *p == exempt))
-            ++p;
+        p = SkipPlain(special, p, last);
         out.Write(run, static_cast<std::size_t>(p - run));
         if (p == last)
             break;
@@ -83,6 +104,20 @@ void WriteEscaped(XmlPrintBuffer& out, const char* p, const char* last, char exe
         default: out.Literal("&apos;"); break;
         }
         ++p;
+    }
+}
+
+void WriteEscaped(XmlPrintBuffer& out, const char* p, const char* last, char exempt)
+{
+    switch (exempt) {
+    case 0: WriteEscapedWith(out, kEscapeAll.special, p, last); break;
+    case '"': WriteEscapedWith(out, kEscapeButQuote.special, p, last); break;
+    case '\'': WriteEscapedWith(out, kEscapeButApostrophe.special, p, last); break;
+    default: {
+        const EscapeTable table(exempt);
+        WriteEscapedWith(out, table.special, p, last);
+        break;
+    }
     }
 }
 

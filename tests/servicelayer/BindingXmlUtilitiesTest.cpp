@@ -50,6 +50,34 @@ TEST(BindingXmlUtilities, GetNodeMatchesDirectChildrenByLocalNameOnly)
     }
 }
 
+// Names whose tail looks like the wanted name: only the part after the
+// first colon counts, for child elements and attributes alike.
+TEST(BindingXmlUtilities, LocalNameLookupComparesAfterTheFirstColonOnly)
+{
+    struct Case {
+        const char* name;    // element / attribute name in the document
+        const char* wanted;
+        bool found;
+    } cases[] = {
+        {"a:b:key", "key", false}, {"a:b:key", "b:key", true}, {"a:b:key", "a:b:key", false},
+        {"xkey", "key", false},    {"x:key", "key", true},     {":key", "key", true},
+        {"key:", "key", false},    {"key:", "", true},         {"a:b:", "", false},
+        {"key", "key", true},      {"ke", "key", false},       {"b:key", "b:key", false},
+        {"p:b:key", "b:key", true}, {"k:ey", "k:ey", false},
+    };
+    for (const Case& c : cases) {
+        const std::string xml = std::string("<r><z/><") + c.name + " " + c.name + "=\"v\">t</" + c.name + "></r>";
+        ParsedXml parsed(xml.c_str());
+        XmlNode<char>* node = XMLUtilites::GetNode(c.wanted, parsed.Root());
+        EXPECT_EQ(node != nullptr, c.found) << c.name << " / " << c.wanted;
+        std::vector<const XmlNode<char>*> nodes;
+        XMLUtilites::GetNodes(c.wanted, parsed.Root(), nodes);
+        EXPECT_EQ(nodes.size(), c.found ? 1u : 0u) << c.name << " / " << c.wanted;
+        const XmlNode<char>* element = parsed.Root()->LastNode();
+        EXPECT_EQ(XMLUtilites::GetAttr(c.wanted, element) != nullptr, c.found) << c.name << " / " << c.wanted;
+    }
+}
+
 TEST(BindingXmlUtilities, GetNodeOfDocumentSearchesTopLevelNodes)
 {
     ParsedXml xml("<s:Envelope><s:Body/></s:Envelope>");
