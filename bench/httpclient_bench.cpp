@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "hvxHttpClient.h"
+#include "hvxTestProcess.h"
 
 namespace {
 
@@ -33,17 +33,7 @@ public:
     {
         m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(kAnswerBody) +
                    "\r\nConnection: keep-alive\r\n\r\n" + std::string(kAnswerBody, 'a');
-        m_listen = socket(AF_INET, SOCK_STREAM, 0);
-        const int one = 1;
-        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        listen(m_listen, 16);
+        m_listen = hvxtest::ListenLoopback(m_port);
         m_acceptor = std::thread([this] { Accept(); });
     }
     ~BenchServer()
@@ -85,13 +75,7 @@ private:
                     length = strtoul(at + 17, nullptr, 10);
                 if (pending.size() >= end + 4 + length) {
                     pending.erase(0, end + 4 + length);
-                    size_t sent = 0;
-                    while (sent < m_answer.size()) {
-                        const ssize_t w = send(fd, m_answer.data() + sent, m_answer.size() - sent, MSG_NOSIGNAL);
-                        if (w <= 0)
-                            break;
-                        sent += static_cast<size_t>(w);
-                    }
+                    hvxtest::SendAll(fd, m_answer);
                     continue;
                 }
             }

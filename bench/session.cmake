@@ -8,6 +8,7 @@ if(TARGET hvxtkKXServiceLayer)
     add_executable(hvxSessionBench ${CMAKE_CURRENT_LIST_DIR}/session_bench.cpp)
     target_include_directories(hvxSessionBench PRIVATE ${PUGIXML_INCLUDE_DIR})
     target_compile_definitions(hvxSessionBench PRIVATE HVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    target_include_directories(hvxSessionBench PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
     target_link_libraries(hvxSessionBench PRIVATE hvxtkKXServiceLayer CURL::libcurl ${PUGIXML_LIBRARY}
                           benchmark::benchmark Threads::Threads)
   endif()

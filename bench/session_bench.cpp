@@ -5,20 +5,15 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "KXBrowseOperations.h"
 #include "KXSession.h"
+#include "hvxTestProcess.h"
 
 namespace {
 
@@ -115,35 +110,14 @@ BENCHMARK(HandWrittenGetTables)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    char portFile[] = "/tmp/hvxsessionbench-XXXXXX";
-    const int fd = mkstemp(portFile);
-    if (fd >= 0)
-        close(fd);
-    std::remove(portFile);
+    const std::string portFile = hvxtest::TempFileName("hvxsessionbench");
     const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
-    const std::string tables = std::to_string(kTables);
-    const pid_t server = fork();
-    if (server == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlive the benchmark
-        if (!freopen("/dev/null", "w", stdout)) {
-        }
-        execl("/usr/bin/python3", "/usr/bin/python3", script.c_str(), "--port-file", portFile, "--tables",
-              tables.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int port = 0;
-    for (int i = 0; i < 400 && port == 0; ++i) {
-        std::ifstream in(portFile);
-        if (!(in >> port)) {
-            port = 0;
-            usleep(25000);
-        }
-    }
-    std::remove(portFile);
+    hvxtest::ChildProcess server(
+        {"/usr/bin/python3", script, "--port-file", portFile, "--tables", std::to_string(kTables)});
+    const int port = hvxtest::WaitForPortFile(portFile);
+    std::remove(portFile.c_str());
     if (port == 0) {
         std::fprintf(stderr, "fixture server did not start\n");
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
         return 1;
     }
     g_url = "http://127.0.0.1:" + std::to_string(port) + "/svc";
@@ -152,7 +126,5 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     curl_global_cleanup();
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     return 0;
 }

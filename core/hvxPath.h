@@ -152,8 +152,9 @@ protected:
                            bool descend);
 
 private:
-    IFoundFileReceiverW* m_receiver;
+    // Kept as given, for the same layout as the narrow search; unread here.
+    [[maybe_unused]] IFoundFileReceiverW* m_receiver;
     std::wstring m_folder;
     std::wstring m_pattern;
-    unsigned int m_maxDepth;
+    [[maybe_unused]] unsigned int m_maxDepth;
 };

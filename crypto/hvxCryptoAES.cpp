@@ -92,6 +92,61 @@ inline uint32_t SubWord(uint32_t w)
            (uint32_t(kAes.sbox[(w >> 8) & 0xFF]) << 8) | kAes.sbox[w & 0xFF];
 }
 
+// One block through all rounds. The two directions differ only in their
+// tables and in the way the rows shift: output column c takes its bytes from
+// columns c, c+1, c+2, c+3 when encrypting and c, c+3, c+2, c+1 when
+// decrypting.
+template <bool inverse>
+void CryptBlock(const unsigned long* rk, int rounds, const unsigned char in[16], unsigned char out[16])
+{
+    const auto& T0 = inverse ? kAes.td0 : kAes.te0;
+    const auto& T1 = inverse ? kAes.td1 : kAes.te1;
+    const auto& T2 = inverse ? kAes.td2 : kAes.te2;
+    const auto& T3 = inverse ? kAes.td3 : kAes.te3;
+    const auto& S = inverse ? kAes.inv : kAes.sbox;
+    constexpr int next = inverse ? 3 : 1;
+    constexpr int prev = 4 - next;
+
+    uint32_t s[4];
+    uint32_t t[4];
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+        s[c] = LoadBE32(in + 4 * c) ^ static_cast<uint32_t>(rk[c]);
+    for (int r = 1; r < rounds; ++r) {
+        rk += 4;
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            t[c] = T0[s[c] >> 24] ^ T1[(s[(c + next) & 3] >> 16) & 0xFF] ^ T2[(s[(c + 2) & 3] >> 8) & 0xFF] ^
+                   T3[s[(c + prev) & 3] & 0xFF] ^ static_cast<uint32_t>(rk[c]);
+#pragma GCC unroll 4
+        for (int c = 0; c < 4; ++c)
+            s[c] = t[c];
+    }
+    rk += 4;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; ++c)
+        StoreBE32(out + 4 * c,
+                  ((uint32_t(S[s[c] >> 24]) << 24) | (uint32_t(S[(s[(c + next) & 3] >> 16) & 0xFF]) << 16) |
+                   (uint32_t(S[(s[(c + 2) & 3] >> 8) & 0xFF]) << 8) | S[s[(c + prev) & 3] & 0xFF]) ^
+                      static_cast<uint32_t>(rk[c]));
+}
+
+// The blocks in place; a final partial block is filled up with spaces and
+// written back whole.
+template <bool inverse>
+void CryptStream(const unsigned long* rk, int rounds, const unsigned char* data, long long length)
+{
+    unsigned char* p = const_cast<unsigned char*>(data);
+    for (; length >= 16; length -= 16, p += 16)
+        CryptBlock<inverse>(rk, rounds, p, p);
+    if (length > 0) {
+        unsigned char block[16];
+        memset(block, ' ', sizeof(block));
+        memcpy(block, p, static_cast<size_t>(length));
+        CryptBlock<inverse>(rk, rounds, block, p);
+    }
+}
+
 }  // namespace
 
 template <int keyBits, bool forEncryption>
@@ -151,78 +206,14 @@ template <int keyBits, bool forEncryption>
 void Crypt_AES_Base<keyBits, forEncryption>::PerformEncryptBlock(const unsigned long* rk, int rounds,
                                                                  const unsigned char in[16], unsigned char out[16])
 {
-    uint32_t s0 = LoadBE32(in) ^ static_cast<uint32_t>(rk[0]);
-    uint32_t s1 = LoadBE32(in + 4) ^ static_cast<uint32_t>(rk[1]);
-    uint32_t s2 = LoadBE32(in + 8) ^ static_cast<uint32_t>(rk[2]);
-    uint32_t s3 = LoadBE32(in + 12) ^ static_cast<uint32_t>(rk[3]);
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t t0 = kAes.te0[s0 >> 24] ^ kAes.te1[(s1 >> 16) & 0xFF] ^ kAes.te2[(s2 >> 8) & 0xFF] ^
-                            kAes.te3[s3 & 0xFF] ^ static_cast<uint32_t>(rk[0]);
-        const uint32_t t1 = kAes.te0[s1 >> 24] ^ kAes.te1[(s2 >> 16) & 0xFF] ^ kAes.te2[(s3 >> 8) & 0xFF] ^
-                            kAes.te3[s0 & 0xFF] ^ static_cast<uint32_t>(rk[1]);
-        const uint32_t t2 = kAes.te0[s2 >> 24] ^ kAes.te1[(s3 >> 16) & 0xFF] ^ kAes.te2[(s0 >> 8) & 0xFF] ^
-                            kAes.te3[s1 & 0xFF] ^ static_cast<uint32_t>(rk[2]);
-        const uint32_t t3 = kAes.te0[s3 >> 24] ^ kAes.te1[(s0 >> 16) & 0xFF] ^ kAes.te2[(s1 >> 8) & 0xFF] ^
-                            kAes.te3[s2 & 0xFF] ^ static_cast<uint32_t>(rk[3]);
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const auto& S = kAes.sbox;
-    StoreBE32(out, ((uint32_t(S[s0 >> 24]) << 24) | (uint32_t(S[(s1 >> 16) & 0xFF]) << 16) |
-                    (uint32_t(S[(s2 >> 8) & 0xFF]) << 8) | S[s3 & 0xFF]) ^
-                       static_cast<uint32_t>(rk[0]));
-    StoreBE32(out + 4, ((uint32_t(S[s1 >> 24]) << 24) | (uint32_t(S[(s2 >> 16) & 0xFF]) << 16) |
-                        (uint32_t(S[(s3 >> 8) & 0xFF]) << 8) | S[s0 & 0xFF]) ^
-                           static_cast<uint32_t>(rk[1]));
-    StoreBE32(out + 8, ((uint32_t(S[s2 >> 24]) << 24) | (uint32_t(S[(s3 >> 16) & 0xFF]) << 16) |
-                        (uint32_t(S[(s0 >> 8) & 0xFF]) << 8) | S[s1 & 0xFF]) ^
-                           static_cast<uint32_t>(rk[2]));
-    StoreBE32(out + 12, ((uint32_t(S[s3 >> 24]) << 24) | (uint32_t(S[(s0 >> 16) & 0xFF]) << 16) |
-                         (uint32_t(S[(s1 >> 8) & 0xFF]) << 8) | S[s2 & 0xFF]) ^
-                            static_cast<uint32_t>(rk[3]));
+    CryptBlock<false>(rk, rounds, in, out);
 }
 
 template <int keyBits, bool forEncryption>
 void Crypt_AES_Base<keyBits, forEncryption>::PerformDecryptBlock(const unsigned long* rk, int rounds,
                                                                  const unsigned char in[16], unsigned char out[16])
 {
-    uint32_t s0 = LoadBE32(in) ^ static_cast<uint32_t>(rk[0]);
-    uint32_t s1 = LoadBE32(in + 4) ^ static_cast<uint32_t>(rk[1]);
-    uint32_t s2 = LoadBE32(in + 8) ^ static_cast<uint32_t>(rk[2]);
-    uint32_t s3 = LoadBE32(in + 12) ^ static_cast<uint32_t>(rk[3]);
-    for (int r = 1; r < rounds; ++r) {
-        rk += 4;
-        const uint32_t t0 = kAes.td0[s0 >> 24] ^ kAes.td1[(s3 >> 16) & 0xFF] ^ kAes.td2[(s2 >> 8) & 0xFF] ^
-                            kAes.td3[s1 & 0xFF] ^ static_cast<uint32_t>(rk[0]);
-        const uint32_t t1 = kAes.td0[s1 >> 24] ^ kAes.td1[(s0 >> 16) & 0xFF] ^ kAes.td2[(s3 >> 8) & 0xFF] ^
-                            kAes.td3[s2 & 0xFF] ^ static_cast<uint32_t>(rk[1]);
-        const uint32_t t2 = kAes.td0[s2 >> 24] ^ kAes.td1[(s1 >> 16) & 0xFF] ^ kAes.td2[(s0 >> 8) & 0xFF] ^
-                            kAes.td3[s3 & 0xFF] ^ static_cast<uint32_t>(rk[2]);
-        const uint32_t t3 = kAes.td0[s3 >> 24] ^ kAes.td1[(s2 >> 16) & 0xFF] ^ kAes.td2[(s1 >> 8) & 0xFF] ^
-                            kAes.td3[s0 & 0xFF] ^ static_cast<uint32_t>(rk[3]);
-        s0 = t0;
-        s1 = t1;
-        s2 = t2;
-        s3 = t3;
-    }
-    rk += 4;
-    const auto& I = kAes.inv;
-    StoreBE32(out, ((uint32_t(I[s0 >> 24]) << 24) | (uint32_t(I[(s3 >> 16) & 0xFF]) << 16) |
-                    (uint32_t(I[(s2 >> 8) & 0xFF]) << 8) | I[s1 & 0xFF]) ^
-                       static_cast<uint32_t>(rk[0]));
-    StoreBE32(out + 4, ((uint32_t(I[s1 >> 24]) << 24) | (uint32_t(I[(s0 >> 16) & 0xFF]) << 16) |
-                        (uint32_t(I[(s3 >> 8) & 0xFF]) << 8) | I[s2 & 0xFF]) ^
-                           static_cast<uint32_t>(rk[1]));
-    StoreBE32(out + 8, ((uint32_t(I[s2 >> 24]) << 24) | (uint32_t(I[(s1 >> 16) & 0xFF]) << 16) |
-                        (uint32_t(I[(s0 >> 8) & 0xFF]) << 8) | I[s3 & 0xFF]) ^
-                           static_cast<uint32_t>(rk[2]));
-    StoreBE32(out + 12, ((uint32_t(I[s3 >> 24]) << 24) | (uint32_t(I[(s2 >> 16) & 0xFF]) << 16) |
-                         (uint32_t(I[(s1 >> 8) & 0xFF]) << 8) | I[s0 & 0xFF]) ^
-                            static_cast<uint32_t>(rk[3]));
+    CryptBlock<true>(rk, rounds, in, out);
 }
 
 template <int keyBits, bool forEncryption>
@@ -264,29 +255,13 @@ Crypt_AES_Base<keyBits, forEncryption>::~Crypt_AES_Base()
 template <int keyBits, bool forEncryption>
 void Crypt_AES_Base<keyBits, forEncryption>::EncryptStream(const unsigned char* data, long long length)
 {
-    unsigned char* p = const_cast<unsigned char*>(data);
-    for (; length >= 16; length -= 16, p += 16)
-        PerformEncryptBlock(m_roundKeys, m_rounds, p, p);
-    if (length > 0) {
-        unsigned char block[16];
-        memset(block, ' ', sizeof(block));
-        memcpy(block, p, static_cast<size_t>(length));
-        PerformEncryptBlock(m_roundKeys, m_rounds, block, p);
-    }
+    CryptStream<false>(m_roundKeys, m_rounds, data, length);
 }
 
 template <int keyBits, bool forEncryption>
 void Crypt_AES_Base<keyBits, forEncryption>::DecryptStream(const unsigned char* data, long long length)
 {
-    unsigned char* p = const_cast<unsigned char*>(data);
-    for (; length >= 16; length -= 16, p += 16)
-        PerformDecryptBlock(m_roundKeys, m_rounds, p, p);
-    if (length > 0) {
-        unsigned char block[16];
-        memset(block, ' ', sizeof(block));
-        memcpy(block, p, static_cast<size_t>(length));
-        PerformDecryptBlock(m_roundKeys, m_rounds, block, p);
-    }
+    CryptStream<true>(m_roundKeys, m_rounds, data, length);
 }
 
 template class Crypt_AES_Base<256, true>;

@@ -14,18 +14,12 @@ constexpr size_t kStepBytes = 0x8000;
 // zlib counts input in 32-bit units; longer texts are handed over in pieces.
 constexpr size_t kMaxPiece = UINT_MAX;
 
-bool CompressBytes(const void* data, size_t size, std::string* out, int level, Wrapper wrapper)
+// Hands the bytes to the stream in pieces zlib can count and appends what
+// each step gives; step(moreInput) runs deflate or inflate once. The result
+// is that of the last step.
+template <typename Step>
+int RunStream(z_stream& strm, const void* data, size_t size, std::string* out, Step step)
 {
-    if (!out || level < 1 || level > 9)
-        return false;
-
-    z_stream strm;
-    memset(&strm, 0, sizeof(strm));
-    const int init = (wrapper == Wrapper::Gzip) ? deflateInit2(&strm, level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY)
-                                                : deflateInit(&strm, level);
-    if (init != Z_OK)
-        return false;
-
     const Bytef* next = static_cast<const Bytef*>(data);
     size_t left = size;
     unsigned char buffer[kStepBytes];
@@ -40,13 +34,41 @@ bool CompressBytes(const void* data, size_t size, std::string* out, int level, W
         }
         strm.next_out = buffer;
         strm.avail_out = sizeof(buffer);
-        rc = deflate(&strm, left ? Z_NO_FLUSH : Z_FINISH);
+        rc = step(left != 0);
         // The step's own count, so that text already in *out stays intact.
         out->append(reinterpret_cast<const char*>(buffer), sizeof(buffer) - strm.avail_out);
     } while (rc == Z_OK);
+    return rc;
+}
 
+bool CompressBytes(const void* data, size_t size, std::string* out, int level, Wrapper wrapper)
+{
+    if (!out || level < 1 || level > 9)
+        return false;
+
+    z_stream strm;
+    memset(&strm, 0, sizeof(strm));
+    const int init = (wrapper == Wrapper::Gzip) ? deflateInit2(&strm, level, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY)
+                                                : deflateInit(&strm, level);
+    if (init != Z_OK)
+        return false;
+    const int rc =
+        RunStream(strm, data, size, out, [&strm](bool more) { return deflate(&strm, more ? Z_NO_FLUSH : Z_FINISH); });
     deflateEnd(&strm);
     return rc == Z_STREAM_END;
+}
+
+bool CompressText(const std::string& in, std::string* out, int level, Wrapper wrapper)
+{
+    // Appending to the input itself would move the bytes being read.
+    if (out == &in)
+        return CompressText(std::string(in), out, level, wrapper);
+    return CompressBytes(in.data(), in.size(), out, level, wrapper);
+}
+
+bool CompressText(const std::wstring& in, std::string* out, int level, Wrapper wrapper)
+{
+    return CompressBytes(in.data(), in.size() * sizeof(wchar_t), out, level, wrapper);
 }
 
 bool ExpandBytes(const std::string& in, std::string* out, Wrapper wrapper)
@@ -63,25 +85,7 @@ bool ExpandBytes(const std::string& in, std::string* out, Wrapper wrapper)
     const int init = (wrapper == Wrapper::Gzip) ? inflateInit2(&strm, 31) : inflateInit(&strm);
     if (init != Z_OK)
         return false;
-
-    const Bytef* next = reinterpret_cast<const Bytef*>(in.data());
-    size_t left = in.size();
-    unsigned char buffer[kStepBytes];
-    int rc;
-    do {
-        if (strm.avail_in == 0 && left) {
-            const size_t piece = std::min(left, kMaxPiece);
-            strm.next_in = const_cast<Bytef*>(next);
-            strm.avail_in = static_cast<uInt>(piece);
-            next += piece;
-            left -= piece;
-        }
-        strm.next_out = buffer;
-        strm.avail_out = sizeof(buffer);
-        rc = inflate(&strm, Z_NO_FLUSH);
-        out->append(reinterpret_cast<const char*>(buffer), sizeof(buffer) - strm.avail_out);
-    } while (rc == Z_OK);
-
+    const int rc = RunStream(strm, in.data(), in.size(), out, [&strm](bool) { return inflate(&strm, Z_NO_FLUSH); });
     inflateEnd(&strm);
     return rc == Z_STREAM_END;
 }
@@ -104,14 +108,12 @@ bool ExpandWide(const std::string& in, std::wstring* out, Wrapper wrapper)
 
 bool GZip::Encode(const std::string& in, std::string* out, int level)
 {
-    if (out == &in)
-        return GZip::Encode(std::string(in), out, level);
-    return CompressBytes(in.data(), in.size(), out, level, Wrapper::Gzip);
+    return CompressText(in, out, level, Wrapper::Gzip);
 }
 
 bool GZip::Encode(const std::wstring& in, std::string* out, int level)
 {
-    return CompressBytes(in.data(), in.size() * sizeof(wchar_t), out, level, Wrapper::Gzip);
+    return CompressText(in, out, level, Wrapper::Gzip);
 }
 
 bool GZip::Decode(const std::string& in, std::string* out) { return ExpandBytes(in, out, Wrapper::Gzip); }
@@ -120,14 +122,12 @@ bool GZip::Decode(const std::string& in, std::wstring* out) { return ExpandWide(
 
 bool Deflate::Encode(const std::string& in, std::string* out, int level)
 {
-    if (out == &in)
-        return Deflate::Encode(std::string(in), out, level);
-    return CompressBytes(in.data(), in.size(), out, level, Wrapper::Zlib);
+    return CompressText(in, out, level, Wrapper::Zlib);
 }
 
 bool Deflate::Encode(const std::wstring& in, std::string* out, int level)
 {
-    return CompressBytes(in.data(), in.size() * sizeof(wchar_t), out, level, Wrapper::Zlib);
+    return CompressText(in, out, level, Wrapper::Zlib);
 }
 
 bool Deflate::Decode(const std::string& in, std::string* out) { return ExpandBytes(in, out, Wrapper::Zlib); }

@@ -193,5 +193,6 @@ private:
     HttpClientSSLPolicy m_sslPolicy;
     HttpClientSSLProtocolPolicy m_protocolPolicy;
     bool m_secure;
-    bool m_internalEncryption;
+    // A public copy like the others; the implementation record acts on its own.
+    [[maybe_unused]] bool m_internalEncryption;
 };

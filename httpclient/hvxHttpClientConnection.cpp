@@ -215,6 +215,12 @@ void ApplyProtocolPolicy(SSL* ssl, unsigned int policy)
         SSL_set_options(ssl, SSL_OP_NO_TLSv1_1);
 }
 
+// A failed transfer is named after the BIO call, on the plain road too.
+std::string TransferError(bool reading, long code, const std::string& text)
+{
+    return FormatString("%s failed with error %ld (%s)", reading ? "BIO_read" : "BIO_write", code, text.c_str());
+}
+
 }  // namespace
 
 void TlsLibraryAcquire()
@@ -295,30 +301,25 @@ bool ConnectionStream::Wait(short events, int timeoutMs, std::string& error)
     }
 }
 
-ConnectionStream::IoResult ConnectionStream::RawRead(void* destination, size_t n, size_t& got,
-                                                     std::string& error)
+ConnectionStream::IoResult ConnectionStream::SocketResult(ssize_t r, bool reading, size_t& done, std::string& error)
 {
-    got = 0;
-    if (n > INT_MAX)
-        n = INT_MAX;
-    if (!m_ssl) {
-        const ssize_t r = recv(m_fd, destination, n, 0);
-        if (r > 0) {
-            got = static_cast<size_t>(r);
-            return eIoData;
-        }
-        if (r == 0)
-            return eIoEnd;
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            return eIoWaitRead;
-        const int err = errno;
-        error = FormatString("BIO_read failed with error %ld (%s)", static_cast<long>(err), ErrnoText(err).c_str());
-        return eIoError;
-    }
-    ERR_clear_error();
-    const int r = SSL_read(m_ssl, destination, static_cast<int>(n));
     if (r > 0) {
-        got = static_cast<size_t>(r);
+        done = static_cast<size_t>(r);
+        return eIoData;
+    }
+    if (r == 0)
+        return eIoEnd;
+    const int err = errno;
+    if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR)
+        return reading ? eIoWaitRead : eIoWaitWrite;
+    error = TransferError(reading, err, ErrnoText(err));
+    return eIoError;
+}
+
+ConnectionStream::IoResult ConnectionStream::TlsResult(int r, bool reading, size_t& done, std::string& error)
+{
+    if (r > 0) {
+        done = static_cast<size_t>(r);
         return eIoData;
     }
     const int err = errno;
@@ -331,9 +332,10 @@ ConnectionStream::IoResult ConnectionStream::RawRead(void* destination, size_t n
         return eIoEnd;
     case SSL_ERROR_SYSCALL:
         if (ERR_peek_error() == 0) {
-            if (err == 0)
+            // A peer that just went away shows as the end of data to a read.
+            if (reading && err == 0)
                 return eIoEnd;
-            error = FormatString("BIO_read failed with error %ld (%s)", static_cast<long>(err), ErrnoText(err).c_str());
+            error = TransferError(reading, err, ErrnoText(err));
             return eIoError;
         }
         break;
@@ -342,8 +344,20 @@ ConnectionStream::IoResult ConnectionStream::RawRead(void* destination, size_t n
     }
     unsigned long code = 0;
     const std::string text = TakeOpenSslError(code);
-    error = FormatString("BIO_read failed with error %ld (%s)", static_cast<long>(code), text.c_str());
+    error = TransferError(reading, static_cast<long>(code), text);
     return eIoError;
+}
+
+ConnectionStream::IoResult ConnectionStream::RawRead(void* destination, size_t n, size_t& got,
+                                                     std::string& error)
+{
+    got = 0;
+    if (n > INT_MAX)
+        n = INT_MAX;
+    if (!m_ssl)
+        return SocketResult(recv(m_fd, destination, n, 0), true, got, error);
+    ERR_clear_error();
+    return TlsResult(SSL_read(m_ssl, destination, static_cast<int>(n)), true, got, error);
 }
 
 ConnectionStream::IoResult ConnectionStream::RawWrite(const void* data, size_t n, size_t& sent,
@@ -352,74 +366,56 @@ ConnectionStream::IoResult ConnectionStream::RawWrite(const void* data, size_t n
     sent = 0;
     if (n > INT_MAX)
         n = INT_MAX;
-    if (!m_ssl) {
-        const ssize_t r = send(m_fd, data, n, MSG_NOSIGNAL);
-        if (r > 0) {
-            sent = static_cast<size_t>(r);
-            return eIoData;
-        }
-        if (r == 0)
-            return eIoEnd;
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-            return eIoWaitWrite;
-        const int err = errno;
-        error = FormatString("BIO_write failed with error %ld (%s)", static_cast<long>(err), ErrnoText(err).c_str());
-        return eIoError;
-    }
+    if (!m_ssl)
+        return SocketResult(send(m_fd, data, n, MSG_NOSIGNAL), false, sent, error);
     ERR_clear_error();
-    const int r = SSL_write(m_ssl, data, static_cast<int>(n));
-    if (r > 0) {
-        sent = static_cast<size_t>(r);
-        return eIoData;
+    return TlsResult(SSL_write(m_ssl, data, static_cast<int>(n)), false, sent, error);
+}
+
+bool ConnectionStream::Retry(IoResult& result, int timeoutMs, std::string& error)
+{
+    if (result != eIoWaitRead && result != eIoWaitWrite)
+        return false;
+    if (Wait(result == eIoWaitRead ? POLLIN : POLLOUT, timeoutMs, error))
+        return true;
+    result = eIoError;
+    return false;
+}
+
+ConnectionStream::IoResult ConnectionStream::ReadOnce(void* destination, size_t n, size_t& got, std::string& error)
+{
+    IoResult result;
+    do
+        result = RawRead(destination, n, got, error);
+    while (Retry(result, m_receiveTimeoutMs, error));
+    return result;
+}
+
+void ConnectionStream::WriteAll(const unsigned char* data, size_t n, size_t& done, std::string& error)
+{
+    done = 0;
+    while (done < n) {
+        size_t sent = 0;
+        IoResult result;
+        do
+            result = RawWrite(data + done, n - done, sent, error);
+        while (Retry(result, m_sendTimeoutMs, error));
+        if (result == eIoEnd)
+            error = "connection reset by peer";
+        if (result != eIoData)
+            return;
+        done += sent;
     }
-    const int err = errno;
-    switch (SSL_get_error(m_ssl, r)) {
-    case SSL_ERROR_WANT_READ:
-        return eIoWaitRead;
-    case SSL_ERROR_WANT_WRITE:
-        return eIoWaitWrite;
-    case SSL_ERROR_ZERO_RETURN:
-        return eIoEnd;
-    case SSL_ERROR_SYSCALL:
-        if (ERR_peek_error() == 0) {
-            error = FormatString("BIO_write failed with error %ld (%s)", static_cast<long>(err), ErrnoText(err).c_str());
-            return eIoError;
-        }
-        break;
-    default:
-        break;
-    }
-    unsigned long code = 0;
-    const std::string text = TakeOpenSslError(code);
-    error = FormatString("BIO_write failed with error %ld (%s)", static_cast<long>(code), text.c_str());
-    return eIoError;
 }
 
 void ConnectionStream::Flush(std::string& error)
 {
     error.clear();
-    while (m_writeStart < m_writeEnd) {
-        size_t sent = 0;
-        switch (RawWrite(m_writeBuffer + m_writeStart, m_writeEnd - m_writeStart, sent, error)) {
-        case eIoData:
-            m_writeStart += sent;
-            break;
-        case eIoWaitWrite:
-            if (!Wait(POLLOUT, m_sendTimeoutMs, error))
-                return;
-            break;
-        case eIoWaitRead:
-            if (!Wait(POLLIN, m_sendTimeoutMs, error))
-                return;
-            break;
-        case eIoEnd:
-            error = "connection reset by peer";
-            return;
-        case eIoError:
-            return;
-        }
-    }
-    m_writeStart = m_writeEnd = 0;
+    size_t sent = 0;
+    WriteAll(m_writeBuffer + m_writeStart, m_writeEnd - m_writeStart, sent, error);
+    m_writeStart += sent;
+    if (error.empty())
+        m_writeStart = m_writeEnd = 0;
 }
 
 void ConnectionStream::Write(const void* data, size_t n, size_t& written, std::string& error)
@@ -431,27 +427,9 @@ void ConnectionStream::Write(const void* data, size_t n, size_t& written, std::s
         const size_t rest = n - written;
         if (m_writeStart == m_writeEnd && rest >= kBufferSize) {
             // A large block goes out straight from the caller's memory.
-            while (written < n) {
-                size_t sent = 0;
-                switch (RawWrite(bytes + written, n - written, sent, error)) {
-                case eIoData:
-                    written += sent;
-                    break;
-                case eIoWaitWrite:
-                    if (!Wait(POLLOUT, m_sendTimeoutMs, error))
-                        return;
-                    break;
-                case eIoWaitRead:
-                    if (!Wait(POLLIN, m_sendTimeoutMs, error))
-                        return;
-                    break;
-                case eIoEnd:
-                    error = "connection reset by peer";
-                    return;
-                case eIoError:
-                    return;
-                }
-            }
+            size_t sent = 0;
+            WriteAll(bytes + written, rest, sent, error);
+            written += sent;
             return;
         }
         const size_t room = kBufferSize - m_writeEnd;
@@ -493,27 +471,15 @@ void ConnectionStream::Read(void* destination, size_t n, size_t& got, std::strin
         const size_t want = n - got;
         const bool direct = bytes && want >= kBufferSize;
         size_t r = 0;
-        switch (RawRead(direct ? bytes + got : m_readBuffer, direct ? want : kBufferSize, r, error)) {
-        case eIoData:
-            if (direct)
-                got += r;
-            else
-                m_readEnd = r;
-            break;
-        case eIoWaitRead:
-            if (!Wait(POLLIN, m_receiveTimeoutMs, error))
-                return;
-            break;
-        case eIoWaitWrite:
-            if (!Wait(POLLOUT, m_receiveTimeoutMs, error))
-                return;
-            break;
-        case eIoEnd:
+        const IoResult result = ReadOnce(direct ? bytes + got : m_readBuffer, direct ? want : kBufferSize, r, error);
+        if (result == eIoEnd)
             error = "connection reset by peer";
+        if (result != eIoData)
             return;
-        case eIoError:
-            return;
-        }
+        if (direct)
+            got += r;
+        else
+            m_readEnd = r;
     }
 }
 
@@ -528,27 +494,7 @@ void ConnectionStream::ReadSome(void* destination, size_t n, size_t& got, bool& 
     if (got)
         return;
     m_readPos = m_readEnd = 0;
-    for (;;) {
-        size_t r = 0;
-        switch (RawRead(destination, n, r, error)) {
-        case eIoData:
-            got = r;
-            return;
-        case eIoWaitRead:
-            if (!Wait(POLLIN, m_receiveTimeoutMs, error))
-                return;
-            break;
-        case eIoWaitWrite:
-            if (!Wait(POLLOUT, m_receiveTimeoutMs, error))
-                return;
-            break;
-        case eIoEnd:
-            eof = true;
-            return;
-        case eIoError:
-            return;
-        }
-    }
+    eof = ReadOnce(destination, n, got, error) == eIoEnd;
 }
 
 bool ConnectionStream::IsStale()

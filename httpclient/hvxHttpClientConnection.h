@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 struct ssl_st;
 
@@ -54,7 +55,18 @@ private:
 
     IoResult RawRead(void* destination, size_t n, size_t& got, std::string& error);
     IoResult RawWrite(const void* data, size_t n, size_t& sent, std::string& error);
+    // What one recv/send (SocketResult) or SSL_read/SSL_write (TlsResult)
+    // returned, as an IoResult; reading tells the direction.
+    static IoResult SocketResult(ssize_t r, bool reading, size_t& done, std::string& error);
+    IoResult TlsResult(int r, bool reading, size_t& done, std::string& error);
     bool Wait(short events, int timeoutMs, std::string& error);
+    // True when a blocked transfer may be tried again; a failed wait turns
+    // the result into eIoError.
+    bool Retry(IoResult& result, int timeoutMs, std::string& error);
+    // One read, waiting out blocked attempts: eIoData, eIoEnd or eIoError.
+    IoResult ReadOnce(void* destination, size_t n, size_t& got, std::string& error);
+    // Sends all n bytes from data; done counts what went out, also on failure.
+    void WriteAll(const unsigned char* data, size_t n, size_t& done, std::string& error);
     size_t HandOut(void* destination, size_t n);
 
     int m_fd;

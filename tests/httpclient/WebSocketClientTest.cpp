@@ -2,14 +2,9 @@
 // can answer exactly as a case needs (also wrongly), and a python3-websockets
 // server for what a conforming server accepts of this client.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdio>
 #include <functional>
 #include <mutex>
@@ -23,6 +18,7 @@
 #include "WebSocketClient.h"
 #include "WebSockFrame.h"
 #include "hvxHttpClient.h"
+#include "hvxHttpClientTestSupport.h"
 
 namespace {
 
@@ -111,57 +107,7 @@ std::string FrameLine(int opcode, const std::string& payload)
     return std::to_string(opcode) + " " + std::to_string(payload.size()) + " " + Hex(payload);
 }
 
-class Logger : public ILogging {
-public:
-    void LogEvent(const char* format, ...) override
-    {
-        va_list a;
-        va_start(a, format);
-        Add("event", format, a);
-        va_end(a);
-    }
-    void LogProgress(const char* format, ...) override
-    {
-        va_list a;
-        va_start(a, format);
-        Add("progress", format, a);
-        va_end(a);
-    }
-    void LogWarning(const char* format, ...) override
-    {
-        va_list a;
-        va_start(a, format);
-        Add("warning", format, a);
-        va_end(a);
-    }
-    void LogError(const char* format, ...) override
-    {
-        va_list a;
-        va_start(a, format);
-        Add("error", format, a);
-        va_end(a);
-    }
-    bool Logged(const std::string& line)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (const std::string& l : m_lines) {
-            if (l == line)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    void Add(const char* level, const char* format, va_list args)
-    {
-        char buf[1024];
-        vsnprintf(buf, sizeof(buf), format, args);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_lines.push_back(std::string(level) + ": " + buf);
-    }
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
-};
+using Logger = hvxtest::RecordingLogger;
 
 struct Received {
     int type;
@@ -238,19 +184,6 @@ std::string Pattern(size_t n)
     for (size_t i = 0; i < n; ++i)
         s[i] = static_cast<char>(i % 251);
     return s;
-}
-
-int UnusedPort()
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-    socklen_t len = sizeof(a);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
 }
 
 }  // namespace
@@ -548,7 +481,7 @@ TEST(WebSocketClientTest, ConnectFailuresBeforeTheHandshake)
         {"space in path", "127.0.0.1", "/a HTTP/1.0", 4096, 2},
         {"NUL in path", "127.0.0.1", std::string("/a\0b", 4), 4096, 2},
     };
-    const int port = UnusedPort();
+    const int port = hvxtest::FreePort();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Processor processor;

@@ -4,14 +4,9 @@
 // thread of the test, and child processes (python, nginx, openssl) started
 // and stopped by the tests, all on 127.0.0.1.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +23,7 @@
 #include <vector>
 
 #include "hvxHttpClient.h"
+#include "hvxTestProcess.h"
 
 namespace hvxtest {
 
@@ -67,93 +63,12 @@ private:
     std::string m_path;
 };
 
-inline int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-inline bool PortAccepts(int port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    close(fd);
-    return ok;
-}
-
-inline bool WaitForPort(int port)
-{
-    for (int i = 0; i < 200; ++i) {
-        if (PortAccepts(port))
-            return true;
-        usleep(25000);
-    }
-    return false;
-}
-
 // Runs a shell command to its end; true when it exits with 0.
 inline bool Shell(const std::string& command)
 {
     const std::string quiet = "(" + command + ") >/dev/null 2>&1";
     return system(quiet.c_str()) == 0;
 }
-
-// A child process of the test, ended (by its own id) when the object goes.
-class ChildProcess {
-public:
-    ChildProcess(const std::vector<std::string>& argv, const std::string& outputFile)
-    {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setpgid(0, 0);
-            const int out = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out >= 0) {
-                dup2(out, 1);
-                dup2(out, 2);
-            }
-            const int in = open("/dev/null", O_RDONLY);
-            if (in >= 0)
-                dup2(in, 0);
-            std::vector<char*> args;
-            for (const std::string& a : argv)
-                args.push_back(const_cast<char*>(a.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-    }
-    ~ChildProcess() { Stop(); }
-    void Stop()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            for (int i = 0; i < 100 && waitpid(m_pid, &status, WNOHANG) == 0; ++i)
-                usleep(20000);
-            if (waitpid(m_pid, &status, WNOHANG) == 0) {
-                kill(m_pid, SIGKILL);
-                waitpid(m_pid, &status, 0);
-            }
-            m_pid = -1;
-        }
-    }
-    ChildProcess(const ChildProcess&) = delete;
-    ChildProcess& operator=(const ChildProcess&) = delete;
-
-private:
-    pid_t m_pid = -1;
-};
 
 // Logger that keeps every formatted line with its level.
 class RecordingLogger : public ILogging {
@@ -192,6 +107,15 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         for (const auto& line : m_lines)
             if (line.first == level && line.second.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    // True when one line reads exactly "level: text".
+    bool Logged(const std::string& line) const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        for (const auto& l : m_lines)
+            if (l.first + ": " + l.second == line)
                 return true;
         return false;
     }
@@ -245,17 +169,7 @@ class ScriptedServer {
 public:
     explicit ScriptedServer(std::vector<ScriptedAnswer> script) : m_script(std::move(script))
     {
-        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int one = 1;
-        setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
-        m_port = ntohs(a.sin_port);
-        listen(m_listen, 16);
+        m_listen = ListenLoopback(m_port, SOCK_CLOEXEC);
         m_thread = std::thread([this] { Serve(); });
     }
     ~ScriptedServer()
@@ -351,14 +265,7 @@ private:
                         usleep(20000);
                     break;
                 }
-                size_t sent = 0;
-                while (sent < answer.bytes.size()) {
-                    const ssize_t w =
-                        send(fd, answer.bytes.data() + sent, answer.bytes.size() - sent, MSG_NOSIGNAL);
-                    if (w <= 0)
-                        break;
-                    sent += static_cast<size_t>(w);
-                }
+                SendAll(fd, answer.bytes);
                 if (answer.closeAfter)
                     break;
             }

@@ -4,17 +4,12 @@
 // test: started on a free port by the constructor, stopped (by its own
 // process id) by the destructor, scripted and read over its control paths.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/prctl.h>
+#include <strings.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -22,6 +17,7 @@
 #include <vector>
 
 #include "KXSession.h"
+#include "hvxTestProcess.h"
 
 namespace hvxfixture {
 
@@ -72,60 +68,26 @@ inline std::string JsonText(const std::string& text)
 // A free port nobody listens on (bound, then released).
 inline int UnusedPort()
 {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
+    return hvxtest::FreePort();
 }
 
 class FixtureServer {
 public:
     explicit FixtureServer(std::vector<std::string> extraArguments = {})
     {
-        char pattern[] = "/tmp/hvxfixture-XXXXXX";
-        const int fd = mkstemp(pattern);
-        if (fd >= 0)
-            close(fd);
-        m_portFile = pattern;
-        std::remove(m_portFile.c_str());
+        m_portFile = hvxtest::TempFileName("hvxfixture");
         const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
         std::vector<std::string> argv = {"/usr/bin/python3", script, "--port-file", m_portFile};
         argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
-        m_pid = fork();
-        if (m_pid == 0) {
-            // A test that dies must not leave its server behind.
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            if (!freopen("/dev/null", "w", stdout)) {
-            }
-            std::vector<char*> args;
-            for (std::string& a : argv)
-                args.push_back(&a[0]);
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
-        for (int i = 0; i < 400 && m_port == 0; ++i) {
-            std::ifstream in(m_portFile);
-            if (!(in >> m_port))
-                m_port = 0;
-            if (m_port == 0)
-                usleep(25000);
-        }
+        m_process.reset(new hvxtest::ChildProcess(argv));
+        m_port = hvxtest::WaitForPortFile(m_portFile);
         if (m_port == 0)
             throw std::runtime_error("fixture server did not start");
     }
 
     ~FixtureServer()
     {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        m_process.reset();
         std::remove(m_portFile.c_str());
     }
 
@@ -189,25 +151,12 @@ private:
     // One control exchange over a fresh connection; returns the answer body.
     std::string Control(const char* verb, const char* action, const std::string& body)
     {
-        const int fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(m_port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            close(fd);
+        const int fd = hvxtest::ConnectLoopback(m_port);
+        if (fd < 0)
             throw std::runtime_error("fixture control connection failed");
-        }
-        const std::string request = std::string(verb) + " /_fixture/" + action +
-                                    " HTTP/1.0\r\nConnection: close\r\nContent-Length: " +
-                                    std::to_string(body.size()) + "\r\n\r\n" + body;
-        size_t sent = 0;
-        while (sent < request.size()) {
-            const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                break;
-            sent += static_cast<size_t>(n);
-        }
+        hvxtest::SendAll(fd, std::string(verb) + " /_fixture/" + action +
+                                 " HTTP/1.0\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
+                                 "\r\n\r\n" + body);
         std::string answer;
         char chunk[65536];
         for (;;) {
@@ -221,7 +170,7 @@ private:
         return split == std::string::npos ? std::string() : answer.substr(split + 4);
     }
 
-    pid_t m_pid = -1;
+    std::unique_ptr<hvxtest::ChildProcess> m_process;
     int m_port = 0;
     std::string m_portFile;
 };
