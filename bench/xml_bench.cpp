@@ -27,8 +27,8 @@ std::string MakeAnswer(std::size_t targetSize)
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-        "<s:Body><GetTablesResponse xmlns=\"http://www.holvex.com/servicelayer/16/01/Browse\" "
-        "xmlns:hbt=\"http://www.holvex.com/servicelayer/16/01/BaseTypes\">"
+        "<s:Body><GetTablesResponse xmlns=\"http://schemas.holvex.example/KXServiceLayer/16/01/Browse\" "
+        "xmlns:hbt=\"http://schemas.holvex.example/KXServiceLayer/16/01/BaseTypes\">"
         "<tableDetails>";
     for (unsigned i = 0; text.size() < targetSize; ++i) {
         const std::string n = std::to_string(i);
