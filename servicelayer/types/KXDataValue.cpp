@@ -1,4 +1,5 @@
 #include "KXDataValue.h"
+#include "KXContainedTypes.h"
 
 #include "hvxMessage.h"
 
@@ -152,10 +153,7 @@ void AttributeValue::StaticShutdown()
 
 void AttributeValue::RegisterTypes()
 {
-    static const struct {
-        const char* name;
-        const std::string& type;
-    } kValueElements[] = {
+    static const ContainedTypeRow kValueElements[] = {
         {"IntegerDataValue", AttributeTypes::INTEGER_TYPE_STRING},
         {"RangeDataValue", AttributeTypes::RANGE_TYPE_STRING},
         {"PointDataValue", AttributeTypes::POINT_TYPE_STRING},
@@ -171,8 +169,5 @@ void AttributeValue::RegisterTypes()
         {"FloatFunctionalSeriesDataValue", AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING},
         {"FloatFunctionalGriddedDataValue", AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING},
     };
-    if (!s_factory)
-        return;
-    for (const auto& row : kValueElements)
-        s_factory->RegisterType(row.name, row.type);
+    RegisterContainedTypes(s_factory, kValueElements);
 }

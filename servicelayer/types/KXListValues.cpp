@@ -1,4 +1,5 @@
 #include "KXListValues.h"
+#include "KXContainedTypes.h"
 
 #include "hvxMessage.h"
 
@@ -10,10 +11,7 @@ TypedDataValueFactory<LinkedRecordsDataType>* LinkedRecordsDataType::s_factory =
 namespace {
 
 // Element names of list items, in registration order.
-const struct {
-    const char* name;
-    const std::string& type;
-} kListItemTypes[] = {
+const ContainedTypeRow kListItemTypes[] = {
     {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
     {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
     {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
@@ -55,10 +53,7 @@ void ListItem::SetSourceRecordHistoryId(int sourceRecordHistoryId) { m_sourceRec
 
 void ListItem::RegisterTypes()
 {
-    if (!s_factory)
-        return;
-    for (const auto& entry : kListItemTypes)
-        s_factory->RegisterType(entry.name, entry.type);
+    RegisterContainedTypes(s_factory, kListItemTypes);
 }
 
 // ---- ListDataType

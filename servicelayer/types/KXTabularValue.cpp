@@ -1,4 +1,5 @@
 #include "KXTabularValue.h"
+#include "KXContainedTypes.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -16,10 +17,7 @@ TypedDataValueFactory<TabularDataType>* TabularDataType::s_factory = nullptr;
 namespace {
 
 // Element names of table cells, in registration order.
-const struct {
-    const char* name;
-    const std::string& type;
-} kCellTypes[] = {
+const ContainedTypeRow kCellTypes[] = {
     {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
     {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
     {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
@@ -150,10 +148,7 @@ void TabularDataCell::StaticShutdown()
 
 void TabularDataCell::RegisterTypes()
 {
-    if (!s_factory)
-        return;
-    for (const auto& entry : kCellTypes)
-        s_factory->RegisterType(entry.name, entry.type);
+    RegisterContainedTypes(s_factory, kCellTypes);
 }
 
 // ---- TabularDataRow
