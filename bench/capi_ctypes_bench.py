@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "capi"))
 from capi_binding import CAPI  # noqa: E402
 
 CALLS = 2000
-CASES = [("MI_Training", 3), ("MI_Bench", 1000)]
+CASES = [("Sample_Alloys", 3), ("Bench_Data", 1000)]
 
 
 def main():

@@ -28,7 +28,7 @@ std::string Envelope()
            "16/01/HolvexBaseTypes\" xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:header=\"" +
            kBase + "headers\" xmlns:brow=\"" + kBase +
-           "16/01/Browse\"><soapenv:Header/><soapenv:Body><brow:GetTables><brow:dbKey>MI_Bench</brow:dbKey>"
+           "16/01/Browse\"><soapenv:Header/><soapenv:Body><brow:GetTables><brow:dbKey>Bench_Data</brow:dbKey>"
            "</brow:GetTables></soapenv:Body></soapenv:Envelope>";
 }
 
@@ -37,7 +37,7 @@ void TypedGetTables(benchmark::State& state)
     SmartPtr<KXSession> session = KXSession::CreateOne(g_url, KXSLAuth_Annonymous::CreateOne());
     GetTablesImpl operation(session.Get());
     SmartPtr<GetTables> request(new GetTables());
-    request->SetDBKey("MI_Bench");
+    request->SetDBKey("Bench_Data");
     for (auto _ : state) {
         GetTablesResponse response;
         operation.RequestTables(request, &response);

@@ -33,7 +33,7 @@ std::string MakeAnswer(std::size_t targetSize)
     for (unsigned i = 0; text.size() < targetSize; ++i) {
         const std::string n = std::to_string(i);
         text += "\n  <hbt:tableDetail hbt:isHidden=\"false\" xsi:type='hbt:TableDetail' version=\"" + n + "\">"
-                "<hbt:tableReference><hbt:dbKey>MI_Training_" + n + "</hbt:dbKey>"
+                "<hbt:tableReference><hbt:dbKey>Sample_Alloys_" + n + "</hbt:dbKey>"
                 "<hbt:identity>" + n + "</hbt:identity>"
                 "<hbt:partialTableReference hbt:tableGUID=\"0f6c1d2e-" + n + "-4a3b-9c8d-00112233aabb\"/>"
                 "</hbt:tableReference>"

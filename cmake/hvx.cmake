@@ -1,18 +1,22 @@
-# hvx_add_library(<name> [SOURCES_DIRS dir...] [LINKS lib...])
-# One shared library per deliverable; sources are the *.cpp files of the listed
-# folders (the current one by default), public headers sit beside them.
+# hvx_add_library(<name> [DIRS dir...] [LINKS lib...] [PRIVATE_LINKS lib...])
+# One shared library per deliverable; sources are the *.cpp/*.c files of the
+# listed folders (the current one by default) and of their internal/
+# subfolders. Public headers sit beside the sources; headers under internal/
+# are seen by the library itself only, never by its users.
 function(hvx_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})
   if(NOT ARG_DIRS)
     set(ARG_DIRS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   set(sources)
+  set(internal_dirs)
   foreach(dir ${ARG_DIRS})
-    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/internal/*.cpp)
     list(APPEND sources ${dir_sources})
+    list(APPEND internal_dirs ${dir}/internal)
   endforeach()
   add_library(${name} SHARED ${sources})
-  target_include_directories(${name} PUBLIC ${ARG_DIRS})
+  target_include_directories(${name} PUBLIC ${ARG_DIRS} PRIVATE ${internal_dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
 endfunction()

@@ -264,17 +264,17 @@ class ReferenceWrapperTest(unittest.TestCase):
         cases = [  # (class, setter, getter, text)
             ("RecordReference", "SetRecordGUID", "GetRecordGUID", "0b5e6c1e-4f0e-4c1b-9a53-000000000001"),
             ("RecordReference", "SetHistoryGUID", "GetHistoryGUID", "h-guid"),
-            ("RecordReference", "SetDBKey", "GetDBKey", "MI_Training"),
+            ("RecordReference", "SetDBKey", "GetDBKey", "Sample_Alloys"),
             ("AttributeReference", "SetName", "GetName", "Density \u00e9 <&>"),
-            ("AttributeReference", "SetDBKey", "GetDBKey", "MI_Training"),
-            ("TableReference", "SetName", "GetName", "MaterialUniverse"),
+            ("AttributeReference", "SetDBKey", "GetDBKey", "Sample_Alloys"),
+            ("TableReference", "SetName", "GetName", "Wrought steels"),
             ("TableReference", "SetGUID", "GetGUID", "1a2b"),
-            ("TableReference", "SetDBKey", "GetDBKey", "MI_Training"),
+            ("TableReference", "SetDBKey", "GetDBKey", "Sample_Alloys"),
             ("SubsetReference", "SetName", "GetName", "All"),
             ("LayoutReference", "SetName", "GetName", "Default"),
             ("RecordLinkGroupReference", "SetName", "GetName", "links"),
             ("ParameterReference", "SetName", "GetName", "Temperature"),
-            ("ParameterReference", "SetDBKey", "GetDBKey", "MI_X"),
+            ("ParameterReference", "SetDBKey", "GetDBKey", "Sample_X"),
         ]
         for cls, setter, getter, text in cases:
             with self.subTest(cls=cls, setter=setter):
@@ -312,7 +312,7 @@ class ReferenceWrapperTest(unittest.TestCase):
                 capi.AttributeReference_SetName(a, b"Density")
                 capi.AttributeReference_SetAttributeID(a, 42)
                 table = self.h.new("PartialTableReference")
-                capi.PartialTableReference_SetTableName(table, b"MaterialUniverse")
+                capi.PartialTableReference_SetTableName(table, b"Wrought steels")
                 capi.AttributeReference_SetPartialTableReference(a, table)
                 capi.AttributeReference_SetPseudoAttribute(a, value)
                 if name is None:
@@ -325,7 +325,7 @@ class ReferenceWrapperTest(unittest.TestCase):
                     self.assertTrue(capi.AttributeReference_GetIsStandardName(a))
                 # The table reference is dropped by a pseudo attribute only.
                 self.assertEqual(self.read_table("AttributeReference", a),
-                                 ("MaterialUniverse", 0) if name is None else ("sentinel", 0))
+                                 ("Wrought steels", 0) if name is None else ("sentinel", 0))
 
     def test_record_link_group_type_texts(self):
         cases = [("static", "static"), ("dynamic", "dynamic"), ("crossDatabase", "crossDatabase"),
@@ -343,10 +343,10 @@ class ReferenceWrapperTest(unittest.TestCase):
         capi.TableReference_SetName(t, b"Coatings")
         capi.TableReference_SetGUID(t, b"2a2b")
         capi.TableReference_SetID(t, 3)
-        capi.TableReference_SetDBKey(t, b"MI_Coatings")
+        capi.TableReference_SetDBKey(t, b"Sample_Coatings")
         self.assertEqual((capi.get("TableReference_GetName", t), capi.get("TableReference_GetGUID", t),
                           capi.TableReference_GetID(t), capi.get("TableReference_GetDBKey", t)),
-                         ("Coatings", "2a2b", 3, "MI_Coatings"))
+                         ("Coatings", "2a2b", 3, "Sample_Coatings"))
 
     # PartialTableReference has no getters; a TableReference handle is one too
     # (its base part), so copies of a table reference are read through it.
@@ -400,7 +400,7 @@ class TableMessageTest(unittest.TestCase):
 
     def test_attribute_selectors(self):
         r = self.h.new("GetTables")
-        capi.GetTables_SetDBKey(r, b"MI_Training")
+        capi.GetTables_SetDBKey(r, b"Sample_Alloys")
         capi.GetTables_SetTableFilter(r, 3)
         for selector in (2, 3):
             capi.GetTables_AddAttributeSelector(r, selector)
@@ -411,7 +411,7 @@ class TableMessageTest(unittest.TestCase):
                 self.assertEqual(capi.GetTables_GetAttributeSelector(r, index), value)
         capi.GetTables_ClearAttributeSelectors(r)
         self.assertEqual(capi.GetTables_GetNumberOfAttributeSelectors(r), 0)
-        self.assertEqual(capi.get("GetTables_GetDBKey", r), "MI_Training")
+        self.assertEqual(capi.get("GetTables_GetDBKey", r), "Sample_Alloys")
         self.assertEqual(capi.GetTables_GetTableFilter(r), 3)
 
     def test_response_lists_take_copies(self):
@@ -499,23 +499,23 @@ class SessionCallTest(unittest.TestCase):
         self.assertTrue(databases)
         code, text, request_text, error = self.outcome("GetDatabasesResponse", databases)
         self.assertEqual((code, error), (200, ""))
-        self.assertIn("MI_Training", text)
+        self.assertIn("Sample_Alloys", text)
         self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(databases), 2)
         found = []
         for i in range(capi.GetDatabasesResponse_GetNumberOfDatabases(databases)):
             d = self.h.new("KXDatabase")
             capi.GetDatabasesResponse_GetDatabase(databases, d, i)
             found.append((capi.get("KXDatabase_GetDBKey", d), capi.get("KXDatabase_GetName", d)))
-        self.assertEqual(found, [("MI_Training", "Training Materials"), ("MI_Coatings", "Coatings")])
+        self.assertEqual(found, [("Sample_Alloys", "Sample alloys"), ("Sample_Coatings", "Coatings")])
 
         request = self.h.new("GetTables")
-        capi.GetTables_SetDBKey(request, b"MI_Training")
+        capi.GetTables_SetDBKey(request, b"Sample_Alloys")
         capi.GetTables_AddAttributeSelector(request, 1)
         tables = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
         self.assertTrue(tables)
         code, text, request_text, error = self.outcome("GetTablesResponse", tables)
         self.assertEqual(code, 200)
-        self.assertIn("MI_Training", request_text)
+        self.assertIn("Sample_Alloys", request_text)
         rows = []
         for i in range(capi.GetTablesResponse_GetNumberOfTableDetails(tables)):
             detail = self.h.new("TableDetail")
@@ -528,9 +528,9 @@ class SessionCallTest(unittest.TestCase):
                          capi.TableDetail_GetNumberOfStandardAttributeReferences(detail),
                          capi.TableDetail_GetNumberOfTableFilters(detail)))
         self.assertEqual(rows, [
-            ("MaterialUniverse", 1, "1a2b3c4d-0001-4000-8000-000000000001", "MI_Training", 0, 0, 0),
-            ("Process Universe", 2, "1a2b3c4d-0002-4000-8000-000000000002", "MI_Training", 0, 0, 0),
-            ("Design Data & Allowables", 3, "1a2b3c4d-0003-4000-8000-000000000003", "MI_Training", 0, 0, 0)])
+            ("Wrought steels", 1, "1a2b3c4d-0001-4000-8000-000000000001", "Sample_Alloys", 0, 0, 0),
+            ("Cast irons", 2, "1a2b3c4d-0002-4000-8000-000000000002", "Sample_Alloys", 0, 0, 0),
+            ("Joints & Fasteners", 3, "1a2b3c4d-0003-4000-8000-000000000003", "Sample_Alloys", 0, 0, 0)])
         # The caller's request is untouched.
         self.assertEqual(capi.GetTables_GetNumberOfAttributeSelectors(request), 1)
 
@@ -566,7 +566,7 @@ class SessionCallTest(unittest.TestCase):
                 s = self.session()
                 self.server.script(answers)
                 request = self.h.new("GetTables")
-                capi.GetTables_SetDBKey(request, b"MI_Training")
+                capi.GetTables_SetDBKey(request, b"Sample_Alloys")
                 tables = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
                 self.assertTrue(tables)
                 code, text, _, error = self.outcome("GetTablesResponse", tables)
@@ -739,7 +739,7 @@ class LogFileTest(unittest.TestCase):
         s = capi.KXSession_Create(self.server.url.encode(), log_level)
         self.server.script(answers)
         request = self.h.new("GetTables")
-        capi.GetTables_SetDBKey(request, b"MI_Training")
+        capi.GetTables_SetDBKey(request, b"Sample_Alloys")
         self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
         capi.KXSession_Destroy(s)
         after = datetime.datetime.now(datetime.timezone.utc)

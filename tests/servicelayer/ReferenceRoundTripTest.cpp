@@ -47,7 +47,7 @@ TEST(ReferenceRoundTrip, EveryWrittenAndReadClass)
     };
     ExpectRoundTrip(SmartPtr<RecordReference>(new RecordReference()), "default record");
     ExpectRoundTrip(Make<RecordReference>([](RecordReference& r) {
-                        r.SetDBKey("MI_DB");
+                        r.SetDBKey("Sample_DB");
                         r.SetIdentity(1234);
                         r.SetRecordGUID("00000000-0000-0000-0000-000000000001");
                         r.SetHistoryGUID("00000000-0000-0000-0000-000000000002");

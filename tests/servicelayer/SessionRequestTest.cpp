@@ -76,7 +76,7 @@ TEST_F(SessionRequestTest, RequestSideTable)
         {"GetTables filter and selectors",
          [](KXSession* s) {
              SmartPtr<GetTables> request(new GetTables());
-             request->SetDBKey("MI_Training");
+             request->SetDBKey("Sample_Alloys");
              request->SetTableFilter(TableFilters::MobileUseTypesTablesOnly);
              request->AddAttributeSelector(GetTables::NonMetaAttributes);
              request->AddAttributeSelector(static_cast<GetTables::eAttributeSelector>(4));
@@ -85,7 +85,7 @@ TEST_F(SessionRequestTest, RequestSideTable)
              GetTablesImpl(s).RequestTables(request, &r);
          },
          "GetTablesRequest",
-         "<soapenv:Body><brow:GetTables><brow:dbKey>MI_Training</brow:dbKey>"
+         "<soapenv:Body><brow:GetTables><brow:dbKey>Sample_Alloys</brow:dbKey>"
          "<brow:tableFilter>MobileUseTypesTablesOnly</brow:tableFilter><brow:attributeSelectors>"
          "<brow:attributeSelector>NonMetaAttributes</brow:attributeSelector><brow:attributeSelector/>"
          "<brow:attributeSelector>NonMetaAttributes</brow:attributeSelector></brow:attributeSelectors>"
