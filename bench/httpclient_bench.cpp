@@ -33,7 +33,7 @@ public:
     {
         m_answer = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + std::to_string(kAnswerBody) +
                    "\r\nConnection: keep-alive\r\n\r\n" + std::string(kAnswerBody, 'a');
-        m_listen = hvxtest::ListenLoopback(m_port);
+        m_listen = hvx::test::ListenLoopback(m_port);
         m_acceptor = std::thread([this] { Accept(); });
     }
     ~BenchServer()
@@ -75,7 +75,7 @@ private:
                     length = strtoul(at + 17, nullptr, 10);
                 if (pending.size() >= end + 4 + length) {
                     pending.erase(0, end + 4 + length);
-                    hvxtest::SendAll(fd, m_answer);
+                    hvx::test::SendAll(fd, m_answer);
                     continue;
                 }
             }

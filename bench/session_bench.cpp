@@ -110,11 +110,11 @@ BENCHMARK(HandWrittenGetTables)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    const std::string portFile = hvxtest::TempFileName("hvxsessionbench");
+    const std::string portFile = hvx::test::TempFileName("hvxsessionbench");
     const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
-    hvxtest::ChildProcess server(
+    hvx::test::ChildProcess server(
         {"/usr/bin/python3", script, "--port-file", portFile, "--tables", std::to_string(kTables)});
-    const int port = hvxtest::WaitForPortFile(portFile);
+    const int port = hvx::test::WaitForPortFile(portFile);
     std::remove(portFile.c_str());
     if (port == 0) {
         std::fprintf(stderr, "fixture server did not start\n");

@@ -32,10 +32,10 @@ void StoreFailedOutcome(Response* response, const std::string& text)
 template <class Response, class Call>
 Response* RunServiceCall(KXSession* handle, const char* callName, Call&& call) noexcept
 {
-    hvxcapi::LiveSession live;
+    hvx::internal::LiveSession live;
     Response* response = nullptr;
     try {
-        live = hvxcapi::FindLiveSession(handle);
+        live = hvx::internal::FindLiveSession(handle);
         if (!live)
             return nullptr;
         response = new Response();

@@ -12,7 +12,7 @@
 
 #include "SmartPtr.h"
 
-namespace hvxcapi {
+namespace hvx::internal {
 
 // Runs `body`; anything it throws becomes `nullResult`. Nothing may unwind
 // into a C caller.
@@ -182,4 +182,4 @@ char* StringItemGet(T* h, int index, bool emptyWhenOutOfRange, List list)
     });
 }
 
-}  // namespace hvxcapi
+}  // namespace hvx::internal

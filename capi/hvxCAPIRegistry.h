@@ -10,7 +10,7 @@
 #include "KXSession.h"
 #include "SmartPtr.h"
 
-namespace hvxcapi {
+namespace hvx::internal {
 
 // References to a live session and its logger, held for the length of one
 // export, so a session destroyed meanwhile by another thread stays valid
@@ -29,4 +29,4 @@ struct LiveSession {
 // it has been found in the registry.
 LiveSession FindLiveSession(KXSession* handle);
 
-}  // namespace hvxcapi
+}  // namespace hvx::internal

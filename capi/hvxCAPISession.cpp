@@ -31,7 +31,7 @@ std::once_flag s_staticInitOnce;
 
 }  // namespace
 
-namespace hvxcapi {
+namespace hvx::internal {
 
 LiveSession FindLiveSession(KXSession* handle)
 {
@@ -58,19 +58,19 @@ void LiveSession::LogError(const std::string& text) const noexcept
     }
 }
 
-}  // namespace hvxcapi
+}  // namespace hvx::internal
 
-using hvxcapi::FindLiveSession;
-using hvxcapi::LiveSession;
+using hvx::internal::FindLiveSession;
+using hvx::internal::LiveSession;
 
 extern "C" void KXServiceLayerCAPI_StaticInit(void)
 {
-    hvxcapi::GuardVoid([] { std::call_once(s_staticInitOnce, [] { hvxtkKXServiceLayer::Initialize(); }); });
+    hvx::internal::GuardVoid([] { std::call_once(s_staticInitOnce, [] { hvxtkKXServiceLayer::Initialize(); }); });
 }
 
 extern "C" KXSession* KXSession_Create(const char* url, int logLevel)
 {
-    return hvxcapi::Guard<KXSession*>(nullptr, [&]() -> KXSession* {
+    return hvx::internal::Guard<KXSession*>(nullptr, [&]() -> KXSession* {
         if (!url)
             return nullptr;
         SmartPtr<IKXSLAuthModule> module = KXSLAuth_Annonymous::CreateOne();
@@ -93,7 +93,7 @@ extern "C" KXSession* KXSession_Create(const char* url, int logLevel)
 
 extern "C" void KXSession_Destroy(KXSession* handle)
 {
-    hvxcapi::GuardVoid([handle] {
+    hvx::internal::GuardVoid([handle] {
         if (!handle)
             return;
         SmartPtr<KXSession> session;
@@ -119,7 +119,7 @@ extern "C" void KXSession_Destroy(KXSession* handle)
 
 extern "C" void KXSession_UseAutoLogon(KXSession* handle)
 {
-    hvxcapi::GuardVoid([handle] {
+    hvx::internal::GuardVoid([handle] {
         if (LiveSession live = FindLiveSession(handle))
             live.session->ApplyAuthenticationModule(KXSLAuth_AutoLoginAuth::CreateOne());
     });
@@ -127,7 +127,7 @@ extern "C" void KXSession_UseAutoLogon(KXSession* handle)
 
 extern "C" void KXSession_SetCredentials(KXSession* handle, const char* domain, const char* user, const char* password)
 {
-    hvxcapi::GuardVoid([&] {
+    hvx::internal::GuardVoid([&] {
         if (!domain || !user || !password)
             return;
         if (LiveSession live = FindLiveSession(handle))
@@ -137,7 +137,7 @@ extern "C" void KXSession_SetCredentials(KXSession* handle, const char* domain, 
 
 extern "C" void KXSession_SetActAsReadUser(KXSession* handle, bool actAsReadUser)
 {
-    hvxcapi::GuardVoid([&] {
+    hvx::internal::GuardVoid([&] {
         if (LiveSession live = FindLiveSession(handle))
             live.session->SetActAsReadUser(actAsReadUser ? HeaderVals::eTrue : HeaderVals::eFalse);
     });
@@ -145,7 +145,7 @@ extern "C" void KXSession_SetActAsReadUser(KXSession* handle, bool actAsReadUser
 
 extern "C" bool KXSession_GetActAsReadUser(KXSession* handle)
 {
-    return hvxcapi::Guard<bool>(false, [&] {
+    return hvx::internal::Guard<bool>(false, [&] {
         LiveSession live = FindLiveSession(handle);
         return live && live.session->GetActAsReadUser() == HeaderVals::eTrue;
     });
@@ -153,7 +153,7 @@ extern "C" bool KXSession_GetActAsReadUser(KXSession* handle)
 
 extern "C" void KXSession_IdentifyAsPython(KXSession* handle)
 {
-    hvxcapi::GuardVoid([&] {
+    hvx::internal::GuardVoid([&] {
         if (LiveSession live = FindLiveSession(handle))
             live.session->SetApplicationName(kPythonApplicationName);
     });
@@ -161,7 +161,7 @@ extern "C" void KXSession_IdentifyAsPython(KXSession* handle)
 
 extern "C" void KXSession_IdentifyAsMatlab(KXSession* handle)
 {
-    hvxcapi::GuardVoid([&] {
+    hvx::internal::GuardVoid([&] {
         if (LiveSession live = FindLiveSession(handle))
             live.session->SetApplicationName(kMatlabApplicationName);
     });

@@ -89,8 +89,8 @@ long CommandLine::s_refCount = 0;
 
 CommandLine::CommandLine()
 {
-    const int argc = hvxCoreInternal::g_argc;
-    char** const argv = hvxCoreInternal::g_argv;
+    const int argc = hvx::internal::g_argc;
+    char** const argv = hvx::internal::g_argv;
     if (argc < 2 || argv == nullptr)
         return;
     std::string name;

@@ -19,17 +19,17 @@
 #include "hvxCoreInternal.h"
 #include "hvxString.h"
 
-namespace hvxCoreInternal {
+namespace hvx::internal {
 int g_argc = 0;
 char** g_argv = nullptr;
 char** g_envp = nullptr;
-}  // namespace hvxCoreInternal
+}  // namespace hvx::internal
 
 void CaptureProcessArguments(int argc, char** argv, char** envp)
 {
-    hvxCoreInternal::g_argc = argc;
-    hvxCoreInternal::g_argv = argv;
-    hvxCoreInternal::g_envp = envp;
+    hvx::internal::g_argc = argc;
+    hvx::internal::g_argv = argv;
+    hvx::internal::g_envp = envp;
 }
 
 namespace {

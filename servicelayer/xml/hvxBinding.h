@@ -30,7 +30,7 @@ void ReadChildObject(const XmlNode<char>* node, SmartPtr<T>* out, const char* na
         *out = T::CreateOne(child);
 }
 
-namespace hvxBindingDetail {
+namespace hvx::internal {
 
 // Most contained classes are read through their CreateOne; a few have only a
 // public XML constructor and are made with new.
@@ -43,7 +43,7 @@ struct ItemFactory<T, std::void_t<decltype(T::CreateOne(static_cast<const XmlNod
     static SmartPtr<T> Make(const XmlNode<char>* item) { return T::CreateOne(item); }
 };
 
-}  // namespace hvxBindingDetail
+}  // namespace hvx::internal
 
 template <class T>
 void ReadChildList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, const char* name)
@@ -58,7 +58,7 @@ void ReadChildList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, con
         ++count;
     out->reserve(out->size() + count);
     for (const XmlNode<char>* item = first; item; item = XmlFindNextSibling(item, name, size)) {
-        SmartPtr<T> object = hvxBindingDetail::ItemFactory<T>::Make(item);
+        SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
         if (object)
             out->push_back(object);
     }

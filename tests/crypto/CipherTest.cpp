@@ -9,10 +9,10 @@
 #include "hvxCryptoAES.h"
 #include "hvxCryptoTestPeers.h"
 
-using hvxCryptoTest::FromHex;
-using hvxCryptoTest::Hex;
-using hvxCryptoTest::PeerFolder;
-using hvxCryptoTest::RandomBytes;
+using hvx::test::FromHex;
+using hvx::test::Hex;
+using hvx::test::PeerFolder;
+using hvx::test::RandomBytes;
 
 // Reaches the block functions, whose key set-up takes raw key bytes (the
 // published key starts with a zero byte, which a key text cannot carry).

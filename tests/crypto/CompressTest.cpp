@@ -6,8 +6,8 @@
 #include "hvxCryptoCompress.h"
 #include "hvxCryptoTestPeers.h"
 
-using hvxCryptoTest::PeerFolder;
-using hvxCryptoTest::RandomBytes;
+using hvx::test::PeerFolder;
+using hvx::test::RandomBytes;
 
 namespace {
 

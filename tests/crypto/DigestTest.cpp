@@ -10,9 +10,9 @@
 #include "hvxCryptoTestPeers.h"
 
 using namespace Insecure;
-using hvxCryptoTest::FromHex;
-using hvxCryptoTest::Hex;
-using hvxCryptoTest::RandomBytes;
+using hvx::test::FromHex;
+using hvx::test::Hex;
+using hvx::test::RandomBytes;
 
 namespace {
 

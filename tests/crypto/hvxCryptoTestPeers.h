@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace hvxCryptoTest {
+namespace hvx::test {
 
 class PeerFolder {
 public:
@@ -84,4 +84,4 @@ inline std::string FromHex(const std::string& hex)
     return s;
 }
 
-}  // namespace hvxCryptoTest
+}  // namespace hvx::test

@@ -4,7 +4,7 @@
 
 #include "hvxHttpClientTestSupport.h"
 
-using namespace hvxtest;
+using namespace hvx::test;
 
 namespace {
 

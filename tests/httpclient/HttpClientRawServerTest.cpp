@@ -9,7 +9,7 @@
 #include "hvxCryptoDigest.h"
 #include "hvxHttpClientTestSupport.h"
 
-using namespace hvxtest;
+using namespace hvx::test;
 
 namespace {
 

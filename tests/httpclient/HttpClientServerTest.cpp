@@ -9,7 +9,7 @@
 
 #include "hvxHttpClientTestSupport.h"
 
-using namespace hvxtest;
+using namespace hvx::test;
 
 namespace {
 

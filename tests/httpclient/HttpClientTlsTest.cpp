@@ -5,7 +5,7 @@
 
 #include "hvxHttpClientTestSupport.h"
 
-using namespace hvxtest;
+using namespace hvx::test;
 
 namespace {
 

@@ -107,7 +107,7 @@ std::string FrameLine(int opcode, const std::string& payload)
     return std::to_string(opcode) + " " + std::to_string(payload.size()) + " " + Hex(payload);
 }
 
-using Logger = hvxtest::RecordingLogger;
+using Logger = hvx::test::RecordingLogger;
 
 struct Received {
     int type;
@@ -481,7 +481,7 @@ TEST(WebSocketClientTest, ConnectFailuresBeforeTheHandshake)
         {"space in path", "127.0.0.1", "/a HTTP/1.0", 4096, 2},
         {"NUL in path", "127.0.0.1", std::string("/a\0b", 4), 4096, 2},
     };
-    const int port = hvxtest::FreePort();
+    const int port = hvx::test::FreePort();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Processor processor;

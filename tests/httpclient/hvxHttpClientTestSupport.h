@@ -25,7 +25,7 @@
 #include "hvxHttpClient.h"
 #include "hvxTestProcess.h"
 
-namespace hvxtest {
+namespace hvx::test {
 
 inline std::string ReadFile(const std::string& path)
 {
@@ -304,4 +304,4 @@ inline SmartPtr<HttpClient> LocalClient(ILogging* logger, unsigned short port, b
     return client;
 }
 
-}  // namespace hvxtest
+}  // namespace hvx::test

@@ -9,10 +9,10 @@
 #include "KXSession.h"
 #include "SessionFixture.h"
 
-using hvxfixture::Answer;
-using hvxfixture::FixtureServer;
-using hvxfixture::RecordingLogger;
-using hvxfixture::SoapAnswer;
+using hvx::test::Answer;
+using hvx::test::FixtureServer;
+using hvx::test::RecordingLogger;
+using hvx::test::SoapAnswer;
 
 namespace {
 
@@ -166,7 +166,7 @@ TEST(SessionAnswerTest, NonXmlAnswerThrowsAndKeepsEarlierOutcome)
 TEST(SessionAnswerTest, NothingListening)
 {
     RecordingLogger logger;
-    const std::string url = "http://127.0.0.1:" + std::to_string(hvxfixture::UnusedPort()) + "/svc";
+    const std::string url = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
     SmartPtr<KXSession> session = KXSession::CreateOneWithLogger(url, KXSLAuth_Annonymous::CreateOne(), &logger);
     GetDatabasesResponse response;
     GetDatabaseImpl(session.Get()).GetDatabases(&response);

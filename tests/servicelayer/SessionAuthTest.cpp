@@ -10,10 +10,10 @@
 #include "SessionFixture.h"
 #include "hvxCryptoDigest.h"
 
-using hvxfixture::Answer;
-using hvxfixture::FixtureServer;
-using hvxfixture::RecordingLogger;
-using hvxfixture::SoapAnswer;
+using hvx::test::Answer;
+using hvx::test::FixtureServer;
+using hvx::test::RecordingLogger;
+using hvx::test::SoapAnswer;
 
 namespace {
 
@@ -186,7 +186,7 @@ TEST(SessionTest, ConnectionIsValid)
     EXPECT_EQ(requests[0].path, "/svc/");
     EXPECT_EQ(requests[0].body, "");
 
-    const std::string url = "http://127.0.0.1:" + std::to_string(hvxfixture::UnusedPort()) + "/svc";
+    const std::string url = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
     SmartPtr<KXSession> unreachable = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
     status = eHttpStatusCode_OK;
     EXPECT_FALSE(unreachable->ConnectionIsValid(&status));

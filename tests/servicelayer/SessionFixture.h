@@ -19,7 +19,7 @@
 #include "KXSession.h"
 #include "hvxTestProcess.h"
 
-namespace hvxfixture {
+namespace hvx::test {
 
 struct Answer {
     int status = 200;
@@ -68,19 +68,19 @@ inline std::string JsonText(const std::string& text)
 // A free port nobody listens on (bound, then released).
 inline int UnusedPort()
 {
-    return hvxtest::FreePort();
+    return hvx::test::FreePort();
 }
 
 class FixtureServer {
 public:
     explicit FixtureServer(std::vector<std::string> extraArguments = {})
     {
-        m_portFile = hvxtest::TempFileName("hvxfixture");
+        m_portFile = hvx::test::TempFileName("hvxfixture");
         const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
         std::vector<std::string> argv = {"/usr/bin/python3", script, "--port-file", m_portFile};
         argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
-        m_process.reset(new hvxtest::ChildProcess(argv));
-        m_port = hvxtest::WaitForPortFile(m_portFile);
+        m_process.reset(new hvx::test::ChildProcess(argv));
+        m_port = hvx::test::WaitForPortFile(m_portFile);
         if (m_port == 0)
             throw std::runtime_error("fixture server did not start");
     }
@@ -151,10 +151,10 @@ private:
     // One control exchange over a fresh connection; returns the answer body.
     std::string Control(const char* verb, const char* action, const std::string& body)
     {
-        const int fd = hvxtest::ConnectLoopback(m_port);
+        const int fd = hvx::test::ConnectLoopback(m_port);
         if (fd < 0)
             throw std::runtime_error("fixture control connection failed");
-        hvxtest::SendAll(fd, std::string(verb) + " /_fixture/" + action +
+        hvx::test::SendAll(fd, std::string(verb) + " /_fixture/" + action +
                                  " HTTP/1.0\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
                                  "\r\n\r\n" + body);
         std::string answer;
@@ -170,7 +170,7 @@ private:
         return split == std::string::npos ? std::string() : answer.substr(split + 4);
     }
 
-    std::unique_ptr<hvxtest::ChildProcess> m_process;
+    std::unique_ptr<hvx::test::ChildProcess> m_process;
     int m_port = 0;
     std::string m_portFile;
 };
@@ -191,4 +191,4 @@ inline std::string SoapAnswer(const std::string& inner)
            inner + "</s:Body></s:Envelope>";
 }
 
-}  // namespace hvxfixture
+}  // namespace hvx::test

@@ -10,8 +10,8 @@
 #include "SessionFixture.h"
 #include "XMLUtilites.h"
 
-using hvxfixture::FixtureServer;
-using hvxfixture::RecordingLogger;
+using hvx::test::FixtureServer;
+using hvx::test::RecordingLogger;
 
 namespace {
 

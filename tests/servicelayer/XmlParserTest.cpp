@@ -10,8 +10,8 @@
 #include "hvxXmlDocument.h"
 #include "hvxXmlPrinter.h"
 
-using xmltest::Mode;
-using xmltest::ParseToShape;
+using hvx::test::Mode;
+using hvx::test::ParseToShape;
 
 namespace {
 
@@ -262,7 +262,7 @@ TEST(XmlParse, ParsingAgainReplacesTheTree)
     XmlNode<char>* oldRoot = doc->FirstNode();
     ASSERT_NE(oldRoot, nullptr);
     doc->ParseNonDestructive(second.c_str(), second.c_str() + second.size());
-    EXPECT_EQ(xmltest::Shape(doc.get(), false), "c");
+    EXPECT_EQ(hvx::test::Shape(doc.get(), false), "c");
     EXPECT_EQ(oldRoot->Parent(), nullptr);
     EXPECT_EQ(doc->EndOfInput(), nullptr);
 }

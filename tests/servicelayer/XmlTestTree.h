@@ -13,7 +13,7 @@
 
 #include "hvxXmlDocument.h"
 
-namespace xmltest {
+namespace hvx::test {
 
 // Printable ASCII as is, everything else (and the backslash) as \xHH.
 inline std::string Escape(const char* p, std::size_t n)
@@ -136,4 +136,4 @@ inline std::string ParseToShape(const std::string& input, Mode mode, bool bounde
     return result;
 }
 
-}  // namespace xmltest
+}  // namespace hvx::test

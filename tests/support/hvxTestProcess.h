@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace hvxtest {
+namespace hvx::test {
 
 // A socket bound to a free port of 127.0.0.1; port receives the number.
 inline int BindLoopback(int& port, int flags = 0)
@@ -180,4 +180,4 @@ private:
     pid_t m_pid = -1;
 };
 
-}  // namespace hvxtest
+}  // namespace hvx::test
