@@ -236,6 +236,12 @@ void HttpClient::SuppressInternalEncyption(bool suppress)
     m_system->SuppressInternalEncyption(suppress);
 }
 
+void HttpClient::SetLogger(ILogging* logger)
+{
+    m_logger = logger;
+    m_system->SetLogger(logger);
+}
+
 void HttpClient::SetInternalEncryptionKey(const std::string& key)
 {
     m_system->SetInternalEncryptionKey(key);

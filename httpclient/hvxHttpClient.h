@@ -3,6 +3,7 @@
 // Synchronous HTTP/1.0 and HTTPS client: one object talks to one server
 // over one keep-alive connection.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,12 @@ public:
         eErrorDuringReadback = 9
     };
 
+    // Longest status line, and longest header block (status line, header
+    // lines and the blank line after them), read from an answer; a longer
+    // one fails the call with eErrorDuringReadback and closes the connection.
+    static constexpr size_t kMaxStatusLineSize = 100 * 1024;
+    static constexpr size_t kMaxHeaderBlockSize = 300 * 1024;
+
     static SmartPtr<HttpClient> CreateOne(ILogging* logger, const std::wstring& host, std::wstring basePath,
                                           unsigned short port, bool internalEncryption);
     static SmartPtr<HttpClient> CreateOne(const std::wstring& userAgent, ILogging* logger, const std::wstring& host,
@@ -167,6 +174,8 @@ public:
     // send and receive bound each single wait for the socket.
     void SetTimeouts(int resolve, int connect, int send, int receive);
     void SuppressInternalEncyption(bool suppress);
+    // Replaces the logger given at creation (null: none); not owned.
+    void SetLogger(ILogging* logger);
     // Key of the internal body cipher; it must match the server's. Unset by
     // default, and a client with internal encryption on sends nothing
     // until it is set.

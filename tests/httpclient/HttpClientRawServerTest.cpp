@@ -51,6 +51,11 @@ struct AnswerCase {
     const char* logPart;   // text the log must hold, or null
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class AnswerParsing : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(AnswerParsing, GivesResultStatusAndBody)
@@ -71,6 +76,24 @@ TEST_P(AnswerParsing, GivesResultStatusAndBody)
 }
 
 const char kDisallowed[] = "encountered disallowed space, tab, carriage return or line feed";
+const char kCutHeaders[] = "Attempt to read HTTP response headers failed with error: connection reset by peer";
+
+// An answer with the body "ok" whose status line (CRLF included) is length bytes.
+std::string AnswerWithStatusLine(size_t length)
+{
+    std::string line = "HTTP/1.0 200 ";
+    line.append(length - line.size() - 2, 'r');
+    return line + "\r\nContent-Length: 2\r\n\r\nok";
+}
+
+// An answer with the body "ok" whose header block, from the status line to
+// the blank line, is length bytes.
+std::string AnswerWithHeaderBlock(size_t length)
+{
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nX-Pad: ";
+    const std::string tail = "\r\n\r\n";
+    return head + std::string(length - head.size() - tail.size(), 'p') + tail + "ok";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AnswerParsing,
@@ -118,7 +141,33 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"Unauthorized401WithoutChallenge", "HTTP/1.1 401 X\r\nContent-Length: 4\r\n\r\nnope",
                    HttpClient::eResponseReceived, 401, "nope", true, nullptr},
         AnswerCase{"ProxyAuth407", "HTTP/1.1 407 X\r\nContent-Length: 4\r\n\r\nnope", HttpClient::eResponseReceived,
-                   407, "", false, nullptr}),
+                   407, "", false, nullptr},
+        // A header block the connection cuts short is a failed read, not an answer.
+        AnswerCase{"CutInStatusCode", "HTTP/1.0 20", HttpClient::eFailedToQueryResponseHeaders, 0, "", false,
+                   "Attempt to read HTTP response status code failed with error: connection reset by peer"},
+        AnswerCase{"CutInReasonPhrase", "HTTP/1.0 200 O", HttpClient::eErrorDuringReadback, 0, "", true,
+                   kCutHeaders},
+        AnswerCase{"CutAfterStatusLine", "HTTP/1.0 200 OK\r\n", HttpClient::eErrorDuringReadback, 0, "", true,
+                   kCutHeaders},
+        AnswerCase{"CutInHeaderLine", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\nX-A: 1",
+                   HttpClient::eErrorDuringReadback, 0, "", true, kCutHeaders},
+        AnswerCase{"CutBeforeBlankLine", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n", HttpClient::eErrorDuringReadback,
+                   0, "", true, kCutHeaders},
+        AnswerCase{"CutInBlankLine", "HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r", HttpClient::eErrorDuringReadback,
+                   0, "", true, kCutHeaders},
+        // The limits of the status line and the header block, and one byte over.
+        AnswerCase{"StatusLineAtLimit", AnswerWithStatusLine(HttpClient::kMaxStatusLineSize),
+                   HttpClient::eResponseReceived, 200, "ok", true, nullptr},
+        AnswerCase{"StatusLineOverLimit", AnswerWithStatusLine(HttpClient::kMaxStatusLineSize + 1),
+                   HttpClient::eErrorDuringReadback, 0, "", true,
+                   "Attempt to read HTTP response headers failed with error: Attempt to read HTTP response status "
+                   "line failed: longer than 102400 bytes"},
+        AnswerCase{"HeaderBlockAtLimit", AnswerWithHeaderBlock(HttpClient::kMaxHeaderBlockSize),
+                   HttpClient::eResponseReceived, 200, "ok", true, nullptr},
+        AnswerCase{"HeaderBlockOverLimit", AnswerWithHeaderBlock(HttpClient::kMaxHeaderBlockSize + 1),
+                   HttpClient::eErrorDuringReadback, 0, "", true,
+                   "Attempt to read HTTP response headers failed with error: Attempt to read HTTP response headers "
+                   "failed: header block longer than 307200 bytes"}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 struct HeaderCase {
@@ -127,6 +176,11 @@ struct HeaderCase {
     std::string header;
     std::string value;
 };
+
+void PrintTo(const HeaderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class HeaderValues : public ::testing::TestWithParam<HeaderCase> {};
 
@@ -164,6 +218,69 @@ TEST(AnswerParsing, RepeatedHeadersAreAllKept)
     EXPECT_EQ(message->AccessResponseHeaders()->count("set-cookie"), 2u);
 }
 
+// A server that never ends its status line or header block: the client
+// stops at the limit, fails the call and closes the connection, and the next
+// call starts on a new one.
+struct EndlessCase {
+    const char* name;
+    std::string start;   // sent once
+    std::string repeat;  // then sent until the client closes
+    const char* logPart;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EndlessAnswers : public ::testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessAnswers, StopAtTheLimit)
+{
+    const EndlessCase& c = GetParam();
+    ScriptedAnswer endless{c.start};
+    endless.repeat = c.repeat;
+    ScriptedServer server({endless, {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eErrorDuringReadback) << HttpClient::SendRequestResultString(result);
+    EXPECT_EQ(message->StatusCodeValue(), 0);
+    EXPECT_TRUE(message->AccessResponseBody()->IsComplete());
+    EXPECT_EQ(BodyText(message), "");
+    EXPECT_TRUE(log.Has("error", c.logPart)) << log.All();
+    size_t kept = 0;
+    for (const auto& header : *message->AccessResponseHeaders())
+        kept += header.first.size() + header.second.size();
+    EXPECT_LE(kept, HttpClient::kMaxHeaderBlockSize);
+    // The client hung up: the server did not run into its own bound.
+    ASSERT_TRUE(server.WaitClosed(1));
+    EXPECT_LT(static_cast<size_t>(server.Repeats()) * c.repeat.size(), ScriptedServer::kRepeatLimit);
+
+    message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived);
+    EXPECT_EQ(BodyText(message), "ok");
+    EXPECT_EQ(server.Connections(), 2);
+}
+
+const char kHeaderBlockTooLong[] = "header block longer than 307200 bytes";
+const char kStatusLineTooLong[] = "status line failed: longer than 102400 bytes";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EndlessAnswers,
+    ::testing::Values(
+        EndlessCase{"HeaderLines", "HTTP/1.0 200 OK\r\n", "X-Filler: " + std::string(7988, 'a') + "\r\n",
+                    kHeaderBlockTooLong},
+        EndlessCase{"FoldedValue", "HTTP/1.0 200 OK\r\nX-A: v\r\n", " " + std::string(7997, 'b') + "\r\n",
+                    kHeaderBlockTooLong},
+        EndlessCase{"HeaderName", "HTTP/1.0 200 OK\r\nX", std::string(8000, 'n'), kHeaderBlockTooLong},
+        EndlessCase{"ReasonPhrase", "HTTP/1.0 200 ", std::string(8000, 'r'), kStatusLineTooLong},
+        EndlessCase{"ProtocolWord", "", std::string(8000, 'H'),
+                    "Attempt to read HTTP response status code failed with error: Attempt to read HTTP response "
+                    "status line failed"}),
+    [](const ::testing::TestParamInfo<EndlessCase>& info) { return std::string(info.param.name); });
+
 // ---------------------------------------------------------------------------
 // Challenges of a 401 answer.
 
@@ -175,6 +292,11 @@ struct ChallengeCase {
     bool lockedOut;         // the next call makes no attempt
     const char* logPart;    // text the log must hold
 };
+
+void PrintTo(const ChallengeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Challenges : public ::testing::TestWithParam<ChallengeCase> {};
 
@@ -351,6 +473,11 @@ struct InjectionCase {
     std::string headerValue;
     std::string argument;
 };
+
+void PrintTo(const InjectionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Injection : public ::testing::TestWithParam<InjectionCase> {};
 

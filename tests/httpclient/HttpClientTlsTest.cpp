@@ -119,6 +119,11 @@ struct RefusalCase {
     const char* reason;        // what the log names
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class TlsRefusal : public TlsServer, public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(TlsRefusal, FailsUnlessItsCheckIsRelaxed)

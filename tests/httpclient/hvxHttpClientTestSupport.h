@@ -160,6 +160,7 @@ struct ScriptedAnswer {
     std::string bytes;           // sent as they stand
     bool closeAfter = true;      // close the connection after sending
     bool neverAnswer = false;    // read the request, then wait until the test ends
+    std::string repeat = {};     // sent again and again after bytes until the client closes
 };
 
 // Raw-socket server on a thread: accepts connections, reads one request at
@@ -167,6 +168,8 @@ struct ScriptedAnswer {
 // order; keeps every request it read and counts connections.
 class ScriptedServer {
 public:
+    static constexpr size_t kRepeatLimit = size_t(64) << 20;
+
     explicit ScriptedServer(std::vector<ScriptedAnswer> script) : m_script(std::move(script))
     {
         m_listen = ListenLoopback(m_port, SOCK_CLOEXEC);
@@ -184,6 +187,8 @@ public:
     unsigned short Port() const { return static_cast<unsigned short>(m_port); }
     int Connections() const { return m_connections; }
     int Closed() const { return m_closed; }
+    // How often a repeating answer sent its repeated part.
+    long Repeats() const { return m_repeats; }
     // Waits until the server has closed n connections.
     bool WaitClosed(int n) const
     {
@@ -266,6 +271,13 @@ private:
                     break;
                 }
                 SendAll(fd, answer.bytes);
+                if (!answer.repeat.empty()) {
+                    // Bounded, so that a client which never stops reading fails its test instead of hanging it.
+                    for (size_t sent = 0; !m_stop && sent < kRepeatLimit && SendAll(fd, answer.repeat);
+                         sent += answer.repeat.size())
+                        ++m_repeats;
+                    break;
+                }
                 if (answer.closeAfter)
                     break;
             }
@@ -280,6 +292,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_closed{0};
+    std::atomic<long> m_repeats{0};
     mutable std::mutex m_lock;
     std::vector<std::string> m_requests;
     std::thread m_thread;

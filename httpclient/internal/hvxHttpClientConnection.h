@@ -1,18 +1,14 @@
 #pragma once
 
 // The TCP (optionally TLS) connection under an HTTP client and the buffered
-// stream through which requests are written and answers read.
+// stream through which requests are written and answers read. Every
+// function that can fail returns false and says why in its error text.
 
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
 
-struct ssl_st;
-
-// Process-wide TLS state: every client implementation record holds one use;
-// the shared TLS context goes with the last one.
-void TlsLibraryAcquire();
-void TlsLibraryRelease();
+#include "hvxHttpClientTls.h"
 
 class ConnectionStream {
 public:
@@ -20,14 +16,14 @@ public:
 
     ConnectionStream();
 
-    void Attach(int fd, ssl_st* ssl, std::string& error);
+    bool Attach(int fd, ssl_st* ssl, std::string& error);
     void Detach();
 
     // Buffers the bytes, flushing whenever the buffer fills.
-    void Write(const void* data, size_t n, size_t& written, std::string& error);
-    void Flush(std::string& error);
+    bool Write(const void* data, size_t n, size_t& written, std::string& error);
+    bool Flush(std::string& error);
     // Reads exactly n bytes (or fails); a null destination skips them.
-    void Read(void* destination, size_t n, size_t& got, std::string& error);
+    bool Read(void* destination, size_t n, size_t& got, std::string& error);
     // One byte, from the read buffer when it holds one.
     bool ReadByte(unsigned char& byte, std::string& error)
     {
@@ -36,12 +32,11 @@ public:
             return true;
         }
         size_t got = 0;
-        Read(&byte, 1, got, error);
-        return got == 1;
+        return Read(&byte, 1, got, error);
     }
     // Reads what is there, waiting once when nothing is; eof is set when the
     // peer closed the connection in order.
-    void ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error);
+    bool ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error);
 
     void SetTimeouts(int sendMs, int receiveMs);
 
@@ -59,14 +54,13 @@ private:
     // returned, as an IoResult; reading tells the direction.
     static IoResult SocketResult(ssize_t r, bool reading, size_t& done, std::string& error);
     IoResult TlsResult(int r, bool reading, size_t& done, std::string& error);
-    bool Wait(short events, int timeoutMs, std::string& error);
     // True when a blocked transfer may be tried again; a failed wait turns
     // the result into eIoError.
     bool Retry(IoResult& result, int timeoutMs, std::string& error);
     // One read, waiting out blocked attempts: eIoData, eIoEnd or eIoError.
     IoResult ReadOnce(void* destination, size_t n, size_t& got, std::string& error);
     // Sends all n bytes from data; done counts what went out, also on failure.
-    void WriteAll(const unsigned char* data, size_t n, size_t& done, std::string& error);
+    bool WriteAll(const unsigned char* data, size_t n, size_t& done, std::string& error);
     size_t HandOut(void* destination, size_t n);
 
     int m_fd;
@@ -94,8 +88,8 @@ public:
     // bits of HttpClientSSLPolicy and HttpClientSSLProtocolPolicy.
     void SetTlsPolicies(unsigned int sslPolicy, unsigned int protocolPolicy);
 
-    void Open(const std::string& host, unsigned int port, bool secure, std::string& error);
-    void Connect(std::string& error);
+    bool Open(const std::string& host, unsigned int port, bool secure, std::string& error);
+    bool Connect(std::string& error);
     void Close();
     bool IsOpen() const { return m_state == eOpen; }
 

@@ -16,6 +16,8 @@ const char kNonNumeric[] = "Attempt to read HTTP response status code failed: no
 const char kLfExpected[] =
     "Attempt to read HTTP response headers failed: expected line feed (LF) after carriage return (CR)";
 const char kColon[] = "Attempt to read HTTP response headers failed: unexpected colon";
+const char kStatusLineTooLong[] = "Attempt to read HTTP response status line failed: longer than %zu bytes";
+const char kHeaderBlockTooLong[] = "Attempt to read HTTP response headers failed: header block longer than %zu bytes";
 
 const char kUnexpectedSpace[] = "Error parsing WWW-Authenticate field value: unexpected space";
 const char kExpectedSpace[] = "Error parsing WWW-Authenticate field value: expected space";
@@ -33,7 +35,8 @@ inline bool IsLineByte(unsigned char c)
 
 }  // namespace
 
-bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& statusRead, std::string& error)
+bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& statusRead, HeaderFailure& why,
+                                      std::string& error)
 {
     ConnectionStream& stream = m_connection.Stream();
     std::string name;
@@ -41,13 +44,26 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
     bool pending = false;
     int at = 0;
     const char* failure = nullptr;
+    size_t count = 0;
     status = 0;
     statusCode = 0;
     protocol.clear();
+    why = eRuleBroken;
 
     while (!failure) {
         unsigned char c;
         if (!stream.ReadByte(c, error)) {
+            why = eReadFailed;
+            state = eError;
+            return false;
+        }
+        // Before state 7 the byte belongs to the status line.
+        ++count;
+        if ((at < 7 && count > HttpClient::kMaxStatusLineSize) || count > HttpClient::kMaxHeaderBlockSize) {
+            error = at < 7 ? FormatString(kStatusLineTooLong, HttpClient::kMaxStatusLineSize)
+                           : FormatString(kHeaderBlockTooLong, HttpClient::kMaxHeaderBlockSize);
+            why = eTooLong;
+            statusCode = status;
             state = eError;
             return false;
         }
@@ -254,8 +270,7 @@ bool HttpRequest::QueryAuthSchemes(ChallengeTable& table, std::string& error)
             continue;
         std::string scheme;
         AuthParameters parameters;
-        ParseAuthenticateValue(header.second, scheme, parameters, error);
-        if (!error.empty()) {
+        if (!ParseAuthenticateValue(header.second, scheme, parameters, error)) {
             state = eError;
             return false;
         }
@@ -264,18 +279,18 @@ bool HttpRequest::QueryAuthSchemes(ChallengeTable& table, std::string& error)
     return true;
 }
 
-void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
+bool ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
                             std::string& error)
 {
     error.clear();
     const size_t n = value.size();
     if (n == 0) {
         error = kUnexpectedEnd;
-        return;
+        return false;
     }
     if (value[0] == ' ') {
         error = kUnexpectedSpace;
-        return;
+        return false;
     }
     scheme.assign(1, value[0]);
     std::string name;
@@ -290,18 +305,18 @@ void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthP
             if (c != ' ') {
                 if (at == 8) {
                     error = kExpectedSpace;
-                    return;
+                    return false;
                 }
                 scheme.push_back(c);
                 break;
             }
             if (++i == n) {
                 error = kUnexpectedEnd;
-                return;
+                return false;
             }
             if (value[i] == ' ') {
                 error = kUnexpectedSpace;
-                return;
+                return false;
             }
             name.assign(1, value[i]);
             text.clear();
@@ -311,14 +326,14 @@ void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthP
             if (c == '=') {
                 if (++i == n) {
                     error = kUnexpectedEnd;
-                    return;
+                    return false;
                 }
                 at = 4;
                 continue;  // the byte after '=' starts the value
             }
             if (c == ' ') {
                 error = kUnexpectedSpace;
-                return;
+                return false;
             }
             name.push_back(c);
             break;
@@ -326,7 +341,7 @@ void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthP
             if (c == '"') {
                 if (++i == n) {
                     error = kUnexpectedEnd;
-                    return;
+                    return false;
                 }
                 at = 5;
                 continue;  // the byte after the quote is inside the value
@@ -341,7 +356,7 @@ void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthP
             } else if (c == '\\') {
                 if (++i == n) {
                     error = kUnexpectedEnd;
-                    return;
+                    return false;
                 }
                 text.push_back(value[i]);
             } else {
@@ -359,10 +374,13 @@ void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthP
         }
         ++i;
     }
+    if (at == 3 || at == 4 || at == 5) {
+        error = kUnexpectedEnd;
+        return false;
+    }
     if (at == 6)
         parameters[name] = text;
-    else if (at == 3 || at == 4 || at == 5)
-        error = kUnexpectedEnd;
+    return true;
 }
 
 void HttpClientSystem::SelectAuthScheme()

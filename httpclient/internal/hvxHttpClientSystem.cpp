@@ -48,9 +48,9 @@ void HttpRequest::DrainAnswer()
 bool HttpRequest::ReadData(void* destination, size_t count, std::string& error)
 {
     size_t got = 0;
-    m_connection.Stream().Read(destination, count, got, error);
-    state = error.empty() ? eReady : eError;
-    return error.empty();
+    const bool read = m_connection.Stream().Read(destination, count, got, error);
+    state = read ? eReady : eError;
+    return read;
 }
 
 void HttpRequest::Finish()
@@ -79,8 +79,7 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
         m_connection.Close();
     if (!m_connection.IsOpen()) {
         std::string connectError;
-        m_connection.Connect(connectError);
-        if (!connectError.empty()) {
+        if (!m_connection.Connect(connectError)) {
             error = FormatString("Following previous error, failed to re-open client connection with error: %s",
                                  connectError.c_str());
             return false;
@@ -116,12 +115,8 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
 
     ConnectionStream& stream = m_connection.Stream();
     size_t written = 0;
-    stream.Write(head.data(), head.size(), written, error);
-    if (error.empty() && bodyLength)
-        stream.Write(body, bodyLength, written, error);
-    if (error.empty())
-        stream.Flush(error);
-    if (!error.empty())
+    if (!stream.Write(head.data(), head.size(), written, error) ||
+        (bodyLength && !stream.Write(body, bodyLength, written, error)) || !stream.Flush(error))
         return false;
     state = eSent;
     return true;
@@ -266,8 +261,7 @@ void HttpClientSystem::OpenConnection()
 {
     const unsigned int port = m_port ? m_port : (m_secure ? 443 : 80);
     std::string error;
-    m_connection.Open(m_host, port, m_secure, error);
-    if (m_connection.IsOpen()) {
+    if (m_connection.Open(m_host, port, m_secure, error)) {
         if (m_logger)
             m_logger->LogEvent("Opened client connection to Server URL: '%s'", m_host.c_str());
     } else {
@@ -338,8 +332,7 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
             }
             size_t got = 0;
             bool eof = false;
-            m_connection.Stream().ReadSome(body->WriteSegmentPtr(), body->WriteSegmentSize(), got, eof, error);
-            if (!error.empty())
+            if (!m_connection.Stream().ReadSome(body->WriteSegmentPtr(), body->WriteSegmentSize(), got, eof, error))
                 return FailRead(*body, "Error in HttpRequest::ReadData(): %s", error);
             if (eof)
                 break;
@@ -464,7 +457,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         bool begun = false;
         bool statusRead = false;
         unsigned int status = 0;
-        const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, error);
+        HttpRequest::HeaderFailure failure = HttpRequest::eRuleBroken;
+        const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
             if (!begun) {
                 Error(FormatString("Attempt to receive HTTP response failed with error: %s", error.c_str()));
@@ -473,12 +467,16 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                 m_serverAuthState = m_proxyAuthState = 0;
                 return HttpClient::eFailedToReceiveResponse;
             }
+            const char* format = statusRead ? "Attempt to read HTTP response headers failed with error: %s"
+                                            : "Attempt to read HTTP response status code failed with error: %s";
+            // A header block cut short, or one over its limit, is no answer.
+            if (failure == HttpRequest::eTooLong || (statusRead && failure == HttpRequest::eReadFailed))
+                return FailRead(*message.AccessResponseBody(), format, error);
+            Error(FormatString(format, error.c_str()));
             if (!statusRead) {
-                Error(FormatString("Attempt to read HTTP response status code failed with error: %s", error.c_str()));
                 m_request.Finish();
                 return HttpClient::eFailedToQueryResponseHeaders;
             }
-            Error(FormatString("Attempt to read HTTP response headers failed with error: %s", error.c_str()));
         }
 
         const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));

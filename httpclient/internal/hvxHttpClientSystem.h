@@ -21,8 +21,8 @@ using ChallengeTable = std::unordered_map<std::string, AuthParameters, StringAHa
 // Largest answer body the client accepts.
 const size_t kMaxResponseBody = size_t(1) << 30;
 
-// Parses one WWW-Authenticate field value; an empty error means success.
-void ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
+// Parses one WWW-Authenticate field value; on failure the error says why.
+bool ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,
                             std::string& error);
 
 // State of the exchange in progress.
@@ -33,7 +33,15 @@ public:
     explicit HttpRequest(ClientConnection& connection) : m_connection(connection) {}
 
     bool WriteRequest(const void* body, size_t bodyLength, std::string& error);
-    bool ReadResponseHeaders(bool& begun, unsigned int& statusCode, bool& statusRead, std::string& error);
+    // Why reading an answer's status line and headers failed.
+    enum HeaderFailure {
+        eRuleBroken,   // a byte the grammar does not allow
+        eReadFailed,   // the connection ended, failed or timed out first
+        eTooLong       // over kMaxStatusLineSize or kMaxHeaderBlockSize
+    };
+
+    bool ReadResponseHeaders(bool& begun, unsigned int& statusCode, bool& statusRead, HeaderFailure& failure,
+                             std::string& error);
     // The announced body length; present tells whether the answer carried
     // one. A bad value fails with its error text.
     bool QueryDataAvailable(size_t& length, bool& present, std::string& error);
@@ -95,6 +103,7 @@ public:
     void SetTimeouts(int resolve, int connect, int send, int receive);
     void SuppressInternalEncyption(bool suppress) { m_encryptionSuppressed = suppress; }
     void SetInternalEncryptionKey(const std::string& key) { m_cipherKey = key; }
+    void SetLogger(ILogging* logger) { m_logger = logger; }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
