@@ -6,6 +6,10 @@
 // requests (the last one repeats), so that answers can differ between the
 // passes and calls of one client.
 //
+// With the repeat bit the server follows each answer with its header lines
+// (all after the first line break, or the whole answer when it has none)
+// again and again, as a server that never ends its header block would.
+//
 // The server is one thread for the whole run, serving one connection at a
 // time; each input gets a fresh client, so no state is carried between
 // inputs.
@@ -38,6 +42,8 @@ namespace {
 const size_t kMaxAnswer = 64 * 1024;
 const int kSocketTimeoutMs = 2000;
 const char kNextAnswer[] = "\r\n==next==\r\n";
+// Well past the client's header block limit, yet quick to send.
+const size_t kMaxRepeated = size_t(1) << 20;
 
 enum ConfigBits : std::uint8_t {
     kCredentials = 1,
@@ -45,6 +51,7 @@ enum ConfigBits : std::uint8_t {
     kEncryption = 4,
     kHead = 8,
     kPostBody = 16,
+    kRepeat = 32,
 };
 
 void SetSocketTimeouts(int fd, int ms)
@@ -75,11 +82,12 @@ public:
 
     unsigned short Port() const { return m_port; }
 
-    void SetAnswers(const std::uint8_t* data, size_t size)
+    void SetAnswers(const std::uint8_t* data, size_t size, bool repeat)
     {
         const std::string text(reinterpret_cast<const char*>(data), size);
         const size_t separator = sizeof kNextAnswer - 1;
         std::lock_guard<std::mutex> hold(m_mutex);
+        m_repeat = repeat;
         m_answers.clear();
         m_next = 0;
         size_t start = 0;
@@ -130,18 +138,21 @@ private:
         }
         // A request body, when the call sent one, is read away below.
         std::string answer;
+        bool repeat = false;
         {
             std::lock_guard<std::mutex> hold(m_mutex);
             answer = m_answers[m_next < m_answers.size() ? m_next : m_answers.size() - 1];
             ++m_next;
+            repeat = m_repeat;
         }
-        size_t sent = 0;
-        while (sent < answer.size()) {
-            const ssize_t r = send(fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-            if (r <= 0)
-                break;
-            sent += static_cast<size_t>(r);
+        std::string repeated;
+        if (repeat) {
+            const size_t lineEnd = answer.find("\r\n");
+            repeated = lineEnd == std::string::npos ? answer : answer.substr(lineEnd + 2);
         }
+        bool open = SendAll(fd, answer);
+        for (size_t sent = 0; open && !repeated.empty() && sent < kMaxRepeated; sent += repeated.size())
+            open = SendAll(fd, repeated);
         // The end of the answer is the end of the connection; whatever the
         // client still writes is read away until it closes, so that closing
         // here never resets data the client has not read yet.
@@ -150,17 +161,31 @@ private:
         }
     }
 
+    static bool SendAll(int fd, const std::string& bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t r = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (r <= 0)
+                return false;
+            sent += static_cast<size_t>(r);
+        }
+        return true;
+    }
+
     int m_listen = -1;
     unsigned short m_port = 0;
     std::mutex m_mutex;
     std::condition_variable m_idle;
     std::vector<std::string> m_answers{std::string()};
     size_t m_next = 0;
+    bool m_repeat = false;
     bool m_busy = false;
 };
 
 // Formats every text as a real logger would, so a format that does not
-// match its arguments shows up under the sanitizers.
+// match its arguments shows up under the sanitizers, and keeps the reasons
+// logged for status lines and header blocks that did not end in order.
 class FormattingLogger : public ILogging {
 public:
     void LogEvent(const char* format, ...) override
@@ -188,17 +213,41 @@ public:
     {
         va_list args;
         va_start(args, format);
-        Format(format, args);
+        const std::string text = Format(format, args);
         va_end(args);
+        for (const char* prefix : {"Attempt to read HTTP response status code failed with error: ",
+                                   "Attempt to read HTTP response headers failed with error: "}) {
+            if (text.compare(0, std::strlen(prefix), prefix) == 0)
+                headerFailures.push_back(text.substr(std::strlen(prefix)));
+        }
     }
 
+    std::vector<std::string> headerFailures;
+
 private:
-    void Format(const char* format, va_list args)
+    std::string Format(const char* format, va_list args)
     {
         char text[1024];
         vsnprintf(text, sizeof text, format, args);
+        return text;
     }
 };
+
+// The reasons that end a header block early without making the answer
+// unusable: a byte the grammar does not allow.
+bool IsRuleBreak(const std::string& reason)
+{
+    static const char* const kRules[] = {
+        ("Attempt to read HTTP response headers failed: encountered disallowed space, tab, carriage return or "
+         "line feed"),
+        "Attempt to read HTTP response status code failed: non-numeric character encountered",
+        "Attempt to read HTTP response headers failed: expected line feed (LF) after carriage return (CR)",
+        "Attempt to read HTTP response headers failed: unexpected colon"};
+    for (const char* rule : kRules)
+        if (reason == rule)
+            return true;
+    return false;
+}
 
 AnswerServer* s_server = nullptr;
 
@@ -210,7 +259,8 @@ void Check(bool condition, const char* what)
     }
 }
 
-void CheckOutcome(HttpClient::SendRequestResult result, bool first, HttpMessage& message, size_t answerSize)
+void CheckOutcome(HttpClient::SendRequestResult result, bool first, HttpMessage& message, size_t sentSize,
+                  const std::vector<std::string>& headerFailures)
 {
     Check(result >= HttpClient::eResponseReceived && result <= HttpClient::eErrorDuringReadback,
           "result out of range");
@@ -221,7 +271,15 @@ void CheckOutcome(HttpClient::SendRequestResult result, bool first, HttpMessage&
               "first call of a fresh client not attempted");
     SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
     // A body can hold no more than the server sent (the cipher only shrinks it).
-    Check(body->BufferSize() <= answerSize, "body larger than the answer");
+    Check(body->BufferSize() <= sentSize, "body larger than the answer");
+    // A header block cut short or grown past the limit is never an answer.
+    if (result == HttpClient::eResponseReceived)
+        for (const std::string& reason : headerFailures)
+            Check(IsRuleBreak(reason), "answer received although its header block was cut or too long");
+    size_t kept = 0;
+    for (const auto& header : *message.AccessResponseHeaders())
+        kept += header.first.size() + header.second.size();
+    Check(kept <= HttpClient::kMaxHeaderBlockSize, "header block kept beyond its limit");
     if (result == HttpClient::eErrorDuringReadback)
         Check(body->BufferSize() == 0 && body->IsComplete(), "failed read left a body or no completion");
     if (result != HttpClient::eResponseReceived && result != HttpClient::eErrorDuringReadback)
@@ -243,7 +301,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t config = data[0];
     const std::uint8_t* answer = data + 1;
     const size_t answerSize = size - 1;
-    s_server->SetAnswers(answer, answerSize);
+    const bool repeat = (config & kRepeat) != 0;
+    s_server->SetAnswers(answer, answerSize, repeat);
+    // The repeated part goes out until it has passed kMaxRepeated.
+    const size_t sentSize = repeat ? 2 * answerSize + kMaxRepeated : answerSize;
 
     FormattingLogger logger;
     {
@@ -269,8 +330,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 message->AccessRequestBody()->SetMessage(kBody, sizeof kBody - 1);
                 message->AccessRequestBody()->Complete();
             }
+            logger.headerFailures.clear();
             const HttpClient::SendRequestResult result = client->SendRequest(L"/x", verb, message);
-            CheckOutcome(result, call == 0, *message, answerSize);
+            CheckOutcome(result, call == 0, *message, sentSize, logger.headerFailures);
         }
     }
     // The client is gone and its connection with it; the server must be
