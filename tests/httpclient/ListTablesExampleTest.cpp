@@ -1,0 +1,71 @@
+// The list_tables example names the reason a call or a URL failed.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "hvxTestProcess.h"
+
+using namespace hvx::test;
+
+namespace {
+
+struct ExampleCase {
+    const char* name;
+    std::string url;
+    std::string says;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Runs the example with one argument; its output (both streams) and exit code.
+std::string RunExample(const std::string& url, int& exitCode)
+{
+    const std::string command = std::string("'") + HVX_LIST_TABLES + "' '" + url + "' 2>&1";
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        exitCode = -1;
+        return output;
+    }
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
+class ListTablesExample : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ListTablesExample, SaysWhyItFailed)
+{
+    const ExampleCase& c = GetParam();
+    int exitCode = 0;
+    const std::string output = RunExample(c.url, exitCode);
+    EXPECT_EQ(exitCode, 1) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+}
+
+const std::string kClosedPort = std::to_string(FreePort());
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListTablesExample,
+    ::testing::Values(
+        ExampleCase{"ClosedPort", "http://127.0.0.1:" + kClosedPort + "/svc",
+                    "GetDatabases failed: Failed to open client connection; Server URL: 127.0.0.1; Error: Error "
+                    "opening connection: 111 (Connection refused)"},
+        ExampleCase{"NoPath", "http://127.0.0.1:" + kClosedPort,
+                    "not a usable server URL: http://127.0.0.1:" + kClosedPort +
+                        ": a path must follow the host (for example \"http://host:port/\")"},
+        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "it must start with http:// or https://"},
+        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "the port must be a number from 1 to 65535"}),
+    [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
