@@ -1,7 +1,6 @@
 #pragma once
 
-// The one printf-style formatter into a string of any length; the service
-// layer's and the HTTP client's FormatString are thin variadic fronts to it.
+// printf-style formatting from an argument list into a string of any length.
 
 #include <cstdarg>
 #include <string>
