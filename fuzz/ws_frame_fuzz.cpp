@@ -1,6 +1,7 @@
 // Feeds the input as the byte stream of a WebSocket peer that then closes,
 // and reads frames from it until none is left or one fails. Every complete
-// frame is sent on through a second socket pair and must read back the same.
+// frame is sent on, unmasked and masked, through a second socket pair and
+// must read back the same.
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -57,26 +58,34 @@ struct SocketPair {
 SmartPtr<WebSockFrame> ReadFrame(int fd)
 {
     int error = -1;
-    SmartPtr<WebSockFrame> frame = WebSockFrame::CreateOnReceived(static_cast<unsigned long>(fd), &error);
+    bool closed = false;
+    SmartPtr<WebSockFrame> frame = WebSockFrame::CreateOnReceived(static_cast<unsigned long>(fd), &error, &closed);
     if (!frame) {
-        // The peer has closed: a frame cut short is a reset, never a wait.
+        // The peer has closed: a frame cut short is a reset, never a wait,
+        // and no frame without an error is the end of the stream.
         Check(error == 0 || error == ECONNRESET || error == EMSGSIZE, "unexpected header error");
+        Check(closed == (error == 0), "end of stream not reported");
         return frame;
     }
+    Check(!closed, "closed reported with a frame");
     error = -1;
-    if (!frame->Receive(static_cast<unsigned long>(fd), &error)) {
+    if (!frame->Receive(static_cast<unsigned long>(fd), &error, &closed)) {
         Check(error == 0, "unexpected payload error");
+        Check(closed, "short payload not reported as closed");
         return SmartPtr<WebSockFrame>();
     }
     return frame;
 }
 
-void CheckEcho(const SmartPtr<WebSockFrame>& frame)
+void CheckEcho(const SmartPtr<WebSockFrame>& frame, bool masked)
 {
     SocketPair echo;
     int error = 0;
-    const int sent = frame->Send(static_cast<unsigned long>(echo.fd[0]), &error);
-    Check(sent > 0 && static_cast<size_t>(sent) >= frame->NumBytes() + 2, "frame not sent on whole");
+    const unsigned long out = static_cast<unsigned long>(echo.fd[0]);
+    const int sent = masked ? frame->SendMasked(out, &error) : frame->Send(out, &error);
+    Check(sent > 0 && static_cast<size_t>(sent) >= frame->NumBytes() + (masked ? 6 : 2), "frame not sent on whole");
+    unsigned char header[2] = {0, 0};
+    Check(recv(echo.fd[1], header, 2, MSG_PEEK) == 2 && ((header[1] & 0x80) != 0) == masked, "wrong MASK bit");
     echo.CloseWriter();
     SmartPtr<WebSockFrame> back = ReadFrame(echo.fd[1]);
     Check(static_cast<bool>(back), "frame sent on does not read back");
@@ -104,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (SmartPtr<WebSockFrame> frame = ReadFrame(peer.fd[1])) {
         payloadBytes += frame->NumBytes();
         Check(payloadBytes <= size, "more payload than input");
-        CheckEcho(frame);
+        CheckEcho(frame, false);
+        CheckEcho(frame, true);
     }
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "WebSockFrame.h"
 
 #include <poll.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -58,6 +60,21 @@ int RecvExact(int fd, uint8_t* buf, size_t n)
     return 0;
 }
 
+// A masking key must not be predictable by anyone who sees earlier frames;
+// 0 or the error of the random source.
+int RandomMaskingKey(uint8_t key[4])
+{
+    size_t got = 0;
+    while (got < 4) {
+        ssize_t r = getrandom(key + got, 4 - got, 0);
+        if (r > 0)
+            got += static_cast<size_t>(r);
+        else if (r < 0 && errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
 }  // namespace
 
 const char* WebSockFrame::s_opCodeTxt[16] = {
@@ -87,6 +104,13 @@ WebSockFrame::~WebSockFrame() = default;
 
 SmartPtr<WebSockFrame> WebSockFrame::CreateOnReceived(unsigned long socket, int* error)
 {
+    return CreateOnReceived(socket, error, nullptr);
+}
+
+SmartPtr<WebSockFrame> WebSockFrame::CreateOnReceived(unsigned long socket, int* error, bool* peerClosed)
+{
+    if (peerClosed)
+        *peerClosed = false;
     const int fd = static_cast<int>(socket);
     uint8_t header[2];
     ssize_t r;
@@ -99,6 +123,8 @@ SmartPtr<WebSockFrame> WebSockFrame::CreateOnReceived(unsigned long socket, int*
     }
     if (r == 0) {
         *error = 0;
+        if (peerClosed)
+            *peerClosed = true;
         return SmartPtr<WebSockFrame>();
     }
     int e = 0;
@@ -144,9 +170,13 @@ SmartPtr<WebSockFrame> WebSockFrame::CreateOnReceived(unsigned long socket, int*
     return frame;
 }
 
-bool WebSockFrame::Receive(unsigned long socket, int* error)
+bool WebSockFrame::Receive(unsigned long socket, int* error) { return Receive(socket, error, nullptr); }
+
+bool WebSockFrame::Receive(unsigned long socket, int* error, bool* peerClosed)
 {
     *error = 0;
+    if (peerClosed)
+        *peerClosed = false;
     if (m_expectedBytes == 0 || m_complete)
         return true;
     const int fd = static_cast<int>(socket);
@@ -157,8 +187,11 @@ bool WebSockFrame::Receive(unsigned long socket, int* error)
             m_bytesToRead -= static_cast<int32_t>(r);
             continue;
         }
-        if (r == 0)
+        if (r == 0) {
+            if (peerClosed)
+                *peerClosed = true;
             return false;
+        }
         if (errno == EINTR)
             continue;
         if (!IsWouldBlock(errno))
@@ -173,20 +206,44 @@ bool WebSockFrame::Receive(unsigned long socket, int* error)
     return true;
 }
 
-int WebSockFrame::Send(unsigned long socket, int* error)
+int WebSockFrame::Send(unsigned long socket, int* error) { return SendWire(socket, error, nullptr); }
+
+int WebSockFrame::SendMasked(unsigned long socket, int* error)
+{
+    uint8_t key[4];
+    const int e = RandomMaskingKey(key);
+    if (e != 0) {
+        *error = e;
+        return -1;
+    }
+    return SendWire(socket, error, key);
+}
+
+int WebSockFrame::SendWire(unsigned long socket, int* error, const uint8_t* maskingKey)
 {
     *error = 0;
     const int fd = static_cast<int>(socket);
     const size_t n = m_payload.size();
-    std::string wire;
-    wire.reserve(n + 10);
-    wire.push_back(static_cast<char>(m_header0));
-    // The payload is held unmasked, so a received frame sent on goes out unmasked.
-    wire.push_back(static_cast<char>(m_header1 & 0x7F));
-    const int extLen = (m_header1 & 0x7F) == 126 ? 2 : (m_header1 & 0x7F) == 127 ? 8 : 0;
-    for (int i = extLen - 1; i >= 0; --i)
-        wire.push_back(static_cast<char>((static_cast<uint64_t>(n) >> (8 * i)) & 0xFF));
-    wire.append(m_payload);
+    // The length code follows the payload held now (the received one, for a
+    // received frame sent on), never the MASK bit it came with.
+    const uint8_t code = n < 126 ? static_cast<uint8_t>(n) : n <= 65535 ? 126 : 127;
+    const size_t extLen = code == 126 ? 2 : code == 127 ? 8 : 0;
+    const size_t head = 2 + extLen + (maskingKey ? 4 : 0);
+    std::string wire(head + n, '\0');
+    char* out = &wire[0];
+    out[0] = static_cast<char>(m_header0);
+    out[1] = static_cast<char>(maskingKey ? (0x80 | code) : code);
+    for (size_t i = 0; i < extLen; ++i)
+        out[2 + i] = static_cast<char>((static_cast<uint64_t>(n) >> (8 * (extLen - 1 - i))) & 0xFF);
+    if (maskingKey) {
+        std::copy(maskingKey, maskingKey + 4, out + 2 + extLen);
+        const char* in = m_payload.data();
+        char* body = out + head;
+        for (size_t i = 0; i < n; ++i)
+            body[i] = static_cast<char>(in[i] ^ maskingKey[i & 3]);
+    } else if (n) {
+        std::copy(m_payload.begin(), m_payload.end(), out + head);
+    }
 
     // Once part of the frame is on the wire the rest must follow, or the
     // stream is broken; only an untouched frame may be retried later.
@@ -251,6 +308,11 @@ SmartPtr<WebSockFrame> WebSockFrame::CreateBinaryForSend(const std::string& payl
 SmartPtr<WebSockFrame> WebSockFrame::CreatePingForSend() { return CreateForSend(eFrameType_Ping, std::string()); }
 
 SmartPtr<WebSockFrame> WebSockFrame::CreatePongForSend() { return CreateForSend(eFrameType_Pong, std::string()); }
+
+SmartPtr<WebSockFrame> WebSockFrame::CreatePongForSend(const std::string& payload)
+{
+    return CreateForSend(eFrameType_Pong, payload);
+}
 
 SmartPtr<WebSockFrame> WebSockFrame::CreateConnectionCloseForSend()
 {

@@ -1,7 +1,8 @@
 #pragma once
 
 // One WebSocket frame (RFC 6455 section 5.2) and its socket operations.
-// Outgoing frames are always final and unmasked; received frames are read
+// Outgoing frames are always final; Send writes them unmasked, SendMasked
+// (the client's side of the protocol) masks them. Received frames are read
 // from a connected non-blocking stream socket.
 
 #include <cstddef>
@@ -36,20 +37,32 @@ public:
     // header, ETIMEDOUT when the header stalled, EMSGSIZE for a frame above
     // s_maxReceivedPayload).
     static SmartPtr<WebSockFrame> CreateOnReceived(unsigned long socket, int* error);
+    // The same; *peerClosed (when not null) tells the two cases of a null
+    // result with *error 0 apart: true when the peer has closed.
+    static SmartPtr<WebSockFrame> CreateOnReceived(unsigned long socket, int* error, bool* peerClosed);
 
     // Reads what has arrived of the payload; true once it is complete (and
     // unmasked). False with *error 0 means "not yet" (or the peer closed).
     bool Receive(unsigned long socket, int* error);
+    // The same; *peerClosed (when not null) is true when the peer has closed
+    // before the payload was complete.
+    bool Receive(unsigned long socket, int* error, bool* peerClosed);
 
-    // Writes the whole frame. Returns the count of bytes written, or -1 with
-    // *error set. EAGAIN is only reported when nothing was written, so the
-    // frame can be sent again later without corrupting the stream.
+    // Writes the whole frame unmasked. Returns the count of bytes written, or
+    // -1 with *error set. EAGAIN is only reported when nothing was written,
+    // so the frame can be sent again later without corrupting the stream.
     int Send(unsigned long socket, int* error);
+    // As Send, but masked with a fresh key from the system's random source,
+    // as a client must send every frame. A key that cannot be had fails the
+    // send with that error before anything is written.
+    int SendMasked(unsigned long socket, int* error);
 
     static SmartPtr<WebSockFrame> CreateTextForSend(const std::string& payload);
     static SmartPtr<WebSockFrame> CreateBinaryForSend(const std::string& payload);
     static SmartPtr<WebSockFrame> CreatePingForSend();
     static SmartPtr<WebSockFrame> CreatePongForSend();
+    // The answer to a ping, which carries the ping's data back.
+    static SmartPtr<WebSockFrame> CreatePongForSend(const std::string& payload);
     // Empty payload: no status code.
     static SmartPtr<WebSockFrame> CreateConnectionCloseForSend();
 
@@ -60,6 +73,8 @@ public:
 private:
     WebSockFrame();
     static SmartPtr<WebSockFrame> CreateForSend(eFrameType type, const std::string& payload);
+    // maskingKey: 4 bytes, or null for an unmasked frame.
+    int SendWire(unsigned long socket, int* error, const uint8_t* maskingKey);
 
     uint8_t m_header0 = 0;  // FIN, RSV1-3, opcode
     uint8_t m_header1 = 0;  // MASK, length code

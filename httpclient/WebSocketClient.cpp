@@ -6,23 +6,18 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
-#include <strings.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <utility>
 #include <random>
-// GCC 12 reports a false maybe-uninitialized inside <regex> under -O2 with sanitizers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-#pragma GCC diagnostic pop
+#include <utility>
 #include <vector>
 
 #include "hvxHttpClient.h"
@@ -48,6 +43,9 @@ struct WebSocketClientState {
     // Written by one thread and read by the other.
     std::atomic<bool> keepRunning{false};
     std::atomic<bool> running{false};
+    // Set when the client was destroyed from one of its own callbacks; the
+    // connection thread then frees this state. Only that thread uses it.
+    bool released = false;
 };
 
 namespace {
@@ -55,6 +53,11 @@ namespace {
 const char* const kAcceptGuid = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 const float kCycleMilliseconds = 33.333336f;
 const float kHandshakeReplySeconds = 2.0f;
+const size_t kHandshakeReadChunk = 64 * 1024;
+
+// The state whose connection this thread runs, so that a destructor called
+// from a callback knows it must not wait for its own thread.
+thread_local WebSocketClientState* t_servedState = nullptr;
 
 void LockQueue(WebSocketClientState* s) { Atomic_Lock(&s->queueLock); }
 
@@ -115,12 +118,121 @@ bool PathIsSafe(const std::string& path)
     return true;
 }
 
-std::string FirstGroup2(const std::string& text, const std::regex& re)
+bool EqualNoCase(const std::string& a, const char* b)
 {
-    std::smatch m;
-    if (std::regex_search(text, m, re))
-        return m[2].str();
-    return std::string();
+    const size_t n = std::strlen(b);
+    return a.size() == n && std::equal(a.begin(), a.end(), b, [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// Reads the reply header up to and including its blank line, leaving any
+// frame that follows it on the socket for the connection thread. False (and
+// logged) when the peer closes first, a receive fails, a line or the whole
+// header exceeds its bound, or no end comes within the reply time.
+bool ReadHandshakeReply(int fd, ILogging* log, std::string* header)
+{
+    static const char kBlankLine[] = "\r\n\r\n";
+    const size_t maxReply = WebSocketClient::s_maxHandshakeReplyBytes;
+    const size_t maxLine = WebSocketClient::s_maxHandshakeLineBytes;
+    std::vector<char> chunk(kHandshakeReadChunk);
+    std::string& reply = *header;
+    reply.clear();
+    size_t lineStart = 0;
+    const char* failure = nullptr;
+    char text[64];
+    const unsigned long long start = Time::GetPerformanceTime();
+    for (;;) {
+        if (Time::PerformanceTimeToSeconds(Time::GetPerformanceTime() - start) >= kHandshakeReplySeconds)
+            return false;
+        hvxSleep(5);
+        // Peeked first, so that only header bytes are taken off the socket.
+        const size_t room = std::min(chunk.size(), maxReply - reply.size());
+        ssize_t r = recv(fd, chunk.data(), room, MSG_PEEK);
+        if (r < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                continue;
+            sprintf_s(text, sizeof(text), "error %d", errno);
+            failure = text;
+            break;
+        }
+        if (r == 0) {
+            failure = "connection reset by peer";
+            break;
+        }
+        // The blank line may begin in bytes taken before.
+        const size_t carried = std::min<size_t>(reply.size(), 3);
+        std::string window = reply.substr(reply.size() - carried);
+        window.append(chunk.data(), static_cast<size_t>(r));
+        const size_t blank = window.find(kBlankLine);
+        const bool complete = blank != std::string::npos;
+        const size_t take = complete ? blank + 4 - carried : static_cast<size_t>(r);
+        size_t taken = 0;
+        while (taken < take) {
+            ssize_t c = recv(fd, chunk.data() + taken, take - taken, 0);
+            if (c > 0)
+                taken += static_cast<size_t>(c);
+            else if (!(c < 0 && errno == EINTR))
+                break;
+        }
+        if (taken < take) {
+            sprintf_s(text, sizeof(text), "error %d", errno);
+            failure = text;
+            break;
+        }
+        reply.append(chunk.data(), take);
+
+        bool tooLong = false;
+        for (size_t end = reply.find("\r\n", lineStart); end != std::string::npos && !tooLong;
+             end = reply.find("\r\n", lineStart)) {
+            tooLong = end - lineStart > maxLine;
+            lineStart = end + 2;
+        }
+        // A line still open may yet end in the CR of its CR LF.
+        const size_t open = reply.size() - lineStart;
+        if (tooLong || open > maxLine + (reply.back() == '\r' ? 1 : 0) || (!complete && reply.size() >= maxReply)) {
+            failure = "handshake reply too long";
+            break;
+        }
+        if (complete)
+            return true;
+    }
+    if (log)
+        log->LogError("Web Socket client failed to receive: %s", failure);
+    return false;
+}
+
+// The status line and the accept header of a complete reply header.
+bool HandshakeAccepted(const std::string& header, const std::string& expectedAccept)
+{
+    std::string status;
+    std::string accept;
+    bool haveAccept = false;
+    size_t lineStart = 0;
+    for (size_t end = header.find("\r\n"); end != std::string::npos && end > lineStart;
+         end = header.find("\r\n", lineStart)) {
+        const std::string line = header.substr(lineStart, end - lineStart);
+        if (lineStart == 0) {
+            if (line.compare(0, 9, "HTTP/1.1 ") == 0)
+                status = line.substr(9);
+        } else if (!haveAccept) {
+            const size_t colon = line.find(':');
+            if (colon != std::string::npos && EqualNoCase(line.substr(0, colon), "Sec-WebSocket-Accept")) {
+                accept = TrimBlanks(line.substr(colon + 1));
+                haveAccept = true;
+            }
+        }
+        lineStart = end + 2;
+    }
+    return EqualNoCase(status, "101 Switching Protocols") && EqualNoCase(accept, expectedAccept.c_str());
 }
 
 // Close frame, then close; the running flag is cleared last, after which the
@@ -131,7 +243,7 @@ void CloseConnection(WebSocketClientState* s)
         {
             SmartPtr<WebSockFrame> close = WebSockFrame::CreateConnectionCloseForSend();
             int error = 0;
-            close->Send(static_cast<unsigned long>(s->socket), &error);
+            close->SendMasked(static_cast<unsigned long>(s->socket), &error);
         }
         ::close(s->socket);
         s->socket = -1;
@@ -189,7 +301,7 @@ void EndConnection(WebSocketClientState* s, eEnding ending, int error)
 // frame then goes first in the queue.
 bool SendNow(WebSocketClientState* s, const SmartPtr<WebSockFrame>& frame, int* error)
 {
-    if (frame->Send(static_cast<unsigned long>(s->socket), error) >= 0)
+    if (frame->SendMasked(static_cast<unsigned long>(s->socket), error) >= 0)
         return true;
     if (*error != EAGAIN && *error != EWOULDBLOCK)
         return false;
@@ -228,15 +340,22 @@ void RunConnection(WebSocketClientState* s)
         eEnding ending = eEnding_None;
         int error = 0;
         for (;;) {
+            // A peer that closes without a close frame ends the connection
+            // as a reset would, not only when the keep-alive time runs out.
+            bool peerClosed = false;
             if (!pending) {
-                pending = WebSockFrame::CreateOnReceived(fd, &error);
+                pending = WebSockFrame::CreateOnReceived(fd, &error, &peerClosed);
                 if (!pending) {
+                    if (peerClosed)
+                        error = ECONNRESET;
                     if (error != 0)
                         ending = eEnding_ReceiveError;
                     break;
                 }
             }
-            if (!pending->Receive(fd, &error)) {
+            if (!pending->Receive(fd, &error, &peerClosed)) {
+                if (peerClosed)
+                    error = ECONNRESET;
                 if (error != 0)
                     ending = eEnding_ReceiveError;
                 else
@@ -248,7 +367,8 @@ void RunConnection(WebSocketClientState* s)
             idle = 0.0f;
             switch (frame->Type()) {
             case WebSockFrame::eFrameType_Ping:
-                if (!SendNow(s, WebSockFrame::CreatePongForSend(), &error))
+                // A pong without the ping's data does not answer that ping.
+                if (!SendNow(s, WebSockFrame::CreatePongForSend(frame->GetData()), &error))
                     ending = eEnding_SendError;
                 break;
             case WebSockFrame::eFrameType_Pong:
@@ -259,6 +379,8 @@ void RunConnection(WebSocketClientState* s)
                 break;
             default: {
                 SmartPtr<WebSockFrame> reply = s->processor->OnFrameReceived(frame);
+                if (s->released)
+                    return;  // no callback and no frame but the close after that
                 if (reply && !SendNow(s, reply, &error))
                     ending = eEnding_SendError;
                 break;
@@ -276,7 +398,7 @@ void RunConnection(WebSocketClientState* s)
         sent = false;
         while (!s->sendQueue.empty()) {
             SmartPtr<WebSockFrame> frame = s->sendQueue.front();
-            if (frame->Send(fd, &error) >= 0) {
+            if (frame->SendMasked(fd, &error) >= 0) {
                 s->sendQueue.pop_front();
                 idle = 0.0f;
                 sent = true;
@@ -314,12 +436,22 @@ void RunConnection(WebSocketClientState* s)
 void* ConnectionThread(void* arg)
 {
     WebSocketClientState* s = static_cast<WebSocketClientState*>(arg);
+    t_servedState = s;
     RunConnection(s);
+    t_servedState = nullptr;
+    // Read before the running flag is cleared: after that a destructor on
+    // another thread may free the state at any moment.
+    const bool released = s->released;
     CloseConnection(s);
+    if (released)
+        delete s;
     return nullptr;
 }
 
 }  // namespace
+
+const size_t WebSocketClient::s_maxHandshakeLineBytes;
+const size_t WebSocketClient::s_maxHandshakeReplyBytes;
 
 SmartPtr<WebSocketClient> WebSocketClient::CreateOne(IWebSocketFrameProcessor* processor, ILogging* logger,
                                                      const std::string& host, int port, const std::string& path,
@@ -366,6 +498,14 @@ WebSocketClient::WebSocketClient(IWebSocketFrameProcessor* processor, ILogging* 
 
 WebSocketClient::~WebSocketClient()
 {
+    if (t_servedState == m_private) {
+        // Called from a callback on the connection thread, which cannot wait
+        // for itself: it closes the connection and frees the state once the
+        // callback returns.
+        m_private->released = true;
+        m_private->keepRunning.store(false);
+        return;
+    }
     while (m_private->running.load())
         hvxSleep(5);
     delete m_private;
@@ -465,64 +605,9 @@ bool WebSocketClient::Connect()
         return false;
     }
 
-    // Handshake reply. It is peeked first and only its header is consumed, so
-    // frames that arrive in the same packet stay on the socket for the thread.
-    bool accepted = false;
-    {
-        const size_t capacity = static_cast<size_t>(s->handshakeBufferSize);
-        std::vector<char> reply(capacity + 1, '\0');
-        std::string header;
-        const unsigned long long start = Time::GetPerformanceTime();
-        for (;;) {
-            if (Time::PerformanceTimeToSeconds(Time::GetPerformanceTime() - start) >= kHandshakeReplySeconds)
-                break;
-            hvxSleep(5);
-            ssize_t r = recv(fd, reply.data(), capacity, MSG_PEEK);
-            if (r < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                    continue;
-                if (log) {
-                    sprintf_s(text, sizeof(text), "error %d", errno);
-                    log->LogError("Web Socket client failed to receive: %s", text);
-                }
-                break;
-            }
-            if (r == 0) {
-                if (log)
-                    log->LogError("Web Socket client failed to receive: %s", "connection reset by peer");
-                break;
-            }
-            const char* begin = reply.data();
-            const char* end = begin + r;
-            static const char kBlankLine[] = "\r\n\r\n";
-            const char* blank = std::search(begin, end, kBlankLine, kBlankLine + 4);
-            if (blank == end) {
-                if (static_cast<size_t>(r) >= capacity)
-                    break;  // no room for the rest of the header
-                continue;
-            }
-            const size_t headerLength = static_cast<size_t>(blank - begin) + 4;
-            size_t consumed = 0;
-            while (consumed < headerLength) {
-                ssize_t c = recv(fd, reply.data() + consumed, headerLength - consumed, 0);
-                if (c > 0)
-                    consumed += static_cast<size_t>(c);
-                else if (!(c < 0 && errno == EINTR))
-                    break;
-            }
-            if (consumed == headerLength)
-                header.assign(reply.data(), headerLength);
-            break;
-        }
-        if (!header.empty()) {
-            static const std::regex statusRe("(HTTP/1.1)[[:s:]](.+)\r\n", std::regex::ECMAScript);
-            static const std::regex acceptRe("(Sec-WebSocket-Accept:)[[:s:]](.+)\r\n", std::regex::ECMAScript);
-            const std::string status = FirstGroup2(header, statusRe);
-            const std::string accept = FirstGroup2(header, acceptRe);
-            accepted = strcasecmp(status.c_str(), "101 Switching Protocols") == 0 &&
-                       strcasecmp(accept.c_str(), s->expectedAccept.c_str()) == 0;
-        }
-    }
+    std::string replyHeader;
+    const bool accepted =
+        ReadHandshakeReply(fd, log, &replyHeader) && HandshakeAccepted(replyHeader, s->expectedAccept);
     if (!accepted) {
         if (log)
             log->LogError("Web Socket client failed to initialize when accepting the protocol handshake");

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -150,9 +151,33 @@ std::vector<SendCase> SendCases()
          Bytes()},
         {"pong", [] { return WebSockFrame::CreatePongForSend(); }, WebSockFrame::eFrameType_Pong, Hex({0x8A, 0x00}),
          Bytes()},
+        {"pong with data", [] { return WebSockFrame::CreatePongForSend("beat"); }, WebSockFrame::eFrameType_Pong,
+         Hex({0x8A, 0x04}), "beat"},
         {"close", [] { return WebSockFrame::CreateConnectionCloseForSend(); },
          WebSockFrame::eFrameType_ConnectionClose, Hex({0x88, 0x00}), Bytes()},
     };
+}
+
+// Sends the frame, masked or not, and returns what arrived at the peer.
+Bytes SendAndCapture(const SmartPtr<WebSockFrame>& frame, bool masked, size_t wireSize, int* written, int* error)
+{
+    SocketPair sp;
+    Bytes wire;
+    std::thread reader([&] { wire = ReadExactly(sp.b, wireSize); });
+    *written = masked ? frame->SendMasked(sp.A(), error) : frame->Send(sp.A(), error);
+    reader.join();
+    return wire;
+}
+
+// The masking key of a masked frame whose header (before the key) has the given length.
+Bytes KeyOf(const Bytes& wire, size_t header) { return wire.substr(header, 4); }
+
+Bytes Unmask(const Bytes& data, const Bytes& key)
+{
+    Bytes out = data;
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = static_cast<char>(out[i] ^ key[i % 4]);
+    return out;
 }
 
 }  // namespace
@@ -180,6 +205,47 @@ TEST(WebSockFrameTest, SendWritesTheWholeFrameInWireLayout)
         EXPECT_EQ(wire.substr(0, c.header.size()), c.header);
         EXPECT_TRUE(wire.substr(c.header.size()) == c.payload);
     }
+}
+
+TEST(WebSockFrameTest, SendMaskedSetsMaskAndKeyAndMasksThePayload)
+{
+    for (const SendCase& c : SendCases()) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<WebSockFrame> frame = c.make();
+        Bytes header = c.header;
+        header[1] = static_cast<char>(header[1] | 0x80);
+        const size_t total = header.size() + 4 + c.payload.size();
+        int written = 0;
+        int error = -1;
+        const Bytes wire = SendAndCapture(frame, true, total, &written, &error);
+        EXPECT_EQ(written, static_cast<int>(total));
+        EXPECT_EQ(error, 0);
+        ASSERT_EQ(wire.size(), total);
+        EXPECT_EQ(wire.substr(0, header.size()), header);
+        const Bytes key = KeyOf(wire, header.size());
+        EXPECT_TRUE(Unmask(wire.substr(header.size() + 4), key) == c.payload);
+        // The frame itself keeps its payload unmasked.
+        EXPECT_TRUE(frame->GetData() == c.payload);
+    }
+}
+
+TEST(WebSockFrameTest, EveryMaskedSendDrawsAFreshKey)
+{
+    // The same frame sent again, and frames of other kinds.
+    const SmartPtr<WebSockFrame> text = WebSockFrame::CreateTextForSend("Hello");
+    const std::vector<SmartPtr<WebSockFrame>> frames = {text, text, text, WebSockFrame::CreatePingForSend(),
+                                                        WebSockFrame::CreateConnectionCloseForSend()};
+    std::vector<Bytes> keys;
+    for (const SmartPtr<WebSockFrame>& f : frames) {
+        int written = 0;
+        int error = -1;
+        const Bytes wire = SendAndCapture(f, true, 2 + 4 + f->NumBytes(), &written, &error);
+        ASSERT_EQ(error, 0);
+        ASSERT_EQ(wire.size(), 6 + f->NumBytes());
+        keys.push_back(KeyOf(wire, 2));
+    }
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
 TEST(WebSockFrameTest, ReceiveReadsFramesAsSentByPeers)
@@ -225,14 +291,29 @@ TEST(WebSockFrameTest, ReceiveReadsFramesAsSentByPeers)
 
 TEST(WebSockFrameTest, SentFramesReadBackUnchanged)
 {
+    struct Case {
+        size_t size;
+        bool masked;  // as a client sends; read back as a server reads
+    };
+    std::vector<Case> cases;
     for (size_t n : {size_t(0), size_t(1), size_t(125), size_t(126), size_t(65535), size_t(65536), size_t(1) << 20}) {
-        SCOPED_TRACE(n);
+        cases.push_back({n, false});
+        cases.push_back({n, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        SCOPED_TRACE(c.masked ? "masked" : "unmasked");
+        const size_t n = c.size;
+        const bool masked = c.masked;
         SocketPair sp;
         int receiveFd = sp.b;
         fcntl(receiveFd, F_SETFL, fcntl(receiveFd, F_GETFL, 0) | O_NONBLOCK);
         const Bytes payload = Pattern(n);
         int sendResult = 0, sendError = -1;
-        std::thread sender([&] { sendResult = WebSockFrame::CreateBinaryForSend(payload)->Send(sp.A(), &sendError); });
+        std::thread sender([&] {
+            SmartPtr<WebSockFrame> f = WebSockFrame::CreateBinaryForSend(payload);
+            sendResult = masked ? f->SendMasked(sp.A(), &sendError) : f->Send(sp.A(), &sendError);
+        });
         int error = -1;
         SmartPtr<WebSockFrame> frame = ReceiveFrame(receiveFd, &error);
         sender.join();
@@ -261,11 +342,19 @@ TEST(WebSockFrameTest, NothingToReadAndPeerClosedGiveNoFrameWithoutError)
     int error = -1;
     EXPECT_FALSE(WebSockFrame::CreateOnReceived(sp.A(), &error));
     EXPECT_EQ(error, 0);
+    bool closed = true;
+    EXPECT_FALSE(WebSockFrame::CreateOnReceived(sp.A(), &error, &closed));
+    EXPECT_EQ(error, 0);
+    EXPECT_FALSE(closed);
 
     sp.CloseB();
     error = -1;
     EXPECT_FALSE(WebSockFrame::CreateOnReceived(sp.A(), &error));
     EXPECT_EQ(error, 0);
+    // Only the form that asks tells the closed peer from an empty socket.
+    EXPECT_FALSE(WebSockFrame::CreateOnReceived(sp.A(), &error, &closed));
+    EXPECT_EQ(error, 0);
+    EXPECT_TRUE(closed);
 }
 
 TEST(WebSockFrameTest, BadDescriptorIsReportedAsError)
@@ -280,14 +369,18 @@ TEST(WebSockFrameTest, PayloadInPiecesNeedsOneReceivePerPiece)
     SocketPair sp;
     WriteAll(sp.b, Hex({0x82, 9}) + "abc");
     int error = -1;
-    SmartPtr<WebSockFrame> frame = WebSockFrame::CreateOnReceived(sp.A(), &error);
+    bool closed = true;
+    SmartPtr<WebSockFrame> frame = WebSockFrame::CreateOnReceived(sp.A(), &error, &closed);
     ASSERT_TRUE(frame);
+    EXPECT_FALSE(closed);
     EXPECT_FALSE(frame->Receive(sp.A(), &error));
     EXPECT_EQ(error, 0);
     WriteAll(sp.b, "def");
     error = -1;
-    EXPECT_FALSE(frame->Receive(sp.A(), &error));
+    closed = true;
+    EXPECT_FALSE(frame->Receive(sp.A(), &error, &closed));
     EXPECT_EQ(error, 0);
+    EXPECT_FALSE(closed);
     WriteAll(sp.b, "ghi");
     EXPECT_TRUE(frame->Receive(sp.A(), &error));
     EXPECT_EQ(error, 0);
@@ -340,8 +433,10 @@ TEST(WebSockFrameTest, TruncatedInputIsAnErrorOrStaysIncomplete)
             continue;
         }
         ASSERT_TRUE(frame);
-        EXPECT_FALSE(frame->Receive(sp.A(), &error));
+        bool closed = false;
+        EXPECT_FALSE(frame->Receive(sp.A(), &error, &closed));
         EXPECT_EQ(error, 0);
+        EXPECT_TRUE(closed);
     }
 }
 
@@ -375,31 +470,35 @@ TEST(WebSockFrameTest, OversizedFrameIsRefusedBeforeAllocation)
 
 TEST(WebSockFrameTest, SendOnFullSocketWritesNothingAndReportsEagain)
 {
-    SocketPair sp;
-    int sndbuf = 4096;
-    setsockopt(sp.a, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof(sndbuf));
-    size_t filler = 0;
-    char block[1024] = {};
-    for (;;) {
-        ssize_t r = send(sp.a, block, sizeof(block), MSG_DONTWAIT);
-        if (r <= 0)
-            break;
-        filler += static_cast<size_t>(r);
-    }
-    int error = 0;
-    EXPECT_EQ(WebSockFrame::CreateTextForSend(Pattern(100))->Send(sp.A(), &error), -1);
-    EXPECT_EQ(error, EAGAIN);
+    for (bool masked : {false, true}) {
+        SCOPED_TRACE(masked ? "masked" : "unmasked");
+        SocketPair sp;
+        int sndbuf = 4096;
+        setsockopt(sp.a, SOL_SOCKET, SO_SNDBUF, &sndbuf, sizeof(sndbuf));
+        size_t filler = 0;
+        char block[1024] = {};
+        for (;;) {
+            ssize_t r = send(sp.a, block, sizeof(block), MSG_DONTWAIT);
+            if (r <= 0)
+                break;
+            filler += static_cast<size_t>(r);
+        }
+        int error = 0;
+        SmartPtr<WebSockFrame> frame = WebSockFrame::CreateTextForSend(Pattern(100));
+        EXPECT_EQ(masked ? frame->SendMasked(sp.A(), &error) : frame->Send(sp.A(), &error), -1);
+        EXPECT_EQ(error, EAGAIN);
 
-    // Nothing of the frame went out: only the filler can be read.
-    fcntl(sp.b, F_SETFL, fcntl(sp.b, F_GETFL, 0) | O_NONBLOCK);
-    size_t drained = 0;
-    for (;;) {
-        ssize_t r = recv(sp.b, block, sizeof(block), 0);
-        if (r <= 0)
-            break;
-        drained += static_cast<size_t>(r);
+        // Nothing of the frame went out: only the filler can be read.
+        fcntl(sp.b, F_SETFL, fcntl(sp.b, F_GETFL, 0) | O_NONBLOCK);
+        size_t drained = 0;
+        for (;;) {
+            ssize_t r = recv(sp.b, block, sizeof(block), 0);
+            if (r <= 0)
+                break;
+            drained += static_cast<size_t>(r);
+        }
+        EXPECT_EQ(drained, filler);
     }
-    EXPECT_EQ(drained, filler);
 }
 
 TEST(WebSockFrameTest, SendToClosedPeerFailsWithoutSignal)

@@ -129,8 +129,10 @@ public:
     }
     SmartPtr<WebSockFrame> OnFrameReceived(SmartPtr<WebSockFrame> frame) override
     {
+        // The reply hook runs first, so a waiting test sees what it did.
+        SmartPtr<WebSockFrame> answer = reply ? reply(frame) : SmartPtr<WebSockFrame>();
         Note([&] { frames.push_back({frame->Type(), frame->GetData()}); });
-        return reply ? reply(frame) : SmartPtr<WebSockFrame>();
+        return answer;
     }
 
     bool WaitFor(const std::function<bool()>& condition)
@@ -186,6 +188,26 @@ std::string Pattern(size_t n)
     return s;
 }
 
+// Valid UTF-8, as a conforming server wants text frames.
+std::string TextPattern(size_t n)
+{
+    std::string s(n, ' ');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>('a' + i % 26);
+    return s;
+}
+
+// The lines that start with the prefix, without it.
+std::vector<std::string> Tagged(const std::vector<std::string>& lines, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string& l : lines) {
+        if (l.rfind(prefix, 0) == 0)
+            found.push_back(l.substr(prefix.size()));
+    }
+    return found;
+}
+
 }  // namespace
 
 TEST(WebSocketClientTest, HandshakeRequestEchoAndDisconnect)
@@ -226,6 +248,12 @@ TEST(WebSocketClientTest, HandshakeRequestEchoAndDisconnect)
     EXPECT_EQ(frames[1], FrameLine(2, big));
     EXPECT_EQ(frames[2], FrameLine(8, ""));
     EXPECT_TRUE(Has(lines, "EOF"));
+    // Every frame masked (the peer hangs up on one that is not), each with a key of its own.
+    EXPECT_FALSE(Has(lines, "UNMASKED"));
+    std::vector<std::string> keys = Tagged(lines, "KEY ");
+    ASSERT_EQ(keys.size(), 3u);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::unique(keys.begin(), keys.end()), keys.end());
     // Disconnect reports nothing to the processor.
     EXPECT_TRUE(processor.reasons.empty());
 }
@@ -283,8 +311,9 @@ TEST(WebSocketClientTest, ControlFramesFromServer)
         std::string firstClientFrame;         // what the client sends first
     };
     const std::vector<Case> cases = {
-        // A ping is answered with an empty pong.
+        // A ping is answered with a pong that carries its data back.
         {"ping", {}, FrameLine(10, "")},
+        {"ping-with-data", {}, FrameLine(10, "beat")},
         // Unsolicited pongs are a heartbeat, not a reason to hang up.
         {"pong", {"still-here"}, FrameLine(8, "")},
         // A masked frame arrives unmasked.
@@ -369,10 +398,12 @@ TEST(WebSocketClientTest, ServerVanishingEndsTheConnection)
         std::vector<int> reasons;  // any one of them
         const char* message;
     };
+    const std::string closed = "error: WebSocket Client: Terminated due to a receive error " + std::to_string(ECONNRESET);
     const std::vector<Case> cases = {
         // The peer's reset shows on the next send (2) or receive (3); no SIGPIPE.
         {"while sending", true, 60.0f, {2, 3}, nullptr},
-        {"while idle", false, 0.5f, {1}, "warning: WebSocket Client: Terminated due to keep-alive timeout"},
+        // The end of the stream ends the connection, long before the keep-alive time.
+        {"while idle", false, 60.0f, {3}, closed.c_str()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -426,17 +457,36 @@ TEST(WebSocketClientTest, OversizedFrameClosesCleanly)
 TEST(WebSocketClientTest, HandshakeRepliesAcceptedOrRefused)
 {
     struct Case {
-        const char* scenario;
+        std::string scenario;
         bool accepted;
         bool closeFrameSeen;  // a refused handshake still ends with a close frame
+        const char* failure;  // what a refused one logs first, if anything
     };
+    const std::string maxLine = std::to_string(WebSocketClient::s_maxHandshakeLineBytes);
+    const std::string maxReply = std::to_string(WebSocketClient::s_maxHandshakeReplyBytes);
+    const char* tooLong = "error: Web Socket client failed to receive: handshake reply too long";
     const std::vector<Case> cases = {
-        {"split-reply", true, true},
-        {"accept-other-case", true, true},
-        {"bad-status", false, true},
-        {"bad-accept", false, true},
-        {"silent", false, true},
-        {"reset", false, false},
+        {"split-reply", true, true, nullptr},
+        {"accept-other-case", true, true, nullptr},
+        // Header names are matched whatever their letter case; blanks around a value do not count.
+        {"names-lower-case", true, true, nullptr},
+        {"names-upper-case", true, true, nullptr},
+        {"accept-blanks", true, true, nullptr},
+        {"accept-in-other-name", false, true, nullptr},
+        {"bad-status", false, true, nullptr},
+        {"bad-accept", false, true, nullptr},
+        {"silent", false, true, nullptr},
+        {"reset", false, false, "error: Web Socket client failed to receive: connection reset by peer"},
+        // Closed before the blank line: the header is not complete.
+        {"cut-reply", false, false, "error: Web Socket client failed to receive: connection reset by peer"},
+        // Lines and the whole header up to their bounds pass, one byte more does not.
+        {"reply-size:" + maxLine + ":0", true, true, nullptr},
+        {"reply-size:" + std::to_string(WebSocketClient::s_maxHandshakeLineBytes + 1) + ":0", false, true, tooLong},
+        {"reply-size:" + maxLine + ":" + maxReply, true, true, nullptr},
+        {"reply-size:" + maxLine + ":" + std::to_string(WebSocketClient::s_maxHandshakeReplyBytes + 1), false,
+         true, tooLong},
+        {"endless-line", false, false, tooLong},
+        {"endless-headers", false, false, tooLong},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scenario);
@@ -455,6 +505,9 @@ TEST(WebSocketClientTest, HandshakeRepliesAcceptedOrRefused)
             EXPECT_EQ(processor.failedStages, std::vector<int>{3});
             EXPECT_TRUE(
                 logger.Logged("error: Web Socket client failed to initialize when accepting the protocol handshake"));
+            if (c.failure) {
+                EXPECT_TRUE(logger.Logged(c.failure));
+            }
         }
         std::vector<std::string> frames = Frames(peer.Finish());
         if (c.closeFrameSeen) {
@@ -553,4 +606,143 @@ TEST(WebSocketClientTest, ConformingServerHandshakeAndServerFrames)
     EXPECT_EQ(processor.frames[1].type, WebSockFrame::eFrameType_Binary);
     EXPECT_TRUE(processor.frames[1].data == Pattern(70000));
     server.Finish();
+}
+
+TEST(WebSocketClientTest, ConformingServerEchoesFramesOfEverySize)
+{
+    Peer server("ws_real_server.py", "echo");
+    ASSERT_GT(server.Port(), 0);
+    Processor processor;
+    SmartPtr<WebSocketClient> client = MakeClient(&processor, nullptr, server.Port(), 30.0f, "/");
+    ASSERT_TRUE(client->Connect());
+    std::vector<Received> sent;
+    // Around each boundary of the length code: 7 bits, 16 bits, 64 bits.
+    for (size_t n : {size_t(0), size_t(125), size_t(126), size_t(65535), size_t(65536)}) {
+        sent.push_back({WebSockFrame::eFrameType_Text, TextPattern(n)});
+        sent.push_back({WebSockFrame::eFrameType_Binary, Pattern(n)});
+    }
+    for (const Received& r : sent) {
+        client->Send(r.type == WebSockFrame::eFrameType_Text ? WebSockFrame::CreateTextForSend(r.data)
+                                                             : WebSockFrame::CreateBinaryForSend(r.data));
+    }
+    ASSERT_TRUE(processor.WaitFrames(sent.size()));
+    {
+        std::lock_guard<std::mutex> lock(processor.mutex);
+        ASSERT_EQ(processor.frames.size(), sent.size());
+        for (size_t i = 0; i < sent.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(processor.frames[i].type, sent[i].type);
+            EXPECT_TRUE(processor.frames[i].data == sent[i].data);
+        }
+        EXPECT_TRUE(processor.reasons.empty());
+    }
+    client->Disconnect();
+    ASSERT_TRUE(WaitStopped(client));
+    // 1005: the client's close frame (without a code) arrived and was valid.
+    EXPECT_EQ(server.Finish(), std::vector<std::string>{"CLOSED 1005"});
+}
+
+TEST(WebSocketClientTest, ConformingServerPingAndPong)
+{
+    Peer server("ws_real_server.py", "ping-pong");
+    Processor processor;
+    SmartPtr<WebSocketClient> client = MakeClient(&processor, nullptr, server.Port(), 30.0f, "/");
+    ASSERT_TRUE(client->Connect());
+    // The server answers the client's ping with a pong, which ends nothing.
+    client->Send(WebSockFrame::CreatePingForSend());
+    client->Send(WebSockFrame::CreateTextForSend("after ping"));
+    ASSERT_TRUE(processor.WaitFrames(2));
+    {
+        std::lock_guard<std::mutex> lock(processor.mutex);
+        // The server's own ping counted as answered only with its data in the pong.
+        EXPECT_EQ(processor.frames[0].data, "pong seen");
+        EXPECT_EQ(processor.frames[1].data, "after ping");
+        EXPECT_TRUE(processor.reasons.empty());
+    }
+    EXPECT_TRUE(client->IsRunning());
+    client->Disconnect();
+    ASSERT_TRUE(WaitStopped(client));
+    EXPECT_EQ(server.Finish(), std::vector<std::string>{"CLOSED 1005"});
+}
+
+TEST(WebSocketClientTest, ConformingServerEndsTheConnection)
+{
+    struct Case {
+        const char* scenario;
+        std::string lastData;
+        int reason;
+        std::string message;
+        const char* serverSaw;
+    };
+    const std::vector<Case> cases = {
+        {"close-code", "bye", 0, "progress: WebSocket Client: Terminated due to requested connection close",
+         "CLOSED 1005"},
+        // No close frame, just the end of the stream: noticed at once, not at the keep-alive time.
+        {"drop", "going", 3, "error: WebSocket Client: Terminated due to a receive error " + std::to_string(ECONNRESET),
+         "CLOSED 1006"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        Peer server("ws_real_server.py", c.scenario);
+        Processor processor;
+        Logger logger;
+        SmartPtr<WebSocketClient> client = MakeClient(&processor, &logger, server.Port(), 60.0f, "/");
+        ASSERT_TRUE(client->Connect());
+        ASSERT_TRUE(processor.WaitTerminated());
+        ASSERT_TRUE(WaitStopped(client));
+        EXPECT_EQ(processor.reasons, std::vector<int>{c.reason});
+        EXPECT_TRUE(logger.Logged(c.message));
+        ASSERT_EQ(processor.frames.size(), 1u);
+        EXPECT_EQ(processor.frames[0].data, c.lastData);
+        EXPECT_EQ(server.Finish(), std::vector<std::string>{c.serverSaw});
+    }
+}
+
+TEST(WebSocketClientTest, LastReferenceReleasedInsideACallback)
+{
+    struct Case {
+        const char* name;
+        const char* scenario;
+        bool inOnTerminated;  // else inside OnFrameReceived
+        std::vector<int> reasons;
+    };
+    const std::vector<Case> cases = {
+        {"OnTerminated", "close-code", true, {0}},
+        // No further callback after the release, and no OnTerminated.
+        {"OnFrameReceived", "echo", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer server("ws_real_server.py", c.scenario);
+        Processor processor;
+        Logger logger;
+        SmartPtr<WebSocketClient> client = MakeClient(&processor, &logger, server.Port(), 60.0f, "/");
+        // From here on only the connection thread touches the client; the
+        // hooks run before the processor tells the test.
+        auto release = [&client] { client = SmartPtr<WebSocketClient>(); };
+        if (c.inOnTerminated) {
+            processor.onTerminated = [&](int) { release(); };
+        } else {
+            processor.reply = [&](const SmartPtr<WebSockFrame>&) {
+                release();
+                return WebSockFrame::CreateTextForSend("never sent");
+            };
+        }
+        ASSERT_TRUE(client->Connect());
+        if (!c.inOnTerminated) {
+            client->Send(WebSockFrame::CreateTextForSend("one"));
+            client->Send(WebSockFrame::CreateTextForSend("two"));
+        }
+        // A destructor waiting for its own thread would never return here.
+        ASSERT_TRUE(processor.WaitFrames(1));
+        if (c.inOnTerminated) {
+            ASSERT_TRUE(processor.WaitTerminated());
+        }
+        // The thread still sends its close frame, once the release is done.
+        EXPECT_EQ(server.Finish(), std::vector<std::string>{"CLOSED 1005"});
+        std::lock_guard<std::mutex> lock(processor.mutex);
+        EXPECT_FALSE(client);
+        EXPECT_EQ(processor.reasons, c.reasons);
+        EXPECT_EQ(processor.frames.size(), 1u);
+    }
 }

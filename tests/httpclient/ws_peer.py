@@ -5,7 +5,8 @@ exactly as a scenario needs, including wrongly.
 Usage: ws_peer.py SCENARIO
 Prints "PORT n" once listening on 127.0.0.1, then one line per event:
   REQUEST <request line>      HEADER <name>: <value>      KEYBYTES <n>
-  FRAME <opcode> <payload length> <payload hex, first 64 bytes>
+  KEY <masking key hex>       FRAME <opcode> <payload length> <payload hex, first 64 bytes>
+  UNMASKED (a client frame without a mask: the peer hangs up, as servers do)
   EOF                         DONE
 Serves one connection and exits; gives up after 30 seconds.
 """
@@ -66,13 +67,16 @@ def read_frame(conn):
         if ext is None:
             return None
         n = int.from_bytes(ext, "big")
-    key = read_exact(conn, 4) if head[1] & 0x80 else None
-    payload = read_exact(conn, n) if n else b""
-    if payload is None:
+    if not head[1] & 0x80:
+        say("UNMASKED")
         return None
-    if key:
-        payload = bytes(b ^ key[i % 4] for i, b in enumerate(payload))
+    key = read_exact(conn, 4)
+    payload = read_exact(conn, n) if n else b""
+    if key is None or payload is None:
+        return None
+    payload = bytes(b ^ key[i % 4] for i, b in enumerate(payload))
     opcode = head[0] & 0x0F
+    say("KEY " + key.hex())
     say("FRAME %d %d %s" % (opcode, len(payload), payload[:64].hex()))
     return opcode, payload
 
@@ -105,6 +109,35 @@ def reply(key, status="101 Switching Protocols", accept=None):
     accept = accept_for(key) if accept is None else accept
     return ("HTTP/1.1 %s\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Accept: %s\r\n\r\n" % (status, accept)).encode()
+
+
+def padded_reply(key, line, total):
+    """A good reply whose longest line has `line` bytes (without CR LF) and
+    whose header, blank line included, has `total` bytes (0: no more than
+    that line needs)."""
+    text = reply(key)[:-2].decode() + "X-Filler: " + "a" * (line - 10) + "\r\n"
+    total = total or len(text) + 2
+    left = total - len(text) - 2
+    while left > 0:
+        n = left - 2
+        if n > line:
+            n = min(line, n - 13)  # leaves room for a last line of 11 bytes or more
+        text += "X-Filler: " + "a" * (n - 10) + "\r\n"
+        left -= n + 2
+    text += "\r\n"
+    assert len(text) == total and max(len(l) for l in text.split("\r\n")) == line
+    return text.encode()
+
+
+def send_endless(conn, piece, limit=16 << 20):
+    """Sends the piece again and again until the client hangs up."""
+    sent = 0
+    try:
+        while sent < limit:
+            conn.sendall(piece)
+            sent += len(piece)
+    except OSError:
+        pass
 
 
 def drain(conn):
@@ -153,6 +186,34 @@ def main():
     elif scenario == "accept-other-case":
         conn.sendall(reply(key, accept=accept_for(key).swapcase()))
         echo(conn)
+    elif scenario == "names-lower-case":
+        conn.sendall(reply(key).decode().replace("Upgrade:", "upgrade:").replace("Connection:", "connection:")
+                     .replace("Sec-WebSocket-Accept:", "sec-websocket-accept:").encode())
+        echo(conn)
+    elif scenario == "names-upper-case":
+        conn.sendall(reply(key).decode().replace("Sec-WebSocket-Accept:", "SEC-WEBSOCKET-ACCEPT:").encode())
+        echo(conn)
+    elif scenario == "accept-blanks":
+        conn.sendall(reply(key).decode().replace("Accept: ", "Accept:\t  ").replace("\r\n\r\n", " \r\n\r\n")
+                     .encode())
+        echo(conn)
+    elif scenario == "accept-in-other-name":
+        conn.sendall(reply(key).decode().replace("Sec-WebSocket-Accept:", "X-Sec-WebSocket-Accept:").encode())
+        drain(conn)
+    elif scenario == "cut-reply":
+        conn.sendall(reply(key)[:-2])
+        conn.close()
+    elif scenario == "endless-line":
+        conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\nX-Filler: ")
+        send_endless(conn, b"a" * 4096)
+    elif scenario == "endless-headers":
+        conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\n")
+        send_endless(conn, b"X-Filler: " + b"a" * 100 + b"\r\n")
+    elif scenario.startswith("reply-size:"):
+        # reply-size:LINE:TOTAL; one byte past either bound is refused
+        line, total = (int(v) for v in scenario.split(":")[1:])
+        conn.sendall(padded_reply(key, line, total))
+        drain(conn)
     elif scenario == "split-reply":
         whole = reply(key)
         for part in (whole[:10], whole[10:40], whole[40:]):
@@ -171,6 +232,10 @@ def main():
     elif scenario == "ping":
         conn.sendall(reply(key))
         conn.sendall(frame(9))
+        echo(conn)
+    elif scenario == "ping-with-data":
+        conn.sendall(reply(key))
+        conn.sendall(frame(9, b"beat"))
         echo(conn)
     elif scenario == "pong":
         conn.sendall(reply(key))
