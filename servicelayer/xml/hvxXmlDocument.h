@@ -194,8 +194,8 @@ public:
     static constexpr std::size_t ThreadCacheBlocks = 64;    // 4 MiB
     static constexpr std::size_t SharedCacheBlocks = 1024;  // 64 MiB
 
-    // Standard blocks kept for later documents, and made from the system so
-    // far by the calling thread.
+    // Blocks kept for later documents by the calling thread and for the
+    // process, and heap blocks the calling thread has made so far (new[]).
     struct BlockCacheCounts {
         std::size_t threadBlocks;
         std::size_t sharedBlocks;
