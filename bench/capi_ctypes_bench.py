@@ -9,13 +9,14 @@ import ctypes
 import os
 import subprocess
 import sys
-import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "capi"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "fixture"))
 
 from capi_binding import CAPI  # noqa: E402
+from fixture_process import FixtureProcess  # noqa: E402
 
 CALLS = 2000
 CASES = [("Sample_Alloys", 3), ("Bench_Data", 1000)]
@@ -25,14 +26,8 @@ def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
     capi = CAPI(os.path.join(build, "lib", "libhvxtkKXServiceLayerCAPI.so"), os.path.join(ROOT, "capi"))
     capi.KXServiceLayerCAPI_StaticInit()
-    folder = tempfile.mkdtemp(prefix="hvx-capi-bench-")
-    port_file = os.path.join(folder, "port")
-    server = subprocess.Popen(["/usr/bin/python3", os.path.join(ROOT, "tests", "fixture", "fixture_server.py"),
-                               "--port-file", port_file, "--tables", "1000"], stdout=subprocess.DEVNULL)
-    try:
-        while not os.path.exists(port_file):
-            time.sleep(0.02)
-        url = "http://127.0.0.1:%d/svc" % int(open(port_file).read())
+    with FixtureProcess("--tables", "1000") as server:
+        url = server.url
         session = capi.KXSession_Create(url.encode(), 0)
         outcome = capi.ServiceLayerResponse_Create()
         for db, tables in CASES:
@@ -62,9 +57,6 @@ def main():
         holder = ctypes.c_void_p(outcome)
         capi.ServiceLayerResponse_Destroy(ctypes.byref(holder))
         capi.KXSession_Destroy(session)
-    finally:
-        server.terminate()
-        server.wait()
 
 
 if __name__ == "__main__":

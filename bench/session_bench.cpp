@@ -6,14 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <cstdio>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "KXBrowseOperations.h"
 #include "KXSession.h"
-#include "hvxTestProcess.h"
+#include "hvxFixtureProcess.h"
 
 namespace {
 
@@ -110,17 +109,8 @@ BENCHMARK(HandWrittenGetTables)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    const std::string portFile = hvx::test::TempFileName("hvxsessionbench");
-    const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
-    hvx::test::ChildProcess server(
-        {"/usr/bin/python3", script, "--port-file", portFile, "--tables", std::to_string(kTables)});
-    const int port = hvx::test::WaitForPortFile(portFile);
-    std::remove(portFile.c_str());
-    if (port == 0) {
-        std::fprintf(stderr, "fixture server did not start\n");
-        return 1;
-    }
-    g_url = "http://127.0.0.1:" + std::to_string(port) + "/svc";
+    hvx::test::FixtureProcess server({"--tables", std::to_string(kTables)});
+    g_url = server.Url();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,10 +1,12 @@
-# XML document layer: parse and print SOAP-shaped answers beside pugixml in one run.
+# XML document layer: parse and print SOAP-shaped answers beside pugixml and
+# RapidXML (header-only) in one run.
 if(TARGET hvxtkKXServiceLayer)
   find_path(PUGIXML_INCLUDE_DIR pugixml.hpp)
   find_library(PUGIXML_LIBRARY pugixml)
-  if(PUGIXML_INCLUDE_DIR AND PUGIXML_LIBRARY)
+  find_path(RAPIDXML_INCLUDE_DIR rapidxml/rapidxml.hpp)
+  if(PUGIXML_INCLUDE_DIR AND PUGIXML_LIBRARY AND RAPIDXML_INCLUDE_DIR)
     add_executable(hvxXmlBench ${CMAKE_CURRENT_LIST_DIR}/xml_bench.cpp)
-    target_include_directories(hvxXmlBench PRIVATE ${PUGIXML_INCLUDE_DIR})
+    target_include_directories(hvxXmlBench PRIVATE ${PUGIXML_INCLUDE_DIR} ${RAPIDXML_INCLUDE_DIR})
     target_link_libraries(hvxXmlBench PRIVATE hvxtkKXServiceLayer ${PUGIXML_LIBRARY} benchmark::benchmark Threads::Threads)
   endif()
 endif()

@@ -1,13 +1,20 @@
 // Parses generated service answers (a table listing with namespace prefixes,
 // attributes, references and CDATA) of about 10 KiB, 1 MiB and 20 MiB in
-// place, beside pugixml parsing the same bytes in place with its default
-// options, and prints trees back compactly. The memory counters give the
-// pool bytes each parser held for one parse (static block included).
+// place, beside pugixml and RapidXML parsing the same bytes in place with
+// their default options, and prints trees back compactly.
+//
+// Every parse iteration copies the answer into the buffer (the parsers write
+// into it) and makes a fresh document, as callers do; BM_CopyOnly is that
+// copy alone. One parse before the timed ones warms each parser up. The allocator keeps glibc's default settings, so memory a
+// parser hands back between documents and takes again shows up in
+// faults_per_parse (minor page faults of the thread per iteration).
+// pool_bytes is the memory each parser held for one parse (static block
+// included).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdlib>
-#include <malloc.h>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -15,6 +22,7 @@
 #include <vector>
 
 #include <pugixml.hpp>
+#include <rapidxml/rapidxml.hpp>
 
 #include "hvxXmlDocument.h"
 #include "hvxXmlPrinter.h"
@@ -23,7 +31,10 @@ namespace {
 
 std::string MakeAnswer(std::size_t targetSize)
 {
-    std::string text =
+    std::string text;
+    // One record is far below 4 KiB: the text never moves while it grows.
+    text.reserve(targetSize + 4096);
+    text +=
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
         "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\" "
         "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
@@ -48,13 +59,47 @@ std::string MakeAnswer(std::size_t targetSize)
     return text;
 }
 
-const std::string& Answer(std::size_t size)
+// An answer and the writable buffer it is copied into before each parse.
+// All are made before the first benchmark and never freed: glibc raises its
+// trim and mmap thresholds when a large block goes back, and that would tune
+// the allocator for whichever parser runs next.
+struct Sample {
+    std::string answer;
+    std::vector<char> buffer;
+    std::string printed;
+};
+
+const std::size_t kSizes[] = {10 << 10, 1 << 20, 20 << 20};
+
+std::map<std::size_t, Sample>& Samples()
 {
-    static std::map<std::size_t, std::string> answers;
-    auto it = answers.find(size);
-    if (it == answers.end())
-        it = answers.emplace(size, MakeAnswer(size)).first;
-    return it->second;
+    static auto* samples = new std::map<std::size_t, Sample>();
+    return *samples;
+}
+
+void MakeSamples()
+{
+    for (std::size_t size : kSizes) {
+        Sample& sample = Samples()[size];
+        sample.answer = MakeAnswer(size);
+        sample.buffer.assign(sample.answer.size() + 1, 0);  // RapidXML wants a zero byte at the end
+        sample.printed.reserve(2 * sample.answer.size());
+    }
+}
+
+// The answer of the benchmark's size copied into its buffer.
+Sample& Fresh(std::size_t size)
+{
+    Sample& sample = Samples().at(size);
+    std::memcpy(sample.buffer.data(), sample.answer.data(), sample.answer.size());
+    return sample;
+}
+
+long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
 }
 
 // Bytes a parser's memory functions handed out during one parse.
@@ -71,19 +116,19 @@ void CountingRelease(void* block)
     std::free(block);
 }
 
-std::size_t HvxFootprint(const std::string& answer)
+std::size_t HvxFootprint(std::size_t size)
 {
-    std::vector<char> buffer(answer.begin(), answer.end());
-    auto doc = std::make_unique<XmlDocument<char>>();
+    Sample& sample = Fresh(size);
+    XmlDocument<char> doc;
     g_allocated = 0;
-    doc->SetAllocator(&CountingAllocate, &CountingRelease);
-    doc->Parse(buffer.data(), buffer.data() + buffer.size());
+    doc.SetAllocator(&CountingAllocate, &CountingRelease);
+    doc.Parse(sample.buffer.data(), sample.buffer.data() + sample.answer.size());
     return XmlMemoryPool::StaticBlockSize + g_allocated;
 }
 
-std::size_t PugiFootprint(const std::string& answer)
+std::size_t PugiFootprint(std::size_t size)
 {
-    std::vector<char> buffer(answer.begin(), answer.end());
+    Sample& sample = Fresh(size);
     pugi::allocation_function oldAllocate = pugi::get_memory_allocation_function();
     pugi::deallocation_function oldRelease = pugi::get_memory_deallocation_function();
     pugi::set_memory_management_functions(&CountingAllocate, &CountingRelease);
@@ -91,50 +136,98 @@ std::size_t PugiFootprint(const std::string& answer)
     {
         g_allocated = 0;
         pugi::xml_document doc;
-        doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default);
+        doc.load_buffer_inplace(sample.buffer.data(), sample.answer.size(), pugi::parse_default);
         total = sizeof(pugi::xml_document) + g_allocated;
     }
     pugi::set_memory_management_functions(oldAllocate, oldRelease);
     return total;
 }
 
+std::size_t RapidFootprint(std::size_t size)
+{
+    Sample& sample = Fresh(size);
+    rapidxml::xml_document<char> doc;
+    g_allocated = 0;
+    doc.set_allocator(&CountingAllocate, &CountingRelease);
+    doc.parse<0>(sample.buffer.data());
+    return sizeof(doc) + g_allocated;
+}
+
+// Copies the answer into a writable buffer and runs `parse` on it, once per
+// iteration; `footprint` fills the pool_bytes counter.
+template <class Parse>
+void RunParse(benchmark::State& state, Parse parse, std::size_t (*footprint)(std::size_t))
+{
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    Sample& sample = Samples().at(size);
+    const std::size_t length = sample.answer.size();
+    // A process parses answers in a loop: the first parse, which finds no
+    // memory of an earlier one, is not measured.
+    std::memcpy(sample.buffer.data(), sample.answer.data(), length);
+    parse(state, sample.buffer.data(), length);
+    const long faultsBefore = MinorFaults();
+    for (auto _ : state) {
+        std::memcpy(sample.buffer.data(), sample.answer.data(), length);
+        parse(state, sample.buffer.data(), length);
+    }
+    const long faults = MinorFaults() - faultsBefore;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * length));
+    state.counters["faults_per_parse"] = static_cast<double>(faults) / static_cast<double>(state.iterations());
+    if (footprint)
+        state.counters["pool_bytes"] = static_cast<double>(footprint(size));
+}
+
+void BM_CopyOnly(benchmark::State& state)
+{
+    RunParse(
+        state, [](benchmark::State&, char* text, std::size_t) { benchmark::DoNotOptimize(text); }, nullptr);
+}
+
 void BM_HvxParseInPlace(benchmark::State& state)
 {
-    const std::string& answer = Answer(static_cast<std::size_t>(state.range(0)));
-    std::vector<char> buffer(answer.size());
-    for (auto _ : state) {
-        std::memcpy(buffer.data(), answer.data(), answer.size());
-        auto doc = std::make_unique<XmlDocument<char>>();
-        doc->Parse(buffer.data(), buffer.data() + buffer.size());
-        benchmark::DoNotOptimize(doc->FirstNode());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-    state.counters["pool_bytes"] = static_cast<double>(HvxFootprint(answer));
+    RunParse(
+        state,
+        [](benchmark::State&, char* text, std::size_t size) {
+            XmlDocument<char> doc;
+            doc.Parse(text, text + size);
+            benchmark::DoNotOptimize(doc.FirstNode());
+        },
+        HvxFootprint);
 }
 
 void BM_PugiParseInPlace(benchmark::State& state)
 {
-    const std::string& answer = Answer(static_cast<std::size_t>(state.range(0)));
-    std::vector<char> buffer(answer.size());
-    for (auto _ : state) {
-        std::memcpy(buffer.data(), answer.data(), answer.size());
-        pugi::xml_document doc;
-        pugi::xml_parse_result result = doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default);
-        if (!result)
-            state.SkipWithError(result.description());
-        benchmark::DoNotOptimize(doc.first_child().internal_object());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
-    state.counters["pool_bytes"] = static_cast<double>(PugiFootprint(answer));
+    RunParse(
+        state,
+        [](benchmark::State& s, char* text, std::size_t size) {
+            pugi::xml_document doc;
+            pugi::xml_parse_result result = doc.load_buffer_inplace(text, size, pugi::parse_default);
+            if (!result)
+                s.SkipWithError(result.description());
+            benchmark::DoNotOptimize(doc.first_child().internal_object());
+        },
+        PugiFootprint);
+}
+
+void BM_RapidParseInPlace(benchmark::State& state)
+{
+    RunParse(
+        state,
+        [](benchmark::State&, char* text, std::size_t) {
+            rapidxml::xml_document<char> doc;
+            doc.parse<0>(text);
+            benchmark::DoNotOptimize(doc.first_node());
+        },
+        RapidFootprint);
 }
 
 void BM_HvxParseNonDestructive(benchmark::State& state)
 {
-    const std::string& answer = Answer(static_cast<std::size_t>(state.range(0)));
+    const std::string& answer = Samples().at(static_cast<std::size_t>(state.range(0))).answer;
     for (auto _ : state) {
-        auto doc = std::make_unique<XmlDocument<char>>();
-        doc->ParseNonDestructive(answer.data(), answer.data() + answer.size());
-        benchmark::DoNotOptimize(doc->FirstNode());
+        XmlDocument<char> doc;
+        doc.ParseNonDestructive(answer.data(), answer.data() + answer.size());
+        benchmark::DoNotOptimize(doc.FirstNode());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * answer.size()));
 }
@@ -142,11 +235,10 @@ void BM_HvxParseNonDestructive(benchmark::State& state)
 // Compact printing of a parsed answer into a string; bytes are output bytes.
 void BM_HvxPrint(benchmark::State& state)
 {
-    const std::string& answer = Answer(static_cast<std::size_t>(state.range(0)));
-    std::vector<char> buffer(answer.begin(), answer.end());
+    Sample& sample = Fresh(static_cast<std::size_t>(state.range(0)));
     auto doc = std::make_unique<XmlDocument<char>>();
-    doc->Parse(buffer.data(), buffer.data() + buffer.size());
-    std::string out;
+    doc->Parse(sample.buffer.data(), sample.buffer.data() + sample.answer.size());
+    std::string& out = sample.printed;
     for (auto _ : state) {
         out.clear();
         PrintXmlNode(out, doc.get(), 1);
@@ -162,24 +254,24 @@ struct StringWriter : pugi::xml_writer {
 
 void BM_PugiPrint(benchmark::State& state)
 {
-    const std::string& answer = Answer(static_cast<std::size_t>(state.range(0)));
-    std::vector<char> buffer(answer.begin(), answer.end());
+    Sample& sample = Fresh(static_cast<std::size_t>(state.range(0)));
     pugi::xml_document doc;
-    doc.load_buffer_inplace(buffer.data(), buffer.size(), pugi::parse_default);
-    std::string out;
+    doc.load_buffer_inplace(sample.buffer.data(), sample.answer.size(), pugi::parse_default);
     StringWriter writer;
-    writer.out = &out;
+    writer.out = &sample.printed;
     for (auto _ : state) {
-        out.clear();
+        sample.printed.clear();
         doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration);
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(sample.printed.data());
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.printed.size()));
 }
 
-#define HVX_XML_SIZES Arg(10 << 10)->Arg(1 << 20)->Arg(20 << 20)->Unit(benchmark::kMicrosecond)
+#define HVX_XML_SIZES Arg(kSizes[0])->Arg(kSizes[1])->Arg(kSizes[2])->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_CopyOnly)->HVX_XML_SIZES;
 BENCHMARK(BM_HvxParseInPlace)->HVX_XML_SIZES;
 BENCHMARK(BM_PugiParseInPlace)->HVX_XML_SIZES;
+BENCHMARK(BM_RapidParseInPlace)->HVX_XML_SIZES;
 BENCHMARK(BM_HvxParseNonDestructive)->HVX_XML_SIZES;
 BENCHMARK(BM_HvxPrint)->HVX_XML_SIZES;
 BENCHMARK(BM_PugiPrint)->HVX_XML_SIZES;
@@ -188,10 +280,7 @@ BENCHMARK(BM_PugiPrint)->HVX_XML_SIZES;
 
 int main(int argc, char** argv)
 {
-    // Keep freed blocks in the process: otherwise each iteration of the large
-    // sizes measures the kernel handing the same pages back (for both parsers).
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    MakeSamples();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -9,7 +9,7 @@ packages=(
   libboost-locale-dev zlib1g-dev libssl-dev uuid-dev
   python3 openssl gzip nginx-light python3-websockets
   clang libclang-rt-14-dev
-  libpugixml-dev libcurl4-openssl-dev
+  libpugixml-dev librapidxml-dev libcurl4-openssl-dev
 )
 
 missing=()

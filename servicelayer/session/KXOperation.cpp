@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
 
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
@@ -20,62 +19,6 @@ void AppendToString(void* context, const char* data, std::size_t size)
 {
     static_cast<std::string*>(context)->append(data, size);
 }
-
-// Heap blocks of the answer documents stay with the thread between calls.
-// An answer listing a thousand tables needs a dozen pool blocks; handed back
-// to malloc after every call they made the heap shrink and grow again, and
-// the page faults of that cost more than parsing the answer.
-class PoolBlockCache {
-public:
-    static constexpr std::size_t kBlockSize = XmlMemoryPool::StaticBlockSize + XmlMemoryPool::HeapBlockOverhead;
-    static constexpr std::size_t kMaxBlocks = 64;  // 4 MiB per thread at most
-
-    ~PoolBlockCache()
-    {
-        for (void* block : m_blocks)
-            ::operator delete(block);
-    }
-
-    static void* Allocate(std::size_t size)
-    {
-        if (size == kBlockSize) {
-            std::vector<void*>& blocks = Instance().m_blocks;
-            if (!blocks.empty()) {
-                void* block = blocks.back();
-                blocks.pop_back();
-                return Payload(block);
-            }
-        }
-        void* block = ::operator new(size + kHeader);
-        *static_cast<std::size_t*>(block) = size;
-        return Payload(block);
-    }
-
-    static void Release(void* payload)
-    {
-        void* block = static_cast<char*>(payload) - kHeader;
-        if (*static_cast<std::size_t*>(block) == kBlockSize) {
-            std::vector<void*>& blocks = Instance().m_blocks;
-            if (blocks.size() < kMaxBlocks) {
-                blocks.push_back(block);
-                return;
-            }
-        }
-        ::operator delete(block);
-    }
-
-private:
-    static constexpr std::size_t kHeader = 16;  // keeps the payload 16-byte aligned
-
-    static void* Payload(void* block) { return static_cast<char*>(block) + kHeader; }
-    static PoolBlockCache& Instance()
-    {
-        thread_local PoolBlockCache cache;
-        return cache;
-    }
-
-    std::vector<void*> m_blocks;
-};
 
 // Parses a body where it lies and prints the tree back compactly.
 std::string ParseAndPrint(HttpMessageBuffer& body, XmlDocument<char>& document)
@@ -236,7 +179,6 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     }
 
     XmlDocument<char> responseDocument;
-    responseDocument.SetAllocator(PoolBlockCache::Allocate, PoolBlockCache::Release);
     std::string responseText = ParseAndPrint(*responseBody, responseDocument);
 
     // The outcome takes the answer text over; the failure log reads it back from there.

@@ -173,6 +173,15 @@ private:
 // Bump allocator of one document: a 64 KiB block inside the object, then
 // heap blocks of at least 64 KiB chained newest to oldest. Memory is handed
 // back only as whole blocks, by Clear().
+//
+// Without hooks, heap blocks of the standard size are kept when a document
+// lets them go and handed to the next one: given back to malloc they would be
+// returned to the system page by page and faulted in again by the next
+// parse, which costs more than the parse. They are kept first by the thread
+// (no lock, up to ThreadCacheBlocks), then for the whole process (up to
+// SharedCacheBlocks, about the most freed memory glibc itself keeps by its
+// own choice). A thread's blocks pass to the shared store when it ends. A
+// larger block, made for one allocation above 64 KiB, is never kept.
 class XmlMemoryPool {
 public:
     typedef void* (*AllocateHook)(std::size_t size);
@@ -181,14 +190,27 @@ public:
     static constexpr std::size_t StaticBlockSize = 65536;
     // Header (8) plus room to align both the header and the first allocation.
     static constexpr std::size_t HeapBlockOverhead = 22;
+    static constexpr std::size_t StandardBlockSize = StaticBlockSize + HeapBlockOverhead;
+    static constexpr std::size_t ThreadCacheBlocks = 64;    // 4 MiB
+    static constexpr std::size_t SharedCacheBlocks = 1024;  // 64 MiB
+
+    // Blocks kept for later documents by the calling thread and for the
+    // process, and heap blocks the calling thread has made so far (new[]).
+    struct BlockCacheCounts {
+        std::size_t threadBlocks;
+        std::size_t sharedBlocks;
+        std::size_t threadMade;
+    };
+    static HVXSL_API BlockCacheCounts BlockCacheState();
 
     XmlMemoryPool() { Reset(); }
     ~XmlMemoryPool() { Clear(); }
     XmlMemoryPool(const XmlMemoryPool&) = delete;
     XmlMemoryPool& operator=(const XmlMemoryPool&) = delete;
 
-    // Where heap blocks come from; null hooks use new[] and delete[]. Set
-    // both before the first heap block is made.
+    // Where heap blocks come from; null hooks use the block cache above
+    // (new[] and delete[] underneath). Set both before the first heap block
+    // is made.
     void SetAllocator(AllocateHook allocate, ReleaseHook release)
     {
         m_allocate = allocate;
@@ -231,7 +253,7 @@ public:
             if (m_release)
                 m_release(block);
             else
-                delete[] block;
+                GiveBackBlock(block);
             m_firstBlock = previous;
         }
         Reset();
@@ -263,7 +285,7 @@ private:
             if (!block)
                 throw std::bad_alloc();
         } else {
-            block = new char[blockSize];
+            block = TakeBlock(blockSize);
         }
         char* header = AlignUp(block);
         std::memcpy(header, &m_firstBlock, sizeof(m_firstBlock));
@@ -272,6 +294,10 @@ private:
         m_nextFree = header + sizeof(char*);
         return AlignUp(m_nextFree);
     }
+
+    // Blocks of the cache; every block taken goes back through GiveBackBlock.
+    static HVXSL_API char* TakeBlock(std::size_t size);
+    static HVXSL_API void GiveBackBlock(char* block) noexcept;
 
     char* m_firstBlock;
     char* m_nextFree;

@@ -24,8 +24,10 @@ import urllib.request
 SOURCE_DIR = os.environ.get("HVX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
 from capi_binding import CAPI, Handles  # noqa: E402
+from fixture_process import FixtureProcess  # noqa: E402
 
 NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)"
 LOG_LINE = re.compile(r"^\[(ERROR|WARNING|DEBUG)\]: (\d{4})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2}): (.*)$")
@@ -44,41 +46,18 @@ def plain_env():
     return {k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}
 
 
-def die_with_parent():
-    """Runs in the server's process: a test run that aborts (as ASan makes it) takes the server along."""
-    ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, 15)  # PR_SET_PDEATHSIG, SIGTERM
-
-
 def unused_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
 
 
-class FixtureServer:
-    """tests/fixture/fixture_server.py on a free loopback port."""
-
-    def __init__(self):
-        self.folder = tempfile.mkdtemp(prefix="hvx-capi-fixture-")
-        port_file = os.path.join(self.folder, "port")
-        self.process = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(SOURCE_DIR, "tests", "fixture", "fixture_server.py"),
-             "--port-file", port_file],
-            stdout=subprocess.DEVNULL, env=plain_env(), preexec_fn=die_with_parent)
-        deadline = time.monotonic() + 20
-        while not os.path.exists(port_file):
-            if time.monotonic() > deadline or self.process.poll() is not None:
-                raise RuntimeError("fixture server did not start")
-            time.sleep(0.02)
-        with open(port_file) as f:
-            self.port = int(f.read())
-        self.control_url = "http://127.0.0.1:%d" % self.port
-        # The service base address, as a script would give it.
-        self.url = self.control_url + "/svc"
+class FixtureServer(FixtureProcess):
+    """tests/fixture/fixture_server.py on a free loopback port, with its control paths."""
 
     def control(self, action, payload=None):
         data = None if payload is None else json.dumps(payload).encode()
-        request = urllib.request.Request(self.control_url + "/_fixture/" + action, data=data,
+        request = urllib.request.Request(self.address + "/_fixture/" + action, data=data,
                                          method="POST" if data is not None or action != "requests" else "GET")
         with urllib.request.urlopen(request, timeout=10) as answer:
             return answer.read()
@@ -91,18 +70,6 @@ class FixtureServer:
 
     def reset(self):
         self.control("reset", [])
-
-    def stop(self):
-        try:
-            self.control("stop", [])
-        except OSError:
-            pass
-        try:
-            self.process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def header(request, name):

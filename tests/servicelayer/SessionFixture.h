@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "KXSession.h"
+#include "hvxFixtureProcess.h"
 #include "hvxTestProcess.h"
 
 namespace hvx::test {
@@ -73,29 +74,10 @@ inline int UnusedPort()
 
 class FixtureServer {
 public:
-    explicit FixtureServer(std::vector<std::string> extraArguments = {})
-    {
-        m_portFile = hvx::test::TempFileName("hvxfixture");
-        const std::string script = std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py";
-        std::vector<std::string> argv = {"/usr/bin/python3", script, "--port-file", m_portFile};
-        argv.insert(argv.end(), extraArguments.begin(), extraArguments.end());
-        m_process.reset(new hvx::test::ChildProcess(argv));
-        m_port = hvx::test::WaitForPortFile(m_portFile);
-        if (m_port == 0)
-            throw std::runtime_error("fixture server did not start");
-    }
+    explicit FixtureServer(std::vector<std::string> extraArguments = {}) : m_process(extraArguments) {}
 
-    ~FixtureServer()
-    {
-        m_process.reset();
-        std::remove(m_portFile.c_str());
-    }
-
-    int Port() const { return m_port; }
-    std::string Url(const std::string& basePath = "/svc") const
-    {
-        return "http://127.0.0.1:" + std::to_string(m_port) + basePath;
-    }
+    int Port() const { return m_process.Port(); }
+    std::string Url(const std::string& basePath = "/svc") const { return m_process.Url(basePath); }
 
     void Script(const std::vector<Answer>& answers) { Control("POST", "script", ToJson(answers)); }
     void Reset() { Control("POST", "reset", ""); }
@@ -151,7 +133,7 @@ private:
     // One control exchange over a fresh connection; returns the answer body.
     std::string Control(const char* verb, const char* action, const std::string& body)
     {
-        const int fd = hvx::test::ConnectLoopback(m_port);
+        const int fd = hvx::test::ConnectLoopback(Port());
         if (fd < 0)
             throw std::runtime_error("fixture control connection failed");
         hvx::test::SendAll(fd, std::string(verb) + " /_fixture/" + action +
@@ -170,9 +152,7 @@ private:
         return split == std::string::npos ? std::string() : answer.substr(split + 4);
     }
 
-    std::unique_ptr<hvx::test::ChildProcess> m_process;
-    int m_port = 0;
-    std::string m_portFile;
+    hvx::test::FixtureProcess m_process;
 };
 
 // A logger that keeps every line.

@@ -112,21 +112,6 @@ inline std::string TempFileName(const std::string& prefix)
     return pattern;
 }
 
-// Waits up to ten seconds for a server to write its port number into the
-// file; 0 when it does not.
-inline int WaitForPortFile(const std::string& path)
-{
-    int port = 0;
-    for (int i = 0; i < 400 && port == 0; ++i) {
-        std::ifstream in(path);
-        if (!(in >> port)) {
-            port = 0;
-            usleep(25000);
-        }
-    }
-    return port;
-}
-
 // A peer process of the test: stdout and stderr go to the output file, or,
 // without one, stdout is dropped and stderr stays the test's. It dies with
 // the test and is ended (by its own id) when the object goes.
@@ -159,6 +144,15 @@ public:
     ~ChildProcess() { Stop(); }
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
+
+    // False once the process has ended (it is reaped then).
+    bool Running()
+    {
+        int status = 0;
+        if (m_pid > 0 && waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_pid = -1;
+        return m_pid > 0;
+    }
 
     // Asks the process to end, and kills it when it has not within two seconds.
     void Stop()

@@ -1,0 +1,165 @@
+#include "hvxXmlDocument.h"
+
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HVX_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HVX_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef HVX_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// A kept block is poisoned, so a node read after its document went is still
+// reported as it would be after delete[].
+#define HVX_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define HVX_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define HVX_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define HVX_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// Every block of the cache starts with this; the pool gets the bytes after it.
+// 16 bytes keep the pool's part aligned as new[] aligns.
+struct alignas(16) BlockPrefix {
+    std::size_t size;
+    BlockPrefix* next;
+};
+
+char* PayloadOf(BlockPrefix* block) { return reinterpret_cast<char*>(block + 1); }
+BlockPrefix* PrefixOf(char* payload) { return reinterpret_cast<BlockPrefix*>(payload) - 1; }
+
+// A stack of kept blocks, linked through their prefixes.
+struct BlockList {
+    BlockPrefix* head;
+    std::size_t count;
+
+    void Push(BlockPrefix* block)
+    {
+        block->next = head;
+        head = block;
+        ++count;
+    }
+    BlockPrefix* Pop()
+    {
+        BlockPrefix* block = head;
+        head = block->next;
+        --count;
+        return block;
+    }
+};
+
+void Destroy(BlockPrefix* block)
+{
+    HVX_POOL_UNPOISON(PayloadOf(block), block->size);
+    delete[] reinterpret_cast<char*>(block);
+}
+
+struct SharedStore {
+    std::mutex lock;
+    BlockList blocks{};
+};
+
+// Never destroyed: threads may still end, and hand their blocks over, while
+// the process runs its static destructors.
+SharedStore& Shared()
+{
+    static SharedStore* store = new SharedStore();
+    return *store;
+}
+
+enum ThreadStoreState { kUnarmed, kArmed, kClosed };
+
+// Trivially destructible, so it stays usable to the very end of the thread:
+// a document destroyed by a later thread-exit destructor goes to the shared
+// store once this thread's guard has run.
+struct ThreadStore {
+    BlockList blocks;
+    std::size_t made;
+    ThreadStoreState state;
+};
+thread_local ThreadStore t_store{};
+
+// Hands the thread's blocks to the shared store when the thread ends.
+struct ThreadStoreGuard {
+    ThreadStoreGuard() { t_store.state = kArmed; }
+    ~ThreadStoreGuard()
+    {
+        t_store.state = kClosed;
+        BlockList& mine = t_store.blocks;
+        {
+            SharedStore& shared = Shared();
+            std::lock_guard<std::mutex> hold(shared.lock);
+            while (mine.count != 0 && shared.blocks.count < XmlMemoryPool::SharedCacheBlocks)
+                shared.blocks.Push(mine.Pop());
+        }
+        while (mine.count != 0)
+            Destroy(mine.Pop());
+    }
+};
+
+void ArmThreadStore()
+{
+    thread_local ThreadStoreGuard guard;
+    (void)guard;
+}
+
+}  // namespace
+
+char* XmlMemoryPool::TakeBlock(std::size_t size)
+{
+    if (size == StandardBlockSize) {
+        BlockPrefix* block = nullptr;
+        if (t_store.blocks.count != 0) {
+            block = t_store.blocks.Pop();
+        } else {
+            SharedStore& shared = Shared();
+            std::lock_guard<std::mutex> hold(shared.lock);
+            if (shared.blocks.count != 0)
+                block = shared.blocks.Pop();
+        }
+        if (block) {
+            HVX_POOL_UNPOISON(PayloadOf(block), size);
+            return PayloadOf(block);
+        }
+    }
+    if (size > SIZE_MAX - sizeof(BlockPrefix))
+        throw std::bad_alloc();
+    BlockPrefix* block = new (new char[sizeof(BlockPrefix) + size]) BlockPrefix{size, nullptr};
+    ++t_store.made;
+    return PayloadOf(block);
+}
+
+void XmlMemoryPool::GiveBackBlock(char* payload) noexcept
+{
+    BlockPrefix* block = PrefixOf(payload);
+    if (block->size == StandardBlockSize) {
+        if (t_store.state == kUnarmed)
+            ArmThreadStore();
+        if (t_store.state == kArmed && t_store.blocks.count < ThreadCacheBlocks) {
+            HVX_POOL_POISON(payload, block->size);
+            t_store.blocks.Push(block);
+            return;
+        }
+        SharedStore& shared = Shared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        if (shared.blocks.count < SharedCacheBlocks) {
+            HVX_POOL_POISON(payload, block->size);
+            shared.blocks.Push(block);
+            return;
+        }
+    }
+    Destroy(block);
+}
+
+XmlMemoryPool::BlockCacheCounts XmlMemoryPool::BlockCacheState()
+{
+    SharedStore& shared = Shared();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    return BlockCacheCounts{t_store.blocks.count, shared.blocks.count, t_store.made};
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "hvxXmlDocument.h"
+
+// Heap blocks of documents without hooks are kept for later documents: by
+// the thread, then for the process, each up to its bound.
+
+namespace {
+
+using Counts = XmlMemoryPool::BlockCacheCounts;
+
+Counts State()
+{
+    return XmlMemoryPool::BlockCacheState();
+}
+
+// Fills the static block, then takes `blocks` standard heap blocks; returns
+// the first allocation of each heap block, written from end to end.
+std::vector<char*> TakeBlocks(XmlMemoryPool& pool, std::size_t blocks)
+{
+    pool.AllocateAligned(XmlMemoryPool::StaticBlockSize);
+    std::vector<char*> starts;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        char* p = static_cast<char*>(pool.AllocateAligned(XmlMemoryPool::StaticBlockSize));
+        std::memset(p, static_cast<int>(i), XmlMemoryPool::StaticBlockSize);
+        starts.push_back(p);
+    }
+    return starts;
+}
+
+// Runs `body` in a thread of its own (fresh thread counts) and waits for it
+// to end.
+template <class Body>
+void InNewThread(Body body)
+{
+    std::thread(body).join();
+}
+
+// A document holding every block both stores keep, so that the stores are
+// empty while it lives.
+std::unique_ptr<XmlDocument<char>> DrainStores()
+{
+    const Counts before = State();
+    auto holder = std::make_unique<XmlDocument<char>>();
+    TakeBlocks(*holder, before.threadBlocks + before.sharedBlocks);
+    return holder;
+}
+
+TEST(XmlPoolBlockCache, LaterDocumentsOfAThreadReuseTheBlocksOfEarlierOnes)
+{
+    InNewThread([] {
+        std::set<char*> first;
+        {
+            XmlDocument<char> doc;
+            for (char* p : TakeBlocks(doc, 10))
+                first.insert(p);
+        }
+        const Counts afterFirst = State();
+        EXPECT_EQ(afterFirst.threadBlocks, 10u);
+
+        for (int round = 0; round < 5; ++round) {
+            XmlDocument<char> doc;
+            const std::vector<char*> again = TakeBlocks(doc, 10);
+            EXPECT_EQ(std::set<char*>(again.begin(), again.end()), first) << round;
+            EXPECT_EQ(State().threadBlocks, 0u);
+        }
+        const Counts afterRounds = State();
+        EXPECT_EQ(afterRounds.threadMade, afterFirst.threadMade);
+        EXPECT_EQ(afterRounds.threadBlocks, 10u);
+    });
+}
+
+TEST(XmlPoolBlockCache, ParsedDocumentsReuseBlocksToo)
+{
+    std::string text = "<list>";
+    for (int i = 0; i < 4000; ++i)
+        text += "<item a='" + std::to_string(i) + "'>v &amp; w</item>";
+    text += "</list>";
+    InNewThread([&text] {
+        std::size_t made = 0;
+        for (int round = 0; round < 3; ++round) {
+            std::vector<char> buffer(text.begin(), text.end());
+            XmlDocument<char> doc;
+            doc.Parse(buffer.data(), buffer.data() + buffer.size());
+            ASSERT_NE(doc.FirstNode("list"), nullptr);
+            if (round == 0)
+                made = State().threadMade;
+        }
+        EXPECT_GT(State().threadBlocks, 0u);
+        EXPECT_EQ(State().threadMade, made);
+    });
+}
+
+TEST(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
+{
+    const std::size_t many = XmlMemoryPool::ThreadCacheBlocks + XmlMemoryPool::SharedCacheBlocks + 20;
+    InNewThread([many] {
+        {
+            XmlDocument<char> doc;
+            TakeBlocks(doc, many);
+        }
+        EXPECT_EQ(State().threadBlocks, XmlMemoryPool::ThreadCacheBlocks);
+        EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheBlocks);
+    });
+    // The ended thread's blocks found the shared store full.
+    EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheBlocks);
+}
+
+TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
+{
+    auto holder = DrainStores();
+    ASSERT_EQ(State().sharedBlocks, 0u);
+    std::size_t made = 0;
+    InNewThread([&made] {
+        {
+            XmlDocument<char> doc;
+            TakeBlocks(doc, 12);
+        }
+        made = State().threadMade;
+        EXPECT_EQ(State().threadBlocks, 12u);
+    });
+    EXPECT_EQ(made, 12u);
+    EXPECT_EQ(State().sharedBlocks, 12u);
+
+    // Another thread takes them from there instead of making new ones.
+    InNewThread([] {
+        XmlDocument<char> doc;
+        TakeBlocks(doc, 12);
+        EXPECT_EQ(State().threadMade, 0u);
+    });
+}
+
+TEST(XmlPoolBlockCache, BlocksForOneLargeAllocationAreNotKept)
+{
+    InNewThread([] {
+        for (int round = 0; round < 2; ++round) {
+            XmlDocument<char> doc;
+            std::memset(doc.AllocateAligned(100000), 1, 100000);
+        }
+        EXPECT_EQ(State().threadBlocks, 0u);
+        EXPECT_EQ(State().threadMade, 2u);
+    });
+}
+
+// Records the blocks a pool takes and gives back through its hooks.
+struct HookLog {
+    static std::vector<std::size_t> sizes;
+    static std::size_t released;
+    static void* Allocate(std::size_t size)
+    {
+        sizes.push_back(size);
+        return ::operator new(size);
+    }
+    static void Release(void* block)
+    {
+        ++released;
+        ::operator delete(block);
+    }
+};
+std::vector<std::size_t> HookLog::sizes;
+std::size_t HookLog::released = 0;
+
+TEST(XmlPoolBlockCache, DocumentsWithHooksBypassTheStores)
+{
+    InNewThread([] {
+        {
+            XmlDocument<char> warm;  // leaves blocks in the thread's store
+            TakeBlocks(warm, 3);
+        }
+        const Counts before = State();
+        HookLog::sizes.clear();
+        HookLog::released = 0;
+        for (int round = 0; round < 2; ++round) {
+            XmlDocument<char> doc;
+            doc.SetAllocator(&HookLog::Allocate, &HookLog::Release);
+            TakeBlocks(doc, 5);
+        }
+        EXPECT_EQ(HookLog::sizes, std::vector<std::size_t>(10, XmlMemoryPool::StandardBlockSize));
+        EXPECT_EQ(HookLog::released, 10u);
+        const Counts after = State();
+        EXPECT_EQ(after.threadBlocks, before.threadBlocks);
+        EXPECT_EQ(after.threadMade, before.threadMade);
+    });
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block is poisoned: memory of a document that is gone still reads
+// as an error, as it would after delete[].
+TEST(XmlPoolBlockCacheDeathTest, ReadingMemoryOfAGoneDocumentIsReported)
+{
+    EXPECT_DEATH(
+        {
+            char* kept;
+            {
+                XmlDocument<char> doc;
+                kept = TakeBlocks(doc, 1).front();
+            }
+            volatile char c = kept[100];
+            (void)c;
+        },
+        "use-after-poison");
+}
+#endif
+
+}  // namespace

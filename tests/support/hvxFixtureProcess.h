@@ -1,0 +1,62 @@
+#pragma once
+
+// The loopback fixture server (tests/fixture/fixture_server.py) as a peer
+// process: started on a free port by the constructor, which returns once the
+// server accepts connections, and stopped (by its own process id) when the
+// object goes. The one start-up of the server for C++ tests and benchmarks;
+// HVX_SOURCE_DIR names the repository root.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "hvxTestProcess.h"
+
+namespace hvx::test {
+
+class FixtureProcess {
+public:
+    explicit FixtureProcess(const std::vector<std::string>& extraArguments = {})
+        : m_portFile(TempFileName("hvxfixture")), m_process(Arguments(m_portFile, extraArguments))
+    {
+        // The server writes the file in one rename once it accepts
+        // connections; a server that ends before is not waited for.
+        for (int i = 0; i < 1000 && m_port == 0 && m_process.Running(); ++i) {
+            std::ifstream in(m_portFile);
+            if (!(in >> m_port)) {
+                m_port = 0;
+                usleep(20000);
+            }
+        }
+        std::remove(m_portFile.c_str());
+        if (m_port == 0)
+            throw std::runtime_error("fixture server did not start");
+    }
+
+    int Port() const { return m_port; }
+    // The service base address.
+    std::string Url(const std::string& basePath = "/svc") const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_port) + basePath;
+    }
+
+private:
+    static std::vector<std::string> Arguments(const std::string& portFile, const std::vector<std::string>& extra)
+    {
+        std::vector<std::string> argv = {"/usr/bin/python3",
+                                         std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py",
+                                         "--port-file", portFile};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        return argv;
+    }
+
+    std::string m_portFile;
+    ChildProcess m_process;
+    int m_port = 0;
+};
+
+}  // namespace hvx::test
