@@ -15,12 +15,14 @@ ZERO = object()  # the result type's zero: 0, False, 0.0 or null
 
 class Family:
     """What a family gives back for a null handle and for an index outside the
-    list, and whether it only reads (its exports make an object's snapshot)."""
+    list, whether it only reads (its exports make an object's snapshot), and
+    whether its rows name a handle class first after the export's name."""
 
-    def __init__(self, null_result=ZERO, bad_index_result=ZERO, reads=False):
+    def __init__(self, null_result=ZERO, bad_index_result=ZERO, reads=False, handle_column=True):
         self.null_result = null_result
         self.bad_index_result = bad_index_result
         self.reads = reads
+        self.handle_column = handle_column
 
 
 # One entry per family of capi/internal/hvxCAPIShapes.h; a new family needs
@@ -29,7 +31,7 @@ FAMILIES = {
     "CREATE": Family(),
     "DESTROY": Family(),
     "SCALAR_GET": Family(reads=True),
-    "SCALAR_GET_OR": Family(reads=True),  # null result: the row's last column
+    "SCALAR_GET_OR": Family(reads=True),  # null results: the sweep's SENTINELS
     "SCALAR_SET": Family(),
     "STRING_GET": Family(reads=True),
     "STRING_SET": Family(),
@@ -44,13 +46,10 @@ FAMILIES = {
     "STRING_ADD": Family(),
     "SCALAR_ADD": Family(),
     "CLEAR": Family(),
-    "CALL": Family(),
-    "CALL_WITHOUT_REQUEST": Family(),
-    "PLAIN": Family(),
+    "CALL": Family(handle_column=False),
+    "CALL_WITHOUT_REQUEST": Family(handle_column=False),
+    "PLAIN": Family(handle_column=False),
 }
-
-# Families whose rows carry no handle class in their first column after the name.
-NO_HANDLE_COLUMN = {"PLAIN", "CALL", "CALL_WITHOUT_REQUEST"}
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
 INCLUDE = re.compile(r'^#include "([^"]+)"$')
@@ -84,7 +83,8 @@ class Row:
 
     @property
     def handle_class(self):
-        return None if self.family in NO_HANDLE_COLUMN else self.columns[0]
+        family = FAMILIES.get(self.family)
+        return self.columns[0] if family and family.handle_column else None
 
     def __repr__(self):
         return "%s(%s)" % (self.family, self.name)
