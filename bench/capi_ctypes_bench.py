@@ -24,7 +24,7 @@ CASES = [("Sample_Alloys", 3), ("Bench_Data", 1000)]
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build"))
-    capi = CAPI(os.path.join(build, "lib", "libhvxtkKXServiceLayerCAPI.so"), os.path.join(ROOT, "capi"))
+    capi = CAPI(os.path.join(build, "lib", "libhvxtkKXServiceLayerCAPI.so"), os.path.join(ROOT, "capi", "internal"))
     capi.KXServiceLayerCAPI_StaticInit()
     with FixtureProcess("--tables", "1000") as server:
         url = server.url

@@ -1,139 +1,198 @@
 """The flat C interface as a script binding sees it: the library loaded with
-ctypes, every export's prototype taken from the rows of capi/hvxCAPIRows.inc,
-string results taken as c_void_p and freed with Char_Destroy."""
+ctypes and every export's prototype read from the public C header. The export
+rows (capi/internal/hvxCAPIRows.inc and the row files it includes) add what a
+header cannot say: each export's family and the classes behind its handles.
+String results are taken as c_void_p and freed with Char_Destroy."""
 
 import ctypes
 import os
 import re
 
-ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)\s*$")
+INT_MIN, INT_MAX = -2 ** 31, 2 ** 31 - 1
 
-C_TYPES = {
-    "int": ctypes.c_int,
-    "bool": ctypes.c_bool,
-    "double": ctypes.c_double,
-    "void": None,
+ZERO = object()  # the result type's zero: 0, False, 0.0 or null
+
+
+class Family:
+    """What a family gives back for a null handle and for an index outside the
+    list, whether it only reads (its exports make an object's snapshot), and
+    whether its rows name a handle class first after the export's name."""
+
+    def __init__(self, null_result=ZERO, bad_index_result=ZERO, reads=False, handle_column=True):
+        self.null_result = null_result
+        self.bad_index_result = bad_index_result
+        self.reads = reads
+        self.handle_column = handle_column
+
+
+# One entry per family of capi/internal/hvxCAPIShapes.h; a new family needs
+# its line here before the sweep accepts its rows.
+FAMILIES = {
+    "CREATE": Family(),
+    "DESTROY": Family(),
+    "SCALAR_GET": Family(reads=True),
+    "SCALAR_GET_OR": Family(reads=True),  # null results: the sweep's SENTINELS
+    "SCALAR_SET": Family(),
+    "STRING_GET": Family(reads=True),
+    "STRING_SET": Family(),
+    "OBJECT_GET": Family(),
+    "OBJECT_SET": Family(),
+    "COUNT": Family(reads=True),
+    "ITEM_GET": Family(),
+    "SCALAR_ITEM_GET": Family(),
+    "STRING_ITEM_GET": Family(),
+    "STRING_ITEM_GET_OR_EMPTY": Family(bad_index_result=""),
+    "OBJECT_ADD": Family(),
+    "STRING_ADD": Family(),
+    "SCALAR_ADD": Family(),
+    "CLEAR": Family(),
+    "CALL": Family(handle_column=False),
+    "CALL_WITHOUT_REQUEST": Family(handle_column=False),
+    "PLAIN": Family(handle_column=False),
 }
 
+ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
+INCLUDE = re.compile(r'^#include "([^"]+)"$')
+DECLARATION = re.compile(r"^HVXCAPI_API (.+?)\b(\w+)\((.*)\);$")
 
-class Export:
-    """One row: its family, name and the columns after the name."""
 
-    def __init__(self, family, name, columns, result=None, parameters=None):
+def split_columns(text):
+    """Columns of a row, split at the commas outside parentheses."""
+    columns, depth, current = [], 0, ""
+    for c in text:
+        if c == "," and depth == 0:
+            columns.append(current.strip())
+            current = ""
+            continue
+        depth += c == "("
+        depth -= c == ")"
+        current += c
+    columns.append(current.strip())
+    return columns
+
+
+class Row:
+    """One export row: its family, name, the columns after the name, and the
+    row file it stands in."""
+
+    def __init__(self, family, name, columns, file_name):
         self.family = family
         self.name = name
         self.columns = columns
-        self.result = result          # PLAIN rows only
-        self.parameters = parameters  # PLAIN rows only
+        self.file_name = file_name
 
     @property
     def handle_class(self):
-        return self.columns[0] if self.columns else None
+        family = FAMILIES.get(self.family)
+        return self.columns[0] if family and family.handle_column else None
 
     def __repr__(self):
         return "%s(%s)" % (self.family, self.name)
 
 
 def read_rows(folder):
-    """Every row of the row files reached from hvxCAPIRows.inc, in order."""
-    rows = []
+    """(export rows, handle rows) of hvxCAPIRows.inc and its row files, in order."""
+    rows, handles = [], []
 
     def read(file_name):
         with open(os.path.join(folder, file_name)) as f:
-            for line in f:
-                line = line.strip()
-                include = re.match(r'#include "([^"]+)"', line)
-                if include:
-                    read(include.group(1))
-                    continue
-                match = ROW.match(line)
-                if not match:
-                    continue
-                family, body = match.groups()
-                if family == "PLAIN":
-                    plain = re.match(r"([^,]+),\s*(\w+),\s*\((.*)\)$", body)
-                    result, name, parameters = plain.groups()
-                    rows.append(Export(family, name, [], result.strip(), parameters.strip()))
-                else:
-                    columns = [c.strip() for c in body.split(",")]
-                    rows.append(Export(family, columns[0], columns[1:]))
+            text = re.sub(r"/\*.*?\*/", "", f.read(), flags=re.S)
+        for line in text.splitlines():
+            line = line.strip()
+            include = INCLUDE.match(line)
+            if include:
+                read(include.group(1))
+                continue
+            match = ROW.match(line)
+            if not match:
+                continue
+            family, body = match.groups()
+            columns = split_columns(body)
+            if family == "HANDLE":
+                handles.append((columns[0], file_name))
+            elif family == "PLAIN":
+                rows.append(Row(family, columns[1], [columns[0], columns[2]], file_name))
+            else:
+                rows.append(Row(family, columns[0], columns[1:], file_name))
 
     read("hvxCAPIRows.inc")
-    return rows
+    return rows, handles
 
 
-def _scalar(type_name):
-    return C_TYPES[type_name]
+def normal_type(text):
+    """A C type as the header spells it, spaced one way: "const char*", "KXSession**"."""
+    return re.sub(r"\s+", " ", re.sub(r"\s*\*", "*", text)).strip()
 
 
-def _plain_type(text):
-    text = text.replace("const ", "").strip()
-    if text == "char**":
-        # Char_Destroy's variable, or the static text of a connection test.
-        return ctypes.POINTER(ctypes.c_void_p)
-    if text == "char*":
+class Parameter:
+    def __init__(self, text):
+        match = re.match(r"^(.*?)(\w+)$", text.strip())
+        self.type = normal_type(match.group(1))
+        self.name = match.group(2)
+
+    @property
+    def pointee(self):
+        """The class a handle parameter points to (None for texts and scalars)."""
+        match = re.match(r"^(?:const )?(\w+)\*$", self.type)
+        if not match or match.group(1) == "char":
+            return None
+        return match.group(1)
+
+
+class Declaration:
+    def __init__(self, result, name, parameters):
+        self.result = normal_type(result)
+        self.name = name
+        self.parameters = [] if parameters.strip() == "void" else \
+            [Parameter(p) for p in parameters.split(",")]
+
+
+def read_header(path):
+    """Every export the public header declares, by name, in order."""
+    declarations = {}
+    with open(path) as f:
+        for line in f:
+            match = DECLARATION.match(line.strip())
+            if match:
+                declarations[match.group(2)] = Declaration(*match.groups())
+    return declarations
+
+
+C_TYPES = {"void": None, "int": ctypes.c_int, "bool": ctypes.c_bool, "double": ctypes.c_double}
+
+
+def _ctype(type_text, is_result):
+    if type_text.endswith("**"):
+        return ctypes.POINTER(ctypes.c_void_p)  # the caller's variable
+    if type_text == "const char*" and not is_result:
         return ctypes.c_char_p
-    if text.endswith("*"):
+    if type_text.endswith("*"):
+        # Handles and string results stay raw addresses.
         return ctypes.c_void_p
-    return C_TYPES[text]
+    return C_TYPES[type_text]
 
 
-def _prototype(export):
-    """(restype, argtypes) of a row."""
-    f, c = export.family, export.columns
-    handle = ctypes.c_void_p
-    if f == "CREATE":
-        return handle, []
-    if f == "DESTROY":
-        return None, [ctypes.POINTER(ctypes.c_void_p)]
-    if f in ("SCALAR_GET", "SCALAR_GET_OR"):
-        return _scalar(c[1]), [handle]
-    if f == "SCALAR_SET" or f == "SCALAR_ADD":
-        return None, [handle, _scalar(c[1])]
-    if f == "STRING_GET":
-        return ctypes.c_void_p, [handle]
-    if f in ("STRING_SET", "STRING_ADD"):
-        return None, [handle, ctypes.c_char_p]
-    if f in ("OBJECT_GET", "OBJECT_SET", "OBJECT_ADD"):
-        return None, [handle, handle]
-    if f == "COUNT":
-        return ctypes.c_int, [handle]
-    if f == "ITEM_GET":
-        return None, [handle, handle, ctypes.c_int]
-    if f == "SCALAR_ITEM_GET":
-        return _scalar(c[1]), [handle, ctypes.c_int]
-    if f in ("STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
-        return ctypes.c_void_p, [handle, ctypes.c_int]
-    if f == "CLEAR":
-        return None, [handle]
-    if f == "PLAIN":
-        if export.parameters == "void":
-            argtypes = []
-        else:
-            argtypes = []
-            for parameter in export.parameters.split(","):
-                type_text = re.sub(r"\s*\w+$", "", parameter.strip())
-                type_text = type_text.replace(" *", "*")
-                argtypes.append(_plain_type(type_text))
-        result = export.result.replace(" *", "*")
-        if result.endswith("*"):
-            # Handles and string results stay raw addresses.
-            return ctypes.c_void_p, argtypes
-        return C_TYPES[result], argtypes
-    raise ValueError("unknown family %s" % f)
+def default_header(library_path):
+    """The generated header of the build that made the library (<build>/lib/*.so)."""
+    build = os.path.dirname(os.path.dirname(os.path.abspath(library_path)))
+    return os.path.join(build, "capi", "include", "hvxtkKXServiceLayerCAPI.h")
 
 
 class CAPI:
-    """The loaded library with every export's prototype set."""
+    """The loaded library with every declared export's prototype set."""
 
-    def __init__(self, library_path, rows_folder):
+    def __init__(self, library_path, rows_folder, header_path=None):
         self.lib = ctypes.CDLL(library_path)
-        self.rows = read_rows(rows_folder)
-        self.by_name = {}
-        for export in self.rows:
-            function = getattr(self.lib, export.name)
-            function.restype, function.argtypes = _prototype(export)
-            self.by_name[export.name] = export
+        self.rows, self.handle_rows = read_rows(rows_folder)
+        self.declarations = read_header(header_path or default_header(library_path))
+        self.by_name = {row.name: row for row in self.rows}
+        for name, declaration in self.declarations.items():
+            function = getattr(self.lib, name)
+            function.restype = _ctype(declaration.result, True)
+            function.argtypes = [_ctype(p.type, False) for p in declaration.parameters]
+        # The prefix whose create and destroy functions make and free a class.
+        self.prefix_of = {row.columns[0]: row.name[:-len("_Create")]
+                          for row in self.rows if row.family == "CREATE"}
 
     def __getattr__(self, name):
         return getattr(self.lib, name)
@@ -152,33 +211,28 @@ class CAPI:
         """Bytes up to and including the terminating zero (the array's length)."""
         return len(ctypes.string_at(address)) + 1
 
-    def create(self, class_name):
-        handle = getattr(self.lib, class_name + "_Create")()
-        assert handle, class_name + "_Create gave null"
+    def returns_string(self, name):
+        return self.declarations[name].result == "char*"
+
+    def create(self, prefix):
+        handle = getattr(self.lib, prefix + "_Create")()
+        assert handle, prefix + "_Create gave null"
         return handle
 
-    def destroy(self, class_name, handle):
+    def destroy(self, prefix, handle):
         holder = ctypes.c_void_p(handle)
-        getattr(self.lib, class_name + "_Destroy")(ctypes.byref(holder))
-        assert holder.value is None, class_name + "_Destroy left the caller's variable set"
+        getattr(self.lib, prefix + "_Destroy")(ctypes.byref(holder))
+        assert holder.value is None, prefix + "_Destroy left the caller's variable set"
 
     def get(self, name, *args):
         """Calls a getter; string results are copied and freed."""
-        export = self.by_name[name]
         value = getattr(self.lib, name)(*args)
-        if export.family in ("STRING_GET", "STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
-            return self.take_string(value)
-        return value
+        return self.take_string(value) if self.returns_string(name) else value
 
     def snapshot(self, class_name, handle):
-        """Every value the getters of a class read from a handle, for 'unchanged' checks."""
-        values = []
-        for export in self.rows:
-            if export.handle_class != class_name:
-                continue
-            if export.family in ("SCALAR_GET", "SCALAR_GET_OR", "STRING_GET", "COUNT"):
-                values.append((export.name, self.get(export.name, handle)))
-        return values
+        """Every value the reading exports of a class give for a handle, for 'unchanged' checks."""
+        return [(row.name, self.get(row.name, handle)) for row in self.rows
+                if row.handle_class == class_name and FAMILIES[row.family].reads]
 
 
 class Handles:
@@ -188,16 +242,19 @@ class Handles:
         self.capi = capi
         self.made = []
 
-    def new(self, class_name):
-        handle = self.capi.create(class_name)
-        self.made.append((class_name, handle))
+    def new(self, prefix):
+        handle = self.capi.create(prefix)
+        self.made.append((prefix, handle))
         return handle
 
-    def adopt(self, class_name, handle):
-        self.made.append((class_name, handle))
+    def new_of_class(self, class_name):
+        return self.new(self.capi.prefix_of[class_name])
+
+    def adopt(self, prefix, handle):
+        self.made.append((prefix, handle))
         return handle
 
     def close(self):
-        for class_name, handle in reversed(self.made):
-            self.capi.destroy(class_name, handle)
+        for prefix, handle in reversed(self.made):
+            self.capi.destroy(prefix, handle)
         self.made = []

@@ -3,10 +3,11 @@
 uses it, against the loopback fixture server.
 
 Environment: HVX_CAPI_LIBRARY (path of libhvxtkKXServiceLayerCAPI.so),
-HVX_SOURCE_DIR (repository root)."""
+HVX_CAPI_HEADER (its generated public header), HVX_SOURCE_DIR (repository root)."""
 
 import ctypes
 import datetime
+import functools
 import json
 import os
 import re
@@ -26,7 +27,7 @@ LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
-from capi_binding import CAPI, Handles  # noqa: E402
+from capi_binding import CAPI, FAMILIES, INT_MAX, INT_MIN, ZERO, Handles  # noqa: E402
 from fixture_process import FixtureProcess  # noqa: E402
 
 NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)"
@@ -37,7 +38,7 @@ capi = None
 
 def setUpModule():
     global capi
-    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi"))
+    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi", "internal"), os.environ.get("HVX_CAPI_HEADER"))
     capi.KXServiceLayerCAPI_StaticInit()
 
 
@@ -78,25 +79,76 @@ def header(request, name):
 
 # ------------------------------------------------------------------ exports
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The exports that have C++ linkage, as their mangled names demangle.
+CXX_LINKAGE = {
+    "AttributeDetail_GetHelpInfo(AttributeDetail*, HelpInfo*)",
+    "ParameterDetail_GetHelpInfo(ParameterDetail*, HelpInfo*)",
+    "GetRecordAttributesRequest_SetIncludeFullAttributeDetail(GetRecordAttributesRequest*, bool)",
+}
+
+
+def named_exports():
+    """Every export name the interface is to have (capi-exports.txt, one a line)."""
+    with open(os.path.join(HERE, "capi-exports.txt")) as f:
+        return {line.strip() for line in f if line.strip()}
+
+
+@functools.lru_cache(maxsize=None)
+def exported_symbols():
+    out = subprocess.run(["nm", "-D", "--defined-only", LIBRARY], check=True,
+                         capture_output=True, text=True, env=plain_env()).stdout
+    return tuple(line.split()[-1] for line in out.splitlines() if line.strip())
+
+
+def demangle(symbols):
+    if not symbols:
+        return []
+    out = subprocess.run(["c++filt"], input="\n".join(symbols), check=True,
+                         capture_output=True, text=True, env=plain_env()).stdout
+    return out.splitlines()
+
+
 class ExportListTest(unittest.TestCase):
-    """The library defines exactly the exports named for the classes built so far."""
+    """The library exports only named exports, exactly those the header declares,
+    and the header declares exactly what the rows list."""
 
-    def test_dynamic_symbols_are_exactly_the_named_exports(self):
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "capi_exports_built.txt")) as f:
-            expected = {line.strip() for line in f if line.strip() and not line.startswith("#")}
-        out = subprocess.run(["nm", "-D", "--defined-only", LIBRARY], check=True,
-                             capture_output=True, text=True, env=plain_env()).stdout
-        defined = {line.split()[-1] for line in out.splitlines() if line.strip()}
-        self.assertEqual(sorted(defined - expected), [], "exported but not named")
-        self.assertEqual(sorted(expected - defined), [], "named but not exported")
+    def exported_names(self):
+        symbols = exported_symbols()
+        mangled = [s for s in symbols if s.startswith("_Z")]
+        demangled = demangle(mangled)
+        self.assertEqual(sorted(set(demangled) - CXX_LINKAGE), [], "C++ linkage where C linkage is due")
+        plain = {s for s in symbols if not s.startswith("_Z")}
+        cxx_names = {d.split("(")[0] for d in CXX_LINKAGE}
+        self.assertEqual(sorted(plain & cxx_names), [], "C linkage where C++ linkage is due")
+        return plain | {d.split("(")[0] for d in demangled}
 
-    def test_rows_declare_the_same_names(self):
-        # The rows feed the header and the ctypes prototypes; they must not list more or less.
-        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "capi_exports_built.txt")) as f:
-            expected = {line.strip() for line in f if line.strip() and not line.startswith("#")}
-        names = [e.name for e in capi.rows]
-        self.assertEqual(len(names), len(set(names)), "a row is repeated")
-        self.assertEqual(set(names), expected)
+    def test_every_export_is_a_named_export(self):
+        self.assertEqual(sorted(self.exported_names() - named_exports()), [], "exported but not named")
+
+    def test_exports_are_exactly_the_header_declarations(self):
+        exported = self.exported_names()
+        declared = set(capi.declarations)
+        self.assertEqual(sorted(declared - exported), [], "declared but not exported")
+        self.assertEqual(sorted(exported - declared), [], "exported but not declared")
+
+    def test_header_declares_the_rows_in_their_order(self):
+        names = [row.name for row in capi.rows]
+        self.assertEqual(sorted({n for n in names if names.count(n) > 1}), [], "a row is repeated")
+        self.assertEqual(list(capi.declarations), names)
+        classes = [c for c, _ in capi.handle_rows]
+        self.assertEqual(sorted({c for c in classes if classes.count(c) > 1}), [], "a handle row is repeated")
+
+    def test_every_row_has_a_known_family_and_a_declared_handle_class(self):
+        classes = {c for c, _ in capi.handle_rows}
+        for row in capi.rows:
+            with self.subTest(row=row.name):
+                self.assertIn(row.family, FAMILIES)
+                declaration = capi.declarations[row.name]
+                types = [declaration.result] + [p.type for p in declaration.parameters]
+                used = {c for t in types for c in re.findall(r"(\w+)\*", t)} - {"char", "void"}
+                self.assertEqual(sorted(used - classes), [], "classes without a handle row")
 
     def test_links_the_toolkit_libraries_it_builds_on(self):
         out = subprocess.run(["readelf", "-d", LIBRARY], check=True, capture_output=True, text=True,
@@ -107,8 +159,14 @@ class ExportListTest(unittest.TestCase):
 
 # ------------------------------------------------------------ family sweep
 
+C_ZERO = {"void": None, "int": 0, "bool": False, "double": 0.0}
+
+
 class NullSweepTest(unittest.TestCase):
-    """Every family export given null handles, null arguments and bad indexes."""
+    """Every export of a handle family, given a null handle, a null argument and
+    indexes outside its list. Arguments come from the header's parameters (by
+    role: index, text, a handle of the parameter's class, a scalar), expected
+    results from the family table of capi_binding."""
 
     # The scalar getters whose null-handle result is not 0.
     SENTINELS = {"GetRecordVersionsRequest_GetVersions": -1, "TabularDataRow_GetId": -1,
@@ -120,94 +178,99 @@ class NullSweepTest(unittest.TestCase):
     def tearDown(self):
         self.handles.close()
 
-    def test_null_handle_gives_the_family_null_result(self):
-        for export in capi.rows:
-            if export.family == "PLAIN" or export.family == "CREATE":
+    @staticmethod
+    def handle_rows(with_parameter=None):
+        for row in capi.rows:
+            if row.handle_class is None or row.family == "CREATE":
                 continue
-            with self.subTest(export=export.name):
-                f = getattr(capi.lib, export.name)
-                family = export.family
-                if family == "DESTROY":
-                    f(None)
+            if with_parameter and with_parameter not in [p.name for p in capi.declarations[row.name].parameters]:
+                continue
+            yield row
+
+    def expected(self, row, bad_index=False):
+        family = FAMILIES[row.family]
+        value = family.bad_index_result if bad_index else family.null_result
+        if not bad_index and row.name in self.SENTINELS:
+            value = self.SENTINELS[row.name]
+        if value is ZERO:
+            result = capi.declarations[row.name].result
+            value = None if result.endswith("*") else C_ZERO[result]
+        return value
+
+    def call(self, row, handle, null=None, index=0):
+        """Calls a row's export on `handle`, with an argument of its role for each
+        other parameter (None for the parameter named `null`). Returns the result
+        (string results copied and freed) and the handles passed, each with the
+        snapshot taken before the call."""
+        args, passed = [], []
+        for parameter in capi.declarations[row.name].parameters[1:]:
+            if parameter.name == null:
+                args.append(None)
+            elif parameter.name == "index":
+                args.append(index)
+            elif parameter.type == "const char*":
+                args.append(b"x")
+            elif parameter.pointee:
+                other = self.handles.new_of_class(parameter.pointee)
+                passed.append((parameter.pointee, other, capi.snapshot(parameter.pointee, other)))
+                args.append(other)
+            else:
+                args.append(1)
+        result = getattr(capi.lib, row.name)(handle, *args)
+        return (capi.take_string(result) if capi.returns_string(row.name) else result), passed
+
+    def assert_unchanged(self, passed):
+        for class_name, handle, before in passed:
+            self.assertEqual(capi.snapshot(class_name, handle), before, class_name + " changed")
+
+    def test_null_handle_gives_the_family_null_result(self):
+        for row in self.handle_rows():
+            with self.subTest(export=row.name):
+                self.assertEqual(capi.declarations[row.name].parameters[0].name, "handle")
+                self.assertEqual(row.family == "SCALAR_GET_OR", row.name in self.SENTINELS)
+                if row.family == "DESTROY":
                     holder = ctypes.c_void_p(None)
-                    f(ctypes.byref(holder))
+                    getattr(capi.lib, row.name)(ctypes.byref(holder))
                     self.assertIsNone(holder.value)
-                elif family in ("SCALAR_GET", "SCALAR_GET_OR"):
-                    self.assertEqual(family == "SCALAR_GET_OR", export.name in self.SENTINELS)
-                    self.assertEqual(f(None), self.SENTINELS.get(export.name, 0))
-                elif family in ("STRING_GET",):
-                    self.assertIsNone(f(None))
-                elif family in ("STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
-                    self.assertIsNone(f(None, 0))
-                elif family == "COUNT":
-                    self.assertEqual(f(None), 0)
-                elif family == "SCALAR_ITEM_GET":
-                    self.assertEqual(f(None, 0), 0)
-                elif family in ("SCALAR_SET", "SCALAR_ADD"):
-                    f(None, 1)
-                elif family in ("STRING_SET", "STRING_ADD"):
-                    f(None, b"x")
-                elif family == "CLEAR":
-                    f(None)
-                elif family in ("OBJECT_GET", "OBJECT_SET", "OBJECT_ADD"):
-                    other = self.handles.new(export.columns[1])
-                    before = capi.snapshot(export.columns[1], other)
-                    f(None, other)
-                    self.assertEqual(capi.snapshot(export.columns[1], other), before)
-                elif family == "ITEM_GET":
-                    other = self.handles.new(export.columns[1])
-                    f(None, other, 0)
-                else:
-                    self.fail("family without a case: " + family)
+                result, passed = self.call(row, None)
+                self.assertEqual(result, self.expected(row))
+                self.assert_unchanged(passed)
 
     def test_null_argument_changes_nothing(self):
-        for export in capi.rows:
-            family = export.family
-            if family not in ("STRING_SET", "STRING_ADD", "OBJECT_SET", "OBJECT_ADD", "OBJECT_GET", "ITEM_GET"):
+        for row in self.handle_rows():
+            if row.family == "DESTROY":
                 continue
-            with self.subTest(export=export.name):
-                owner = self.handles.new(export.handle_class)
-                before = capi.snapshot(export.handle_class, owner)
-                f = getattr(capi.lib, export.name)
-                if family == "ITEM_GET":
-                    f(owner, None, 0)
-                else:
-                    f(owner, None)
-                self.assertEqual(capi.snapshot(export.handle_class, owner), before)
+            for parameter in capi.declarations[row.name].parameters[1:]:
+                if not parameter.type.endswith("*"):
+                    continue
+                with self.subTest(export=row.name, parameter=parameter.name):
+                    owner = self.handles.new_of_class(row.handle_class)
+                    before = capi.snapshot(row.handle_class, owner)
+                    _, passed = self.call(row, owner, null=parameter.name)
+                    self.assertEqual(capi.snapshot(row.handle_class, owner), before)
+                    self.assert_unchanged(passed)
 
-    def test_index_outside_the_list_leaves_out_unchanged(self):
-        for export in capi.rows:
-            family = export.family
-            if family not in ("ITEM_GET", "SCALAR_ITEM_GET", "STRING_ITEM_GET", "STRING_ITEM_GET_OR_EMPTY"):
-                continue
-            owner = self.handles.new(export.handle_class)
-            for index in (-1, 0, 1, -2 ** 31, 2 ** 31 - 1):  # the new lists are empty: 0 is the count
-                with self.subTest(export=export.name, index=index):
-                    f = getattr(capi.lib, export.name)
-                    if family == "ITEM_GET":
-                        out = self.handles.new(export.columns[1])
-                        before = capi.snapshot(export.columns[1], out)
-                        f(owner, out, index)
-                        self.assertEqual(capi.snapshot(export.columns[1], out), before)
-                    elif family == "SCALAR_ITEM_GET":
-                        self.assertEqual(f(owner, index), 0)
-                    elif family == "STRING_ITEM_GET":
-                        self.assertIsNone(f(owner, index))
-                    else:
-                        self.assertEqual(capi.take_string(f(owner, index)), "")
+    def test_index_outside_the_list_gives_the_family_result(self):
+        for row in self.handle_rows(with_parameter="index"):
+            owner = self.handles.new_of_class(row.handle_class)
+            for index in (-1, 0, 1, INT_MIN, INT_MAX):  # a new object's lists are empty: 0 is the count
+                with self.subTest(export=row.name, index=index):
+                    result, passed = self.call(row, owner, index=index)
+                    self.assertEqual(result, self.expected(row, bad_index=True))
+                    self.assert_unchanged(passed)
 
     # Texts a new object does not hold empty.
     DEFAULT_TEXTS = {"RecordLinkGroupReference_GetRecordLinkGroupType": "Unknown"}
 
     def test_new_objects_give_new_strings(self):
-        for export in capi.rows:
-            if export.family != "STRING_GET":
+        for row in capi.rows:
+            if row.family != "STRING_GET":
                 continue
-            with self.subTest(export=export.name):
-                owner = self.handles.new(export.handle_class)
-                address = getattr(capi.lib, export.name)(owner)
+            with self.subTest(export=row.name):
+                owner = self.handles.new_of_class(row.handle_class)
+                address = getattr(capi.lib, row.name)(owner)
                 self.assertIsNotNone(address)
-                expected = self.DEFAULT_TEXTS.get(export.name, "")
+                expected = self.DEFAULT_TEXTS.get(row.name, "")
                 self.assertEqual(capi.string_result_size(address), len(expected) + 1)
                 self.assertEqual(capi.take_string(address), expected)
 
@@ -449,9 +512,9 @@ class SessionCallTest(unittest.TestCase):
         self.sessions.append(s)
         return s
 
-    def outcome(self, response_class, response):
+    def outcome(self, response_prefix, response):
         record = self.h.new("ServiceLayerResponse")
-        getattr(capi, response_class + "_GetServiceLayerResponse")(response, record)
+        getattr(capi, response_prefix + "_GetServiceLayerResponse")(response, record)
         return (capi.ServiceLayerResponse_GetResponseCode(record),
                 capi.get("ServiceLayerResponse_GetResponseMessage", record),
                 capi.get("ServiceLayerResponse_GetRequestMessage", record),
@@ -548,6 +611,80 @@ class SessionCallTest(unittest.TestCase):
         self.assertTrue(databases)
         code, text, _, _ = self.outcome("GetDatabasesResponse", databases)
         self.assertEqual((code, text), (0, ""))
+
+    # The sweep over every service-call row: a null session, a null request as
+    # the row's rule says, the caller's request left as it was, and a call that
+    # throws inside still answering with its response.
+
+    @staticmethod
+    def call_rows(with_request=False):
+        families = ("CALL",) if with_request else ("CALL", "CALL_WITHOUT_REQUEST")
+        return [row for row in capi.rows if row.family in families]
+
+    @staticmethod
+    def call_classes(row):
+        """(request class or None, response prefix) of a call row."""
+        if row.family == "CALL":
+            return row.columns[0], capi.prefix_of[row.columns[1]]
+        return None, capi.prefix_of[row.columns[0]]
+
+    @staticmethod
+    def call(row, session, request):
+        f = getattr(capi.lib, row.name)
+        return f(session) if row.family == "CALL_WITHOUT_REQUEST" else f(session, request)
+
+    def test_every_call_gives_null_for_a_null_session_and_sends_nothing(self):
+        for row in self.call_rows():
+            request_class, _ = self.call_classes(row)
+            with self.subTest(call=row.name):
+                request = self.h.new_of_class(request_class) if request_class else None
+                self.assertIsNone(self.call(row, None, request))
+        self.assertEqual(self.server.requests(), [])
+
+    def test_every_call_treats_a_null_request_as_its_row_says(self):
+        s = self.session()
+        for row in self.call_rows(with_request=True):
+            rule = row.columns[2]
+            with self.subTest(call=row.name, rule=rule):
+                self.server.reset()
+                response = self.call(row, s, None)
+                if rule == "ReturnsNull":
+                    self.assertIsNone(response)
+                    self.assertEqual(self.server.requests(), [])
+                else:
+                    self.assertEqual(rule, "SendsDefault")
+                    self.assertTrue(response)
+                    self.h.adopt(self.call_classes(row)[1], response)
+                    self.assertEqual(len(self.server.requests()), 1)
+
+    def test_every_call_leaves_the_callers_request_as_it_was(self):
+        s = self.session()
+        for row in self.call_rows(with_request=True):
+            request_class, response_prefix = self.call_classes(row)
+            with self.subTest(call=row.name):
+                request = capi.create(capi.prefix_of[request_class])
+                before = capi.snapshot(request_class, request)
+                response = self.h.adopt(response_prefix, self.call(row, s, request))
+                self.assertTrue(response)
+                self.assertEqual(capi.snapshot(request_class, request), before)
+                # Freed before the response: nothing in it may still point at the request.
+                capi.destroy(capi.prefix_of[request_class], request)
+                self.outcome(response_prefix, response)
+
+    def test_every_call_that_throws_answers_with_the_exception_text(self):
+        s = self.session()
+        broken = '<?xml version="1.0"?><s:Envelope><s:Body><unclosed></s:Body>'
+        for row in self.call_rows():
+            request_class, response_prefix = self.call_classes(row)
+            with self.subTest(call=row.name):
+                self.server.script([{"status": 200, "body": broken}])
+                request = self.h.new_of_class(request_class) if request_class else None
+                response = self.call(row, s, request)
+                self.assertTrue(response)
+                self.h.adopt(response_prefix, response)
+                code, text, _, error = self.outcome(response_prefix, response)
+                self.assertEqual((code, text), (0, ""))
+                self.assertIn("Failed parsing", error)
 
     def test_null_and_dead_sessions_give_null(self):
         dead = capi.KXSession_Create(self.server.url.encode(), 0)

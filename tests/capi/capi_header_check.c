@@ -1,5 +1,6 @@
 /* The public header as a C program sees it: it compiles as C, and every
- * export it declares links (the rows expand to a table of their addresses). */
+ * export it declares links (capi_header_exports.cmake lists them from the
+ * header into a table of their addresses). */
 #include <stdio.h>
 
 #include "hvxtkKXServiceLayerCAPI.h"
@@ -7,31 +8,12 @@
 typedef void (*AnyFunction)(void);
 
 #define HVXCAPI_ROW(name) {#name, (AnyFunction)name},
-#define HVXCAPI_CREATE(name, T) HVXCAPI_ROW(name)
-#define HVXCAPI_DESTROY(name, T) HVXCAPI_ROW(name)
-#define HVXCAPI_SCALAR_GET(name, T, V, Getter) HVXCAPI_ROW(name)
-#define HVXCAPI_SCALAR_GET_OR(name, T, V, Getter, nullResult) HVXCAPI_ROW(name)
-#define HVXCAPI_SCALAR_SET(name, T, V, Setter) HVXCAPI_ROW(name)
-#define HVXCAPI_STRING_GET(name, T, Getter) HVXCAPI_ROW(name)
-#define HVXCAPI_STRING_SET(name, T, Setter) HVXCAPI_ROW(name)
-#define HVXCAPI_OBJECT_GET(name, T, U, Getter) HVXCAPI_ROW(name)
-#define HVXCAPI_OBJECT_SET(name, T, U, Setter) HVXCAPI_ROW(name)
-#define HVXCAPI_COUNT(name, T, List) HVXCAPI_ROW(name)
-#define HVXCAPI_ITEM_GET(name, T, U, List) HVXCAPI_ROW(name)
-#define HVXCAPI_SCALAR_ITEM_GET(name, T, V, List) HVXCAPI_ROW(name)
-#define HVXCAPI_STRING_ITEM_GET(name, T, List) HVXCAPI_ROW(name)
-#define HVXCAPI_STRING_ITEM_GET_OR_EMPTY(name, T, List) HVXCAPI_ROW(name)
-#define HVXCAPI_OBJECT_ADD(name, T, U, Adder) HVXCAPI_ROW(name)
-#define HVXCAPI_STRING_ADD(name, T, Adder) HVXCAPI_ROW(name)
-#define HVXCAPI_SCALAR_ADD(name, T, V, Adder) HVXCAPI_ROW(name)
-#define HVXCAPI_CLEAR(name, T, List) HVXCAPI_ROW(name)
-#define HVXCAPI_PLAIN(result, name, parameters) HVXCAPI_ROW(name)
 
 static const struct {
     const char* name;
     AnyFunction address;
 } exports[] = {
-#include "hvxCAPIRows.inc"
+#include "capi_header_exports.inc"
 };
 
 int main(void)

@@ -1,7 +1,7 @@
 #pragma once
 
-// One helper per wrapper family of the flat C interface; the rows in
-// hvxCAPIRows.inc expand to one-line exports over them. Internal header.
+// One helper per wrapper family of the flat C interface: the family bodies
+// of hvxCAPIShapes.h call them, so each row's export is one line over them.
 
 #include <cstddef>
 #include <cstring>

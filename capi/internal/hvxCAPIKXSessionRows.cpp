@@ -1,4 +1,5 @@
-// Start-up, session exports and the live registries.
+// Start-up, session exports and the live registries: the rows of
+// hvxCAPIKXSessionRows.inc are all written out by hand below.
 
 #include <mutex>
 #include <unordered_map>
@@ -6,11 +7,11 @@
 #include "FileLogger.h"
 #include "KXSLAuth.h"
 #include "KXSession.h"
-#include "hvxCAPIFamilies.h"
-#include "hvxCAPIRegistry.h"
 #include "hvxHttpEnums.h"
 #include "hvxtkKXServiceLayer.h"
-#include "hvxtkKXServiceLayerCAPI.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXSessionRows.inc"
 
 namespace {
 

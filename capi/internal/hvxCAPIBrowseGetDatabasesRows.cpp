@@ -1,0 +1,4 @@
+#include "BrowseGetDatabases.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseGetDatabasesRows.inc"

@@ -1,0 +1,4 @@
+#include "KXBrowseOperations.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXBrowseOperationsRows.inc"

@@ -1,0 +1,4 @@
+#include "KXDatabase.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXDatabaseRows.inc"

@@ -1,0 +1,4 @@
+#include "KXEntityReference.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXEntityReferenceRows.inc"

@@ -1,0 +1,4 @@
+#include "KXTableReference.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXTableReferenceRows.inc"

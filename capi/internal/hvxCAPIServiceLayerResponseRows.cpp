@@ -1,0 +1,4 @@
+#include "ServiceLayerResponse.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIServiceLayerResponseRows.inc"

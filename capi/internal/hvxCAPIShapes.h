@@ -1,0 +1,83 @@
+#ifndef HVXCAPI_SHAPES_H
+#define HVXCAPI_SHAPES_H
+
+/* The C shape and the body of each export family, written once. Every family
+ * expands to
+ *   HVXCAPI_EXPORT(result, name, (parameters), (body))
+ * or, for exports whose body is written by hand,
+ *   HVXCAPI_HAND_WRITTEN(result, name, (parameters))
+ * and the includer says what those become: declarations of the public header
+ * (hvxCAPIDeclare.h, run through the C preprocessor, which drops the bodies)
+ * or extern "C" definitions (hvxCAPIDefine.h). Keep this file plain
+ * preprocessor text: the header passes see it as C.
+ *
+ * Parameter names are part of the shape: the script bindings read a
+ * parameter's role from them (handle, out, index, value, text, item,
+ * session, request). */
+
+#define HVXCAPI_CREATE(name, T) \
+    HVXCAPI_EXPORT(T*, name, (void), (hvx::internal::Create<T>()))
+#define HVXCAPI_DESTROY(name, T) \
+    HVXCAPI_EXPORT(void, name, (T** handle), (hvx::internal::Destroy(handle)))
+#define HVXCAPI_SCALAR_GET(name, T, V, Getter) \
+    HVXCAPI_EXPORT(V, name, (T* handle), \
+                   (hvx::internal::ScalarGet<V>(handle, V(), [](T& o) { return o.Getter(); })))
+#define HVXCAPI_SCALAR_GET_OR(name, T, V, Getter, nullResult) \
+    HVXCAPI_EXPORT(V, name, (T* handle), \
+                   (hvx::internal::ScalarGet<V>(handle, nullResult, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_SCALAR_SET(name, T, V, Setter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, V value), \
+                   (hvx::internal::Apply(handle, [value](T& o) { o.Setter(hvx::internal::ScalarArg<V>{value}); })))
+#define HVXCAPI_STRING_GET(name, T, Getter) \
+    HVXCAPI_EXPORT(char*, name, (T* handle), (hvx::internal::StringGet(handle, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_STRING_SET(name, T, Setter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const char* text), \
+                   (hvx::internal::StringSet(handle, text, [](T& o, const std::string& v) { o.Setter(v); })))
+#define HVXCAPI_OBJECT_GET(name, T, U, Getter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out), \
+                   (hvx::internal::ObjectGet(handle, out, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_OBJECT_SET(name, T, U, Setter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* value), \
+                   (hvx::internal::ObjectSet(handle, value, [](T& o, const SmartPtr<U>& v) { o.Setter(v); })))
+#define HVXCAPI_COUNT(name, T, List) \
+    HVXCAPI_EXPORT(int, name, (T* handle), \
+                   (hvx::internal::Count(handle, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_ITEM_GET(name, T, U, List) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out, int index), \
+                   (hvx::internal::ItemGet(handle, out, index, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_SCALAR_ITEM_GET(name, T, V, List) \
+    HVXCAPI_EXPORT(V, name, (T* handle, int index), \
+                   (hvx::internal::ScalarItemGet<V>(handle, index, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_STRING_ITEM_GET(name, T, List) \
+    HVXCAPI_EXPORT(char*, name, (T* handle, int index), \
+                   (hvx::internal::StringItemGet(handle, index, false, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_STRING_ITEM_GET_OR_EMPTY(name, T, List) \
+    HVXCAPI_EXPORT(char*, name, (T* handle, int index), \
+                   (hvx::internal::StringItemGet(handle, index, true, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_OBJECT_ADD(name, T, U, Adder) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
+                   (hvx::internal::ObjectSet(handle, item, [](T& o, const SmartPtr<U>& v) { o.Adder(v); })))
+#define HVXCAPI_STRING_ADD(name, T, Adder) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const char* text), \
+                   (hvx::internal::StringSet(handle, text, [](T& o, const std::string& v) { o.Adder(v); })))
+#define HVXCAPI_SCALAR_ADD(name, T, V, Adder) \
+    HVXCAPI_EXPORT(void, name, (T* handle, V value), \
+                   (hvx::internal::Apply(handle, [value](T& o) { o.Adder(hvx::internal::ScalarArg<V>{value}); })))
+#define HVXCAPI_CLEAR(name, T, List) \
+    HVXCAPI_EXPORT(void, name, (T* handle), (hvx::internal::Apply(handle, [](T& o) { o.List().clear(); })))
+
+/* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
+ * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */
+#define HVXCAPI_CALL(name, Request, Response, nullRequest, route, operation) \
+    HVXCAPI_EXPORT(Response*, name, (KXSession* session, const Request* request), \
+                   (hvx::internal::RunServiceCall<Response>(session, request, \
+                                                            hvx::internal::NullRequest::nullRequest, #name, \
+                                                            HVXCAPI_ROUTE_##route operation)))
+#define HVXCAPI_CALL_WITHOUT_REQUEST(name, Response, Impl, Entry) \
+    HVXCAPI_EXPORT(Response*, name, (KXSession* session), \
+                   (hvx::internal::RunOnLiveSession<Response>(session, #name, \
+                                                              HVXCAPI_ROUTE_WITHOUT_REQUEST(Impl, Entry))))
+
+#define HVXCAPI_PLAIN(result, name, parameters) HVXCAPI_HAND_WRITTEN(result, name, parameters)
+
+#endif
