@@ -5,6 +5,7 @@
 
 #include "hvxXmlDocument.h"
 #include "XMLUtilites.h"
+#include "hvxXmlLookup.h"
 
 ServiceLayerResponse::ServiceLayerResponse() = default;
 

@@ -1,6 +1,6 @@
 #include "KXDataValue.h"
-#include "KXContainedTypes.h"
 
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 // ---- AttributeTypes
@@ -40,13 +40,10 @@ bool IDataValue::IsDataVersionAvailable() const { return m_dataVersionAvailable;
 
 void IDataValue::LoadCommonAttributes(const XmlNode<char>* element)
 {
-    MessageReader r(element);
-    r.AttrBool("isNotApplicable", &m_notApplicable);
-    if (r && XMLUtilites::GetAttr("dataVersionNumber", element)) {
-        m_dataVersionAvailable = true;
-        r.AttrInt("dataVersionNumber", &m_dataVersionNumber);
-    }
-    r.AttrBool("isFallback", &m_fallback);
+    MessageReader(element)
+        .AttrBool("isNotApplicable", &m_notApplicable)
+        .AttrOptional("dataVersionNumber", &m_dataVersionNumber, &m_dataVersionAvailable)
+        .AttrBool("isFallback", &m_fallback);
 }
 
 IDataValue& IDataValue::operator=(const IDataValue& other)
@@ -139,17 +136,9 @@ void AttributeValue::SetDataValue(IDataValue* value) { m_dataValue = SmartPtr<ID
 // Without a value nothing marks the attribute not applicable.
 bool AttributeValue::IsApplicable() const { return m_dataValue ? m_dataValue->IsApplicable() : true; }
 
-void AttributeValue::StaticInit()
-{
-    s_factory = new ContainedDataValueFactory();
-    RegisterTypes();
-}
+void AttributeValue::StaticInit() { StartContainedTypes(s_factory, RegisterTypes); }
 
-void AttributeValue::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void AttributeValue::StaticShutdown() { StopRegistry(s_factory); }
 
 void AttributeValue::RegisterTypes()
 {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "KXDataValue.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 

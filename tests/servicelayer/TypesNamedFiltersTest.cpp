@@ -5,13 +5,13 @@
 
 #include "KXFilters.h"
 #include "KXNamedTypes.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
 SmartPtr<SubsetReference> Subset(const std::string& dbKey, int identity)
 {
-    return MakeTyped<SubsetReference>([&](SubsetReference& s) {
+    return Make<SubsetReference>([&](SubsetReference& s) {
         s.SetDBKey(dbKey);
         s.SetSubsetIdentity(identity);
     });
@@ -19,7 +19,7 @@ SmartPtr<SubsetReference> Subset(const std::string& dbKey, int identity)
 
 TEST(TypesNamedWriter, NamedAttribute)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default", [](XmlNode<char>* e) { NamedAttribute().CreateXMLNode(e); },
          "<e><hbt:attribute/><hbt:name/></e>"},
         {"attribute and name; meta fields are not written",
@@ -27,7 +27,7 @@ TEST(TypesNamedWriter, NamedAttribute)
              ParsedXml meta("<n><attribute><dbKey>D</dbKey></attribute><isMeta>true</isMeta>"
                             "<about><name>Base</name></about></n>");
              SmartPtr<NamedAttribute> read = NamedAttribute::CreateOne(meta.Root());
-             read->SetAttribute(MakeTyped<AttributeReference>([](AttributeReference& a) {
+             read->SetAttribute(Make<AttributeReference>([](AttributeReference& a) {
                  a.SetDBKey("DB");
                  a.SetAttributeID(9);
              }));
@@ -123,7 +123,7 @@ TEST(TypesNamedAssign, SharesContainedObjects)
 
 TEST(TypesFilterWriter, RecordFilterForms)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"empty filter writes nothing", [](XmlNode<char>* e) { RecordFilter().CreateXMLNode(e); }, "<e/>"},
         {"profile only",
          [](XmlNode<char>* e) {

@@ -6,13 +6,13 @@
 
 #include "KXParameters.h"
 #include "KXUnits.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
 TEST(TypesUnitsWriter, ContextsAndUnit)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default context writes nothing", [](XmlNode<char>* e) { UnitConversionContext().CreateXMLNode(e); },
          "<e/>"},
         {"context with everything",
@@ -96,12 +96,12 @@ TEST(TypesUnitsAssign, AbsoluteUnitsFlagIsCopied)
 
 SmartPtr<ParameterValue> Numeric(double value)
 {
-    return MakeTyped<ParameterValue>([=](ParameterValue& v) { v.SetValue_Numeric(value); });
+    return Make<ParameterValue>([=](ParameterValue& v) { v.SetValue_Numeric(value); });
 }
 
 TEST(TypesParametersWriter, ValuesAndLists)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default parameter value", [](XmlNode<char>* e) { ParameterValue().CreateXMLNode(e); },
          "<e xsi:type=\"hbt:DiscreteParameterValue\"><hbt:Value/></e>"},
         {"numeric parameter value", [](XmlNode<char>* e) { Numeric(2.5)->CreateXMLNode(e); },
@@ -149,12 +149,12 @@ TEST(TypesParametersWriter, ValuesAndLists)
         {"two parameters, null ignored",
          [](XmlNode<char>* e) {
              Parameters list;
-             list.AddParameter(MakeTyped<ParameterInformation>([](ParameterInformation& p) {
+             list.AddParameter(Make<ParameterInformation>([](ParameterInformation& p) {
                  p.SetName("A");
                  p.SetUnit(SmartPtr<UnitInformation>());
              }));
              list.AddParameter(SmartPtr<ParameterInformation>());
-             list.AddParameter(MakeTyped<ParameterInformation>([](ParameterInformation& p) {
+             list.AddParameter(Make<ParameterInformation>([](ParameterInformation& p) {
                  p.SetName("B");
                  p.SetParameterReference(SmartPtr<ParameterReference>());
              }));
@@ -166,7 +166,7 @@ TEST(TypesParametersWriter, ValuesAndLists)
          [](XmlNode<char>* e) {
              ParameterReferencesAndValues list;
              list.AddParameterWithValue(SmartPtr<ParameterReferenceAndValue>());
-             list.AddParameterWithValue(MakeTyped<ParameterReferenceAndValue>([](ParameterReferenceAndValue& p) {
+             list.AddParameterWithValue(Make<ParameterReferenceAndValue>([](ParameterReferenceAndValue& p) {
                  p.SetParameter(SmartPtr<ParameterReference>());
              }));
              list.CreateXMLNode(e);

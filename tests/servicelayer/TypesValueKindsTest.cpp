@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ uint64_t Bits(double value)
 
 SmartPtr<PointValueWithParameters> Point(double value)
 {
-    return MakeTyped<PointValueWithParameters>([=](PointValueWithParameters& p) { p.SetValue(value); });
+    return Make<PointValueWithParameters>([=](PointValueWithParameters& p) { p.SetValue(value); });
 }
 
 SmartPtr<DiscreteValue> Choice(const char* text, int order)
 {
-    return MakeTyped<DiscreteValue>([=](DiscreteValue& d) {
+    return Make<DiscreteValue>([=](DiscreteValue& d) {
         d.SetValue(text);
         d.SetOrder(order);
     });
@@ -32,7 +32,7 @@ SmartPtr<DiscreteValue> Choice(const char* text, int order)
 
 TEST(TypesValueWriter, NumericValues)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default range", [](XmlNode<char>* e) { RangeDataType().CreateXMLNode(e); },
          "<e hbt:isNotApplicable=\"false\"><hbt:Estimated>false</hbt:Estimated><hbt:UnitSymbol/>"
          "<hbt:LowValue>NaN</hbt:LowValue><hbt:HighValue>NaN</hbt:HighValue></e>"},
@@ -70,7 +70,7 @@ TEST(TypesValueWriter, NumericValues)
          "<hbt:Value>2.00000000000000000e+01</hbt:Value></hbt:ParameterValue></hbt:ParameterWithValue>"
          "</hbt:ValueParameters></e>"},
         {"integer is the element's own text",
-         [](XmlNode<char>* e) { MakeTyped<IntegerDataType>([](IntegerDataType& i) { i.SetValue(-7); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<IntegerDataType>([](IntegerDataType& i) { i.SetValue(-7); })->CreateXMLNode(e); },
          "<e>-7</e>"},
     });
 }
@@ -78,9 +78,9 @@ TEST(TypesValueWriter, NumericValues)
 TEST(TypesValueWriter, LogicalDiscreteAndTextValues)
 {
     HyperlinkDataType::HyperlinkDisplay::StaticInit();
-    RunTypesWriterTable({
+    RunWriterTable({
         {"logical true",
-         [](XmlNode<char>* e) { MakeTyped<LogicalDataType>([](LogicalDataType& l) { l.SetValue(true); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<LogicalDataType>([](LogicalDataType& l) { l.SetValue(true); })->CreateXMLNode(e); },
          "<e>true</e>"},
         {"logical default", [](XmlNode<char>* e) { LogicalDataType().CreateXMLNode(e); }, "<e>false</e>"},
         {"two discrete values",
@@ -94,12 +94,12 @@ TEST(TypesValueWriter, LogicalDiscreteAndTextValues)
          "<e><hbt:Discrete hbt:order=\"2\">A</hbt:Discrete><hbt:Discrete hbt:order=\"0\">B &amp; C</hbt:Discrete></e>"},
         {"empty discrete", [](XmlNode<char>* e) { DiscreteDataType().CreateXMLNode(e); }, "<e/>"},
         {"short text",
-         [](XmlNode<char>* e) { MakeTyped<ShortTextDataType>([](ShortTextDataType& t) { t.SetValue("abc"); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<ShortTextDataType>([](ShortTextDataType& t) { t.SetValue("abc"); })->CreateXMLNode(e); },
          "<e>abc</e>"},
         {"empty long text", [](XmlNode<char>* e) { LongTextDataType().CreateXMLNode(e); }, "<e/>"},
         {"date",
          [](XmlNode<char>* e) {
-             MakeTyped<DateTimeDataType>([](DateTimeDataType& t) { t.SetValue("2015-06-07T08:09:10Z"); })->CreateXMLNode(e);
+             Make<DateTimeDataType>([](DateTimeDataType& t) { t.SetValue("2015-06-07T08:09:10Z"); })->CreateXMLNode(e);
          },
          "<e>2015-06-07T08:09:10Z</e>"},
         {"hyperlink opening on top",
