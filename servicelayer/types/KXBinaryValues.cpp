@@ -1,7 +1,7 @@
 #include "KXBinaryValues.h"
 
-#include "hvxCryptoDigest.h"
 #include "KXValueRegistration.h"
+#include "hvxCryptoDigest.h"
 #include "hvxMessage.h"
 
 TypedDataValueFactory<FileDataType>* FileDataType::s_factory = nullptr;

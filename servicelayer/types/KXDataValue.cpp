@@ -140,23 +140,42 @@ void AttributeValue::StaticInit() { StartContainedTypes(s_factory, RegisterTypes
 
 void AttributeValue::StaticShutdown() { StopRegistry(s_factory); }
 
-void AttributeValue::RegisterTypes()
+void AttributeValue::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::attributeValue); }
+
+// ---- element names of the three registries
+
+namespace {
+
+// An answer attribute never holds a list, empty or linked-records value; a
+// cell never a tabular, functional or linked-records value; a list item none
+// of these five kinds.
+const ValueElementRow kValueElements[] = {
+    {AttributeTypes::INTEGER_TYPE_STRING, "IntegerDataValue", "Integer", "Integer"},
+    {AttributeTypes::RANGE_TYPE_STRING, "RangeDataValue", "Range", "Range"},
+    {AttributeTypes::POINT_TYPE_STRING, "PointDataValue", "Point", "Point"},
+    {AttributeTypes::TABULAR_TYPE_STRING, "TabularDataValue", nullptr, nullptr},
+    {AttributeTypes::LOGICAL_TYPE_STRING, "LogicalDataValue", "Logical", "Logical"},
+    {AttributeTypes::SHORT_TEXT_TYPE_STRING, "ShortTextDataValue", "ShortText", "ShortText"},
+    {AttributeTypes::LONG_TEXT_TYPE_STRING, "LongTextDataValue", "LongText", "LongText"},
+    {AttributeTypes::HYPERLINK_TYPE_STRING, "HyperlinkDataValue", "Hyperlink", "Hyperlink"},
+    {AttributeTypes::DISCRETE_TYPE_STRING, "DiscreteDataValue", "Discrete", "Discrete"},
+    {AttributeTypes::DATE_TIME_TYPE_STRING, "DateDataValue", "Date", "Date"},
+    {AttributeTypes::FILE_TYPE_STRING, "FileDataValue", "File", "File"},
+    {AttributeTypes::PICTURE_TYPE_STRING, "PictureDataValue", "Picture", "Picture"},
+    {AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING, "FloatFunctionalSeriesDataValue", nullptr, nullptr},
+    {AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING, "FloatFunctionalGriddedDataValue", nullptr, nullptr},
+    {AttributeTypes::LIST_TYPE_STRING, nullptr, "List", nullptr},
+    {AttributeTypes::EMPTY_TYPE_STRING, nullptr, "Empty", nullptr},
+};
+
+}  // namespace
+
+void RegisterValueElements(ContainedDataValueFactory* registry, const char* ValueElementRow::*column)
 {
-    static const ContainedTypeRow kValueElements[] = {
-        {"IntegerDataValue", AttributeTypes::INTEGER_TYPE_STRING},
-        {"RangeDataValue", AttributeTypes::RANGE_TYPE_STRING},
-        {"PointDataValue", AttributeTypes::POINT_TYPE_STRING},
-        {"TabularDataValue", AttributeTypes::TABULAR_TYPE_STRING},
-        {"LogicalDataValue", AttributeTypes::LOGICAL_TYPE_STRING},
-        {"ShortTextDataValue", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-        {"LongTextDataValue", AttributeTypes::LONG_TEXT_TYPE_STRING},
-        {"HyperlinkDataValue", AttributeTypes::HYPERLINK_TYPE_STRING},
-        {"DiscreteDataValue", AttributeTypes::DISCRETE_TYPE_STRING},
-        {"DateDataValue", AttributeTypes::DATE_TIME_TYPE_STRING},
-        {"FileDataValue", AttributeTypes::FILE_TYPE_STRING},
-        {"PictureDataValue", AttributeTypes::PICTURE_TYPE_STRING},
-        {"FloatFunctionalSeriesDataValue", AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING},
-        {"FloatFunctionalGriddedDataValue", AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING},
-    };
-    RegisterContainedTypes(s_factory, kValueElements);
+    if (!registry)
+        return;
+    for (const ValueElementRow& row : kValueElements) {
+        if (const char* name = row.*column)
+            registry->RegisterType(name, row.type);
+    }
 }

@@ -340,7 +340,8 @@ void RecordLinkGroupReference::CreateXMLNode(XmlNode<char>* element) const
     MessageWriter w(element);
     if (m_recordLinkGroupIdentity != 0) {
         w.Child("hbt:recordLinkGroupIdentity", m_recordLinkGroupIdentity)
-            .AttrEnum("hbt:recordLinkGroupType", m_recordLinkGroupType, RecordLinkGroupTypes::RecordLinkGroupType_ToString);
+            .AttrEnum("hbt:recordLinkGroupType", m_recordLinkGroupType,
+                      RecordLinkGroupTypes::RecordLinkGroupType_ToString);
         return;
     }
     MessageWriter name = w.Child("hbt:name");

@@ -83,7 +83,10 @@ FloatFunctionalSeriesDataType& FloatFunctionalSeriesDataType::operator=(const Fl
 SmartPtr<FloatFunctionalSeriesGraph> FloatFunctionalSeriesDataType::GetGraph() const { return m_graph; }
 void FloatFunctionalSeriesDataType::SetGraph(const SmartPtr<FloatFunctionalSeriesGraph>& graph) { m_graph = graph; }
 
-void FloatFunctionalSeriesDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING); }
+void FloatFunctionalSeriesDataType::StaticInit()
+{
+    StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING);
+}
 
 void FloatFunctionalSeriesDataType::StaticShutdown() { StopRegistry(s_factory); }
 
@@ -144,6 +147,9 @@ void FloatFunctionalGriddedDataType::SetDefaultXAxisParameter(SmartPtr<Parameter
 GraphDecoration::eOptions FloatFunctionalGriddedDataType::GetDecoration() const { return m_decoration; }
 void FloatFunctionalGriddedDataType::SetDecoration(GraphDecoration::eOptions decoration) { m_decoration = decoration; }
 
-void FloatFunctionalGriddedDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING); }
+void FloatFunctionalGriddedDataType::StaticInit()
+{
+    StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING);
+}
 
 void FloatFunctionalGriddedDataType::StaticShutdown() { StopRegistry(s_factory); }

@@ -8,25 +8,6 @@ TypedDataValueFactory<ListDataType>* ListDataType::s_factory = nullptr;
 TypedDataValueFactory<EmptyDataType>* EmptyDataType::s_factory = nullptr;
 TypedDataValueFactory<LinkedRecordsDataType>* LinkedRecordsDataType::s_factory = nullptr;
 
-namespace {
-
-// Element names of list items, in registration order.
-const ContainedTypeRow kListItemTypes[] = {
-    {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
-    {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-    {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
-    {"Range", AttributeTypes::RANGE_TYPE_STRING},
-    {"Point", AttributeTypes::POINT_TYPE_STRING},
-    {"LongText", AttributeTypes::LONG_TEXT_TYPE_STRING},
-    {"Hyperlink", AttributeTypes::HYPERLINK_TYPE_STRING},
-    {"Discrete", AttributeTypes::DISCRETE_TYPE_STRING},
-    {"Date", AttributeTypes::DATE_TIME_TYPE_STRING},
-    {"File", AttributeTypes::FILE_TYPE_STRING},
-    {"Picture", AttributeTypes::PICTURE_TYPE_STRING},
-};
-
-}  // namespace
-
 // ---- ListItem
 
 ListItem::ListItem() = default;
@@ -51,7 +32,7 @@ void ListItem::SetDataValue(const SmartPtr<IDataValue>& value) { m_value = value
 int ListItem::GetSourceRecordHistoryId() const { return m_sourceRecordHistoryId; }
 void ListItem::SetSourceRecordHistoryId(int sourceRecordHistoryId) { m_sourceRecordHistoryId = sourceRecordHistoryId; }
 
-void ListItem::RegisterTypes() { RegisterContainedTypes(s_factory, kListItemTypes); }
+void ListItem::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::listItem); }
 void ListItem::StaticInit() { StartContainedTypes(s_factory, RegisterTypes); }
 void ListItem::StaticShutdown() { StopRegistry(s_factory); }
 

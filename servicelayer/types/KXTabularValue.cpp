@@ -15,23 +15,7 @@ const EnumText<TabularColumn::eColType> kColumnTypeTexts[] = {
     {TabularColumn::TargetTabularColumn, "TargetTabularColumn"},
 };
 
-// Element names of table cells, in registration order.
-const ContainedTypeRow kCellTypes[] = {
-    {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
-    {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-    {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
-    {"Range", AttributeTypes::RANGE_TYPE_STRING},
-    {"Point", AttributeTypes::POINT_TYPE_STRING},
-    {"LongText", AttributeTypes::LONG_TEXT_TYPE_STRING},
-    {"Hyperlink", AttributeTypes::HYPERLINK_TYPE_STRING},
-    {"Discrete", AttributeTypes::DISCRETE_TYPE_STRING},
-    {"Date", AttributeTypes::DATE_TIME_TYPE_STRING},
-    {"List", AttributeTypes::LIST_TYPE_STRING},
-    {"Picture", AttributeTypes::PICTURE_TYPE_STRING},
-    {"Empty", AttributeTypes::EMPTY_TYPE_STRING},
-    {"File", AttributeTypes::FILE_TYPE_STRING},
-};
-
+// Element of a row pushed for update, by its change type.
 const EnumText<TabularDataType::eChangeType> kChangeElementNames[] = {
     {TabularDataType::InsertBefore, "hbt:InsertBefore"},
     {TabularDataType::Append, "hbt:Append"},
@@ -136,10 +120,7 @@ void TabularDataCell::StaticInit() { StartContainedTypes(s_factory, RegisterType
 
 void TabularDataCell::StaticShutdown() { StopRegistry(s_factory); }
 
-void TabularDataCell::RegisterTypes()
-{
-    RegisterContainedTypes(s_factory, kCellTypes);
-}
+void TabularDataCell::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::cell); }
 
 // ---- TabularDataRow
 

@@ -1,6 +1,5 @@
 #include "KXTextValues.h"
 
-#include <unordered_map>
 #include <utility>
 
 #include "KXValueRegistration.h"
@@ -126,30 +125,21 @@ const EnumText<HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> kHyperlin
 
 // Filled at start-up and read without a lock afterwards; both directions
 // answer from it, so before start-up neither knows any text.
-std::unordered_map<std::string, HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> s_hyperlinkDisplays;
+EnumTextMap<HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> s_hyperlinkDisplays;
 
 }  // namespace
 
-void HyperlinkDataType::HyperlinkDisplay::StaticInit()
-{
-    for (const auto& row : kHyperlinkDisplayTexts)
-        s_hyperlinkDisplays.emplace(row.text, row.value);
-}
+void HyperlinkDataType::HyperlinkDisplay::StaticInit() { s_hyperlinkDisplays.StaticInit(kHyperlinkDisplayTexts); }
 
 HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay HyperlinkDataType::HyperlinkDisplay::FromString(
     const std::string& text)
 {
-    auto found = s_hyperlinkDisplays.find(text);
-    return found == s_hyperlinkDisplays.end() ? New : found->second;
+    return s_hyperlinkDisplays.FromString(text, New);
 }
 
 std::string HyperlinkDataType::HyperlinkDisplay::ToString(eHyperlinkDisplay value)
 {
-    for (const auto& entry : s_hyperlinkDisplays) {
-        if (entry.second == value)
-            return entry.first;
-    }
-    return std::string();
+    return s_hyperlinkDisplays.ToString(value, std::string());
 }
 
 // ---- HyperlinkDataType

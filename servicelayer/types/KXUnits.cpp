@@ -22,8 +22,8 @@ SmartPtr<UnitConversionContext> UnitConversionContext::CreateOne(const XmlNode<c
 
 void UnitConversionContext::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.TextIfAny("hbt:unitSystem", m_unitSystem)
+    MessageWriter(element)
+        .TextIfAny("hbt:unitSystem", m_unitSystem)
         .TextIfAny("hbt:currency", m_currency)
         .Optional("hbt:absoluteUnits", m_absoluteUnits, m_absoluteUnitsSet);
 }
@@ -69,8 +69,8 @@ SmartPtr<SpecificUnitConversionContext> SpecificUnitConversionContext::CreateOne
 
 void SpecificUnitConversionContext::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.TextIfAny("hbt:unitSymbol", m_unitSymbol)
+    MessageWriter(element)
+        .TextIfAny("hbt:unitSymbol", m_unitSymbol)
         .TextIfAny("hbt:currency", m_currency)
         .Optional("hbt:absoluteUnits", m_absoluteUnits, m_absoluteUnitsSet);
 }

@@ -86,7 +86,10 @@ SmartPtr<XYRange> XYRange::CreateOne(const XmlNode<char>* node) { return Message
 void XYRange::CreateXMLNode(XmlNode<char>* element) const
 {
     XYDatum::CreateXMLNode(element);
-    MessageWriter(element).AttrText("xsi:type", "hbt:XYRange").Double("hbt:LowerY", m_lowerY).Double("hbt:UpperY", m_upperY);
+    MessageWriter(element)
+        .AttrText("xsi:type", "hbt:XYRange")
+        .Double("hbt:LowerY", m_lowerY)
+        .Double("hbt:UpperY", m_upperY);
 }
 
 XYDatum::eDataType XYRange::GetType() const { return XYDatum::XYRange; }

@@ -33,8 +33,8 @@ TEST(BrowseGetTables, Writer)
         {"selectors in order, 0 empty",
          Request([](GetTables& r) {
              r.SetDBKey("K");
-             r.SetAttributeSelectors(
-                 {GetTables::StandardAttributes, static_cast<GetTables::eAttributeSelector>(0), GetTables::MetaAttributes});
+             r.SetAttributeSelectors({GetTables::StandardAttributes, static_cast<GetTables::eAttributeSelector>(0),
+                                      GetTables::MetaAttributes});
          }),
          "<e><brow:dbKey>K</brow:dbKey><brow:attributeSelectors><brow:attributeSelector>StandardAttributes"
          "</brow:attributeSelector><brow:attributeSelector/><brow:attributeSelector>MetaAttributes"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "MessageTestSupport.h"
 #include "KXFunctionalTypes.h"
 #include "KXFunctionalValues.h"
 #include "KXGraphs.h"
 #include "KXXYData.h"
+#include "MessageTestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "MessageTestSupport.h"
 #include "KXBinaryValues.h"
 #include "KXListValues.h"
 #include "KXTextValues.h"
+#include "MessageTestSupport.h"
 #include "hvxtkKXServiceLayer.h"
 
 namespace {

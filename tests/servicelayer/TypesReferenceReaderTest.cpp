@@ -4,10 +4,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "MessageTestSupport.h"
 #include "KXDatabase.h"
 #include "KXEntityReference.h"
 #include "KXTableReference.h"
+#include "MessageTestSupport.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <functional>
 #include <string>
 
-#include "MessageTestSupport.h"
 #include "KXDatabase.h"
 #include "KXEntityReference.h"
 #include "KXTableReference.h"
+#include "MessageTestSupport.h"
 
 namespace {
 

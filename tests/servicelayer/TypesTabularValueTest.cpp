@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "MessageTestSupport.h"
 #include "KXListValues.h"
 #include "KXNumericValues.h"
 #include "KXTabularValue.h"
 #include "KXTextValues.h"
+#include "MessageTestSupport.h"
 #include "hvxtkKXServiceLayer.h"
 
 namespace {

@@ -5,7 +5,6 @@
 // and every StaticShutdown frees once and leaves a null pointer behind.
 // Internal to the service layer.
 
-#include <cstddef>
 #include <string>
 
 #include "KXDataValue.h"
@@ -18,22 +17,18 @@ void StartTypedFactory(TypedDataValueFactory<T>*& factory, const std::string& co
         factory = new TypedDataValueFactory<T>(code.c_str());
 }
 
-// One row of an element-name table: a value element's local name and the
-// type code its value is read under.
-struct ContainedTypeRow {
-    const char* name;
+// The local names under which a typed value stands in an answer, by type
+// code: one column per element-name registry, null where that registry does
+// not know the code.
+struct ValueElementRow {
     const std::string& type;
+    const char* attributeValue;  // AttributeValue
+    const char* cell;            // TabularDataCell
+    const char* listItem;        // ListItem
 };
 
-// Registers every row in table order; a null registry (before start-up) is left alone.
-template <std::size_t N>
-void RegisterContainedTypes(ContainedDataValueFactory* registry, const ContainedTypeRow (&rows)[N])
-{
-    if (!registry)
-        return;
-    for (const ContainedTypeRow& row : rows)
-        registry->RegisterType(row.name, row.type);
-}
+// Registers the names of one column; a null registry (before start-up) is left alone.
+void RegisterValueElements(ContainedDataValueFactory* registry, const char* ValueElementRow::*column);
 
 // Makes the element-name registry and fills it through `registerTypes`,
 // unless one exists already.

@@ -64,7 +64,8 @@ void ReadContainedList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out,
 
 inline void ReadChildTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* name)
 {
-    XmlForEachChild(node, name, [out](const XmlNode<char>* item) { out->emplace_back(item->Value(), XmlTextSize(item)); });
+    XmlForEachChild(node, name,
+                    [out](const XmlNode<char>* item) { out->emplace_back(item->Value(), XmlTextSize(item)); });
 }
 
 inline void ReadContainedTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* containerName,

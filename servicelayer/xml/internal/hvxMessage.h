@@ -6,13 +6,18 @@
 //
 // Writer and reader calls come in pairs of the same name; a writer call may
 // add a presence suffix (IfAny, IfNotZero, IfGiven, Always) that the reader
-// does not need, since a missing child simply leaves the member alone:
+// does not need, since a missing child simply leaves the member alone. So a
+// class's two bodies read like its member table (PartialTableReference):
 //
-//     MessageWriter w(element);                 // nothing is written unless under a document
-//     w.Text("hbt:dbKey", m_dbKey).IntIfNotZero("hbt:tableIdentity", m_tableID).Object("hbt:table", m_table);
+//     MessageWriter(element)                    // nothing is written unless under a document
+//         .IntIfNotZero("hbt:tableIdentity", m_tableID)
+//         .TextIfAny("hbt:tableGUID", m_tableGUID)
+//         .TextIfAny("hbt:tableName", m_tableName);
 //
-//     MessageReader r(node);                    // a null node reads nothing
-//     r.Text("dbKey", &m_dbKey).Int("tableIdentity", &m_tableID).Object("table", &m_table);
+//     MessageReader(node)                       // a null node reads nothing
+//         .Int("tableIdentity", &m_tableID)
+//         .Text("tableName", &m_tableName)
+//         .Text("tableGUID", &m_tableGUID);
 
 #include <cstddef>
 #include <cstring>
