@@ -282,21 +282,15 @@ TEST(TypesFunctionalReader, FunctionalValuesBySubstringOfTheirType)
 
 TEST(TypesFunctionalReader, SeriesGraphAndDecorations)
 {
-    struct Case {
-        const char* what;
-        const char* xml;
-        GraphDecoration::eOptions decoration;
+    auto decoration = [](const XmlNode<char>* node) {
+        return std::to_string(Series::CreateOne(node)->GetDecoration());
     };
-    const Case cases[] = {
-        {"no attribute keeps Markers", "<s/>", GraphDecoration::Markers},
-        {"lines", "<s decoration='Lines'/>", GraphDecoration::Lines},
-        {"both", "<s hbt:decoration='LinesAndMarkers'/>", GraphDecoration::LinesAndMarkers},
-        {"letter case differs", "<s decoration='markers'/>", GraphDecoration::NotGiven},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        EXPECT_EQ(Series::CreateOne(xml.Root())->GetDecoration(), c.decoration) << c.what;
-    }
+    RunReaderTable({
+        {"<s/>", decoration, std::to_string(GraphDecoration::Markers)},
+        {"<s decoration='Lines'/>", decoration, std::to_string(GraphDecoration::Lines)},
+        {"<s hbt:decoration='LinesAndMarkers'/>", decoration, std::to_string(GraphDecoration::LinesAndMarkers)},
+        {"<s decoration='markers'/>", decoration, std::to_string(GraphDecoration::NotGiven)},
+    });
     EXPECT_EQ(GraphDecoration::ToString(GraphDecoration::NotGiven), "Markers");
     EXPECT_EQ(GraphDecoration::ToString(static_cast<GraphDecoration::eOptions>(-1)), "Markers");
 
@@ -355,28 +349,16 @@ TEST(TypesFunctionalReader, FunctionalTypes)
 
 TEST(TypesFunctionalReader, MalformedNumbersAndFlagsThrow)
 {
-    struct Case {
-        const char* what;
-        const char* xml;
-        std::function<void(const XmlNode<char>*)> read;
-    };
-    const Case cases[] = {
-        {"empty Estimated of a datum", "<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>",
-         [](const XmlNode<char>* n) { XYData::CreateOne(n); }},
-        {"empty Y", "<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>",
-         [](const XmlNode<char>* n) { XYData::CreateOne(n); }},
-        {"graph flag", "<g HideGraph='maybe'/>", [](const XmlNode<char>* n) { FloatFunctionalSeriesGraph::CreateOne(n); }},
-        {"range bound", "<v><Value xsi:type='FloatFunctionalRangedValue'><Low>x</Low></Value></v>",
-         [](const XmlNode<char>* n) { FloatFunctionalValues::CreateOne(n); }},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        EXPECT_ANY_THROW(c.read(xml.Root())) << c.what;
-    }
-    ParsedXml flag("<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>");
-    EXPECT_THROW(XYData::CreateOne(flag.Root()), std::runtime_error);
-    ParsedXml number("<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>");
-    EXPECT_THROW(XYData::CreateOne(number.Root()), std::invalid_argument);
+    auto data = [](const XmlNode<char>* n) { XYData::CreateOne(n); };
+    RunReadErrorTable({
+        {"<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>", data, ReadError::Boolean},
+        {"<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>", data, ReadError::InvalidArgument},
+        {"<d><XYPoint xsi:type='XYRange'><UpperY>1e999</UpperY></XYPoint></d>", data, ReadError::OutOfRange},
+        {"<g HideGraph='maybe'/>", [](const XmlNode<char>* n) { FloatFunctionalSeriesGraph::CreateOne(n); },
+         ReadError::Boolean},
+        {"<v><Value xsi:type='FloatFunctionalRangedValue'><Low>x</Low></Value></v>",
+         [](const XmlNode<char>* n) { FloatFunctionalValues::CreateOne(n); }, ReadError::InvalidArgument},
+    });
 }
 
 TEST(TypesFunctionalRoundTrip, WrittenAndReadClasses)

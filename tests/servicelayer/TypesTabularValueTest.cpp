@@ -49,61 +49,51 @@ SmartPtr<TabularDataType> TwoColumns()
 
 const char kColumns[] = "<columns><column columnType='TargetRecord'>A</column><column>B</column></columns>";
 
+// The short text of every cell ("<none>" for no value), a row a line, or
+// "no table". Whatever was read can be copied and written.
+std::string Cells(const XmlNode<char>* node)
+{
+    SmartPtr<TabularDataType> table = TabularDataType::CreateOne(node);
+    if (!table)
+        return "no table";
+    TabularDataType copy;
+    copy = *table;
+    WrittenXml(copy);
+    WrittenXml(*table);
+    std::string fields;
+    for (const SmartPtr<TabularDataRow>& row : table->GetRows()) {
+        for (const SmartPtr<TabularDataCell>& cell : row->GetData())
+            fields += (cell ? ShortTextOf(cell) : "null slot") + ",";
+        fields += ";";
+    }
+    return fields;
+}
+
 TEST_F(TypesTabularValue, ReadsAnswerFragments)
 {
-    struct Case {
-        const char* what;
-        std::string xml;
-        bool table;                              // a table results
-        std::vector<std::vector<std::string>> rows;  // short texts per cell, "<none>" for no value
-    };
+    const std::string start = std::string("<t>") + kColumns;
     const std::string cell = "<TabularDataCell><ShortText>x</ShortText></TabularDataCell>";
-    const Case cases[] = {
-        {"no summary row gives no table", std::string("<t>") + kColumns + "<rows/></t>", false, {}},
-        {"no columns gives no table", "<t><rows/><summaryRow/></t>", false, {}},
-        {"no rows gives an empty table", std::string("<t>") + kColumns + "<summaryRow/></t>", true, {}},
-        {"full row",
-         std::string("<t>") + kColumns +
+    RunReaderTable({
+        // No summary row, or no columns: no table; no rows: a table without rows.
+        {start + "<rows/></t>", Cells, "no table"},
+        {"<t><rows/><summaryRow/></t>", Cells, "no table"},
+        {start + "<summaryRow/></t>", Cells, ""},
+        {start +
              "<rows><row><Cells><TabularDataCell><ShortText>a</ShortText></TabularDataCell>"
              "<TabularDataCell><hbt:ShortText>b</hbt:ShortText></TabularDataCell></Cells></row></rows><summaryRow/></t>",
-         true, {{"a", "b"}}},
-        {"fewer cells than columns",
-         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + "</Cells></row></rows><summaryRow/></t>",
-         true, {{"x", "<none>"}}},
-        {"row without Cells", std::string("<t>") + kColumns + "<rows><row/></rows><summaryRow/></t>", true,
-         {{"<none>", "<none>"}}},
-        {"empty cell element and a cell of an attribute-value name",
-         std::string("<t>") + kColumns +
+         Cells, "a,b,;"},
+        // Every slot holds a cell, with or without a value.
+        {start + "<rows><row><Cells>" + cell + "</Cells></row></rows><summaryRow/></t>", Cells, "x,<none>,;"},
+        {start + "<rows><row/></rows><summaryRow/></t>", Cells, "<none>,<none>,;"},
+        // An empty cell element, and a cell holding an attribute-value name.
+        {start +
              "<rows><row><Cells><TabularDataCell/><TabularDataCell><ShortTextDataValue>x</ShortTextDataValue>"
              "</TabularDataCell></Cells></row></rows><summaryRow/></t>",
-         true, {{"<none>", "<none>"}}},
-        {"cells beyond the columns are ignored",
-         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + cell + cell + "</Cells></row><row/></rows>" +
-             "<summaryRow/></t>",
-         true, {{"x", "x"}, {"<none>", "<none>"}}},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        SmartPtr<TabularDataType> table = TabularDataType::CreateOne(xml.Root());
-        ASSERT_EQ(static_cast<bool>(table), c.table) << c.what;
-        if (!table)
-            continue;
-        ASSERT_EQ(table->GetRows().size(), c.rows.size()) << c.what;
-        for (size_t r = 0; r < c.rows.size(); ++r) {
-            const SmartPtr<TabularDataRow>& row = table->GetRows()[r];
-            ASSERT_EQ(row->Size(), c.rows[r].size()) << c.what;
-            for (size_t i = 0; i < c.rows[r].size(); ++i) {
-                // Every slot holds a cell, with or without a value.
-                ASSERT_TRUE(row->At(i)) << c.what;
-                EXPECT_EQ(ShortTextOf(row->At(i)), c.rows[r][i]) << c.what << " row " << r << " cell " << i;
-            }
-        }
-        // Whatever was read can be copied and written.
-        TabularDataType copy;
-        copy = *table;
-        WrittenXml(copy);
-        WrittenXml(*table);
-    }
+         Cells, "<none>,<none>,;"},
+        // Cells beyond the columns are ignored.
+        {start + "<rows><row><Cells>" + cell + cell + cell + "</Cells></row><row/></rows><summaryRow/></t>", Cells,
+         "x,x,;<none>,<none>,;"},
+    });
 }
 
 TEST_F(TypesTabularValue, ReadsColumnsRowAttributesAndSummary)
