@@ -27,15 +27,11 @@ GetTables& GetTables::operator=(const GetTables& other)
 
 void GetTables::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.Always("brow:dbKey", m_dbKey);
-    if (m_tableFilter != TableFilters::NoFilter)
-        w.Always("brow:tableFilter", TableFilters::ToString(m_tableFilter));
-    if (!m_attributeSelectors.empty()) {
-        MessageWriter selectors = w.Child("brow:attributeSelectors");
-        for (eAttributeSelector selector : m_attributeSelectors)
-            selectors.Always("brow:attributeSelector", std::string(EnumToText(kAttributeSelectorTexts, selector)));
-    }
+    MessageWriter(element)
+        .Text("brow:dbKey", m_dbKey)
+        .EnumIfGiven("brow:tableFilter", m_tableFilter, TableFilters::NoFilter, TableFilters::ToString)
+        .EnumListIfAny("brow:attributeSelectors", "brow:attributeSelector", m_attributeSelectors,
+                       kAttributeSelectorTexts);
 }
 
 std::string GetTables::GetDBKey() const { return m_dbKey; }
@@ -55,14 +51,11 @@ TableDetail::TableDetail() = default;
 
 TableDetail::TableDetail(const XmlNode<char>* node)
 {
-    MessageReader r(node);
-    std::vector<std::string> filters;
-    r.Object("table", &m_tableReference)
+    MessageReader(node)
+        .Object("table", &m_tableReference)
         .List("attributeReferences", "attribute", &m_attributeReferences)
         .List("standardAttributeReferences", "attribute", &m_standardAttributeReferences)
-        .TextList("tableFilters", "tableFilter", &filters);
-    for (const std::string& text : filters)
-        m_tableFilters.push_back(TableFilters::FromString(text));
+        .EnumList("tableFilters", "tableFilter", &m_tableFilters, TableFilters::FromString);
 }
 
 TableDetail::~TableDetail() = default;
@@ -83,8 +76,9 @@ TableDetail& TableDetail::operator=(const TableDetail& other)
 
 void TableDetail::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.IfSet("hbt:table", m_tableReference).List("hbt:attributeReferences", "hbt:attribute", m_attributeReferences);
+    MessageWriter(element)
+        .Object("hbt:table", m_tableReference)
+        .List("hbt:attributeReferences", "hbt:attribute", m_attributeReferences);
 }
 
 SmartPtr<TableReference> TableDetail::GetTableReference() const { return m_tableReference; }

@@ -1,45 +1,21 @@
 #include "KXBrowseOperations.h"
 
-namespace {
-
-const char kBrowsePrefix[] = "brow";
-
-}  // namespace
+#include "KXServiceRows.h"
 
 // ---------------------------------------------------------------- GetDatabases
 
-const std::string GetDatabaseImpl::s_soapAction = "GetDatabases";
-const std::wstring GetDatabaseImpl::s_service = L"/Browse.svc";
-
-GetDatabaseImpl::GetDatabaseImpl(KXSession* session)
-    : Operation(session, BrowseService::GetBrowseDefinition(session->GetInterfaceVersion()), kBrowsePrefix)
-{
-}
-
-GetDatabaseImpl::~GetDatabaseImpl() = default;
+HVX_OPERATION_CLASS(GetDatabaseImpl, "GetDatabases", kBrowseService)
 
 void GetDatabaseImpl::GetDatabases(GetDatabasesResponse* response) { ExecuteRequest(response); }
 
-const std::string& GetDatabaseImpl::GetOperationName() const { return s_soapAction; }
-const std::wstring& GetDatabaseImpl::GetService() const { return s_service; }
+// Never reaches the wire: the operation sends no request object.
 std::string GetDatabaseImpl::GetRootTagName() const { return "GetDatabasesRequest"; }
 
 // ---------------------------------------------------------------- GetTables
 
-const std::string GetTablesImpl::s_soapAction = "GetTables";
-const std::wstring GetTablesImpl::s_service = L"/Browse.svc";
-
-GetTablesImpl::GetTablesImpl(KXSession* session)
-    : Operation(session, BrowseService::GetBrowseDefinition(session->GetInterfaceVersion()), kBrowsePrefix)
-{
-}
-
-GetTablesImpl::~GetTablesImpl() = default;
+HVX_OPERATION_CLASS(GetTablesImpl, "GetTables", kBrowseService)
 
 void GetTablesImpl::RequestTables(SmartPtr<GetTables> request, GetTablesResponse* response)
 {
     ExecuteRequest(request, response);
 }
-
-const std::string& GetTablesImpl::GetOperationName() const { return s_soapAction; }
-const std::wstring& GetTablesImpl::GetService() const { return s_service; }

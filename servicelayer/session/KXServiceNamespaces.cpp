@@ -1,28 +1,28 @@
 #include "KXServiceNamespaces.h"
 
-#include "XMLUtilites.h"
+#include "KXServiceRows.h"
 
 const std::string BrowseService::GetBrowseDefinition(const std::string& interfaceVersion)
 {
-    return kServiceLayerBaseNamespaceURI + interfaceVersion + "/Browse";
+    return kBrowseService.Namespace(interfaceVersion);
 }
 
 const std::string SearchService::GetSearchDefinition(const std::string& interfaceVersion)
 {
-    return kServiceLayerBaseNamespaceURI + interfaceVersion + "/Search";
+    return kSearchService.Namespace(interfaceVersion);
 }
 
 std::string DataExportService::GetDataExportDefinition(std::string interfaceVersion)
 {
-    return kServiceLayerBaseNamespaceURI + interfaceVersion + "/DataExport";
+    return kDataExportService.Namespace(interfaceVersion);
 }
 
 const std::string DataImportService::GetDataImportDefinition(const std::string& interfaceVersion)
 {
-    return kServiceLayerBaseNamespaceURI + interfaceVersion + "/DataImport";
+    return kDataImportService.Namespace(interfaceVersion);
 }
 
 std::string EngineeringDataService::GetEngineeringDataDefinition(const std::string& interfaceVersion)
 {
-    return kServiceLayerBaseNamespaceURI + interfaceVersion + "/EngineeringData";
+    return kEngineeringDataService.Namespace(interfaceVersion);
 }

@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "hvxXmlDocument.h"
 #include "XMLUtilites.h"
+#include "hvxXmlDocument.h"
+#include "hvxXmlLookup.h"
 
 ServiceLayerResponse::ServiceLayerResponse() = default;
 

@@ -10,81 +10,76 @@
 #include "KXTabularValue.h"
 #include "KXTextValues.h"
 
-namespace {
+namespace hvx::internal {
 
-// Written only by Initialize and Shutdown, which run while no other thread
-// uses the library.
-bool s_initialised = false;
+// The process-wide state, one row per registry in the order it is built.
+// Initialize runs the rows forwards, Shutdown backwards. Every init is
+// guarded, so a second Initialize adds nothing; every shutdown frees once
+// and clears its pointer. Rows without a shutdown fill text maps and sets,
+// which stay filled until the library is unloaded.
+struct StartupTable {
+    struct Row {
+        void (*init)();
+        void (*shutdown)();
+    };
+    static const Row kRows[];
+    static const std::size_t kRowCount;
+};
 
-}  // namespace
+const StartupTable::Row StartupTable::kRows[] = {
+    // Value factories by type code. LinkedRecordsDataType stays unregistered:
+    // "LINK" values are read only through the linked-records answer.
+    {PointDataType::StaticInit, PointDataType::StaticShutdown},
+    {RangeDataType::StaticInit, RangeDataType::StaticShutdown},
+    {LogicalDataType::StaticInit, LogicalDataType::StaticShutdown},
+    {DiscreteDataType::StaticInit, DiscreteDataType::StaticShutdown},
+    {ShortTextDataType::StaticInit, ShortTextDataType::StaticShutdown},
+    {LongTextDataType::StaticInit, LongTextDataType::StaticShutdown},
+    {IntegerDataType::StaticInit, IntegerDataType::StaticShutdown},
+    {DateTimeDataType::StaticInit, DateTimeDataType::StaticShutdown},
+    {HyperlinkDataType::StaticInit, HyperlinkDataType::StaticShutdown},
+    {HyperlinkDataType::HyperlinkDisplay::StaticInit, nullptr},
+    {PictureDataType::StaticInit, PictureDataType::StaticShutdown},
+    {FileDataType::StaticInit, FileDataType::StaticShutdown},
+    {TabularDataType::StaticInit, TabularDataType::StaticShutdown},
+    {FloatFunctionalSeriesDataType::StaticInit, FloatFunctionalSeriesDataType::StaticShutdown},
+    {FloatFunctionalGriddedDataType::StaticInit, FloatFunctionalGriddedDataType::StaticShutdown},
+    {ListDataType::StaticInit, ListDataType::StaticShutdown},
+    {EmptyDataType::StaticInit, EmptyDataType::StaticShutdown},
 
+    // Element-name registries of attribute values, table cells and list items.
+    {AttributeValue::StaticInit, AttributeValue::StaticShutdown},
+    {TabularDataCell::StaticInit, TabularDataCell::StaticShutdown},
+    {ListItem::StaticInit, ListItem::StaticShutdown},
+
+    // Enumeration text maps and sets of the message classes.
+    // {AttributeDetail::StaticInit, nullptr},         joins with the attribute-detail messages
+    {TableFilters::StaticInit, nullptr},
+    // {ParameterDetail::StaticInit, nullptr},         joins with the parameter messages
+    // {GetIntegrationProfiles::StaticInit, nullptr},  joins with the integration-profile messages
+};
+
+const std::size_t StartupTable::kRowCount = sizeof(kRows) / sizeof(kRows[0]);
+
+}  // namespace hvx::internal
+
+// Initialize and Shutdown run while no other thread uses the library.
 namespace hvxtkKXServiceLayer {
 
 void Initialize()
 {
-    // A second call would only make a second set of factories that nothing frees.
-    if (s_initialised)
-        return;
-    s_initialised = true;
-
-    PointDataType::StaticInit();
-    RangeDataType::StaticInit();
-    LogicalDataType::StaticInit();
-    DiscreteDataType::StaticInit();
-    ShortTextDataType::StaticInit();
-    LongTextDataType::StaticInit();
-    IntegerDataType::StaticInit();
-    DateTimeDataType::StaticInit();
-    HyperlinkDataType::StaticInit();
-    HyperlinkDataType::HyperlinkDisplay::StaticInit();
-    PictureDataType::StaticInit();
-    FileDataType::StaticInit();
-    TabularDataType::StaticInit();
-    FloatFunctionalSeriesDataType::StaticInit();
-    FloatFunctionalGriddedDataType::StaticInit();
-    ListDataType::StaticInit();
-    EmptyDataType::StaticInit();
-    // LinkedRecordsDataType stays unregistered: "LINK" values are read only
-    // through the linked-records answer.
-
-    AttributeValue::StaticInit();
-    TabularDataCell::StaticInit();
-    ListItem::s_factory = new ContainedDataValueFactory();
-    ListItem::RegisterTypes();
-
-    // AttributeDetail::StaticInit() joins here once that message class exists.
-    TableFilters::StaticInit();
-    // ParameterDetail::StaticInit() and GetIntegrationProfiles::StaticInit()
-    // follow once those message classes exist.
+    using hvx::internal::StartupTable;
+    for (std::size_t i = 0; i < StartupTable::kRowCount; ++i)
+        StartupTable::kRows[i].init();
 }
 
 void Shutdown()
 {
-    if (!s_initialised)
-        return;
-    s_initialised = false;
-
-    delete ListItem::s_factory;
-    ListItem::s_factory = nullptr;
-    TabularDataCell::StaticShutdown();
-    AttributeValue::StaticShutdown();
-
-    EmptyDataType::StaticShutdown();
-    ListDataType::StaticShutdown();
-    FloatFunctionalGriddedDataType::StaticShutdown();
-    FloatFunctionalSeriesDataType::StaticShutdown();
-    TabularDataType::StaticShutdown();
-    FileDataType::StaticShutdown();
-    PictureDataType::StaticShutdown();
-    HyperlinkDataType::StaticShutdown();
-    DateTimeDataType::StaticShutdown();
-    IntegerDataType::StaticShutdown();
-    LongTextDataType::StaticShutdown();
-    ShortTextDataType::StaticShutdown();
-    DiscreteDataType::StaticShutdown();
-    LogicalDataType::StaticShutdown();
-    RangeDataType::StaticShutdown();
-    PointDataType::StaticShutdown();
+    using hvx::internal::StartupTable;
+    for (std::size_t i = StartupTable::kRowCount; i-- > 0;) {
+        if (StartupTable::kRows[i].shutdown)
+            StartupTable::kRows[i].shutdown();
+    }
 }
 
 }  // namespace hvxtkKXServiceLayer

@@ -10,8 +10,9 @@ namespace hvxtkKXServiceLayer {
 // call without Shutdown in between does nothing.
 HVXSL_API void Initialize();
 
-// Frees what Initialize made and resets the pointers; a second call, or one
-// without Initialize, does nothing.
+// Frees the factories and element-name registries and resets their
+// pointers; the text maps stay filled. A second call finds only null pointers
+// and frees nothing, and Initialize may run again afterwards.
 HVXSL_API void Shutdown();
 
 }  // namespace hvxtkKXServiceLayer

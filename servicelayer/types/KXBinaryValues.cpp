@@ -1,5 +1,6 @@
 #include "KXBinaryValues.h"
 
+#include "KXValueRegistration.h"
 #include "hvxCryptoDigest.h"
 #include "hvxMessage.h"
 
@@ -20,7 +21,7 @@ BinaryDataType::BinaryDataType(const XmlNode<char>* node)
 void BinaryDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     // The address is the server's to give, never sent back.
-    MessageWriter(element).Always("hbt:data", m_data).Always("hbt:contentType", m_contentType);
+    MessageWriter(element).Text("hbt:data", m_data).Text("hbt:contentType", m_contentType);
 }
 
 BinaryDataType& BinaryDataType::operator=(const BinaryDataType& other)
@@ -71,7 +72,7 @@ SmartPtr<FileDataType> FileDataType::CreateOne(const XmlNode<char>* node)
 void FileDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     BinaryDataType::CreateXMLNode(element);
-    MessageWriter(element).Always("hbt:fileName", m_fileName).Always("hbt:description", m_description);
+    MessageWriter(element).Text("hbt:fileName", m_fileName).Text("hbt:description", m_description);
 }
 
 std::string FileDataType::GetNodeName() const { return "FileDataValue"; }
@@ -90,17 +91,9 @@ void FileDataType::SetFileName(const std::string& fileName) { m_fileName = fileN
 std::string FileDataType::GetDescription() const { return m_description; }
 void FileDataType::SetDescription(const std::string& description) { m_description = description; }
 
-void FileDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<FileDataType>(AttributeTypes::FILE_TYPE_STRING.c_str());
-}
+void FileDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::FILE_TYPE_STRING); }
 
-void FileDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void FileDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- PictureDataType
 
@@ -125,14 +118,6 @@ PictureDataType& PictureDataType::operator=(const PictureDataType& other)
     return *this;
 }
 
-void PictureDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<PictureDataType>(AttributeTypes::PICTURE_TYPE_STRING.c_str());
-}
+void PictureDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::PICTURE_TYPE_STRING); }
 
-void PictureDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void PictureDataType::StaticShutdown() { StopRegistry(s_factory); }

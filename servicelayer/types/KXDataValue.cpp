@@ -1,6 +1,6 @@
 #include "KXDataValue.h"
-#include "KXContainedTypes.h"
 
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 // ---- AttributeTypes
@@ -40,13 +40,10 @@ bool IDataValue::IsDataVersionAvailable() const { return m_dataVersionAvailable;
 
 void IDataValue::LoadCommonAttributes(const XmlNode<char>* element)
 {
-    MessageReader r(element);
-    r.AttrBool("isNotApplicable", &m_notApplicable);
-    if (r && XMLUtilites::GetAttr("dataVersionNumber", element)) {
-        m_dataVersionAvailable = true;
-        r.AttrInt("dataVersionNumber", &m_dataVersionNumber);
-    }
-    r.AttrBool("isFallback", &m_fallback);
+    MessageReader(element)
+        .AttrBool("isNotApplicable", &m_notApplicable)
+        .AttrOptional("dataVersionNumber", &m_dataVersionNumber, &m_dataVersionAvailable)
+        .AttrBool("isFallback", &m_fallback);
 }
 
 IDataValue& IDataValue::operator=(const IDataValue& other)
@@ -139,35 +136,46 @@ void AttributeValue::SetDataValue(IDataValue* value) { m_dataValue = SmartPtr<ID
 // Without a value nothing marks the attribute not applicable.
 bool AttributeValue::IsApplicable() const { return m_dataValue ? m_dataValue->IsApplicable() : true; }
 
-void AttributeValue::StaticInit()
-{
-    s_factory = new ContainedDataValueFactory();
-    RegisterTypes();
-}
+void AttributeValue::StaticInit() { StartContainedTypes(s_factory, RegisterTypes); }
 
-void AttributeValue::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void AttributeValue::StaticShutdown() { StopRegistry(s_factory); }
 
-void AttributeValue::RegisterTypes()
+void AttributeValue::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::attributeValue); }
+
+// ---- element names of the three registries
+
+namespace {
+
+// An answer attribute never holds a list, empty or linked-records value; a
+// cell never a tabular, functional or linked-records value; a list item none
+// of these five kinds.
+const ValueElementRow kValueElements[] = {
+    {AttributeTypes::INTEGER_TYPE_STRING, "IntegerDataValue", "Integer", "Integer"},
+    {AttributeTypes::RANGE_TYPE_STRING, "RangeDataValue", "Range", "Range"},
+    {AttributeTypes::POINT_TYPE_STRING, "PointDataValue", "Point", "Point"},
+    {AttributeTypes::TABULAR_TYPE_STRING, "TabularDataValue", nullptr, nullptr},
+    {AttributeTypes::LOGICAL_TYPE_STRING, "LogicalDataValue", "Logical", "Logical"},
+    {AttributeTypes::SHORT_TEXT_TYPE_STRING, "ShortTextDataValue", "ShortText", "ShortText"},
+    {AttributeTypes::LONG_TEXT_TYPE_STRING, "LongTextDataValue", "LongText", "LongText"},
+    {AttributeTypes::HYPERLINK_TYPE_STRING, "HyperlinkDataValue", "Hyperlink", "Hyperlink"},
+    {AttributeTypes::DISCRETE_TYPE_STRING, "DiscreteDataValue", "Discrete", "Discrete"},
+    {AttributeTypes::DATE_TIME_TYPE_STRING, "DateDataValue", "Date", "Date"},
+    {AttributeTypes::FILE_TYPE_STRING, "FileDataValue", "File", "File"},
+    {AttributeTypes::PICTURE_TYPE_STRING, "PictureDataValue", "Picture", "Picture"},
+    {AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING, "FloatFunctionalSeriesDataValue", nullptr, nullptr},
+    {AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING, "FloatFunctionalGriddedDataValue", nullptr, nullptr},
+    {AttributeTypes::LIST_TYPE_STRING, nullptr, "List", nullptr},
+    {AttributeTypes::EMPTY_TYPE_STRING, nullptr, "Empty", nullptr},
+};
+
+}  // namespace
+
+void RegisterValueElements(ContainedDataValueFactory* registry, const char* ValueElementRow::*column)
 {
-    static const ContainedTypeRow kValueElements[] = {
-        {"IntegerDataValue", AttributeTypes::INTEGER_TYPE_STRING},
-        {"RangeDataValue", AttributeTypes::RANGE_TYPE_STRING},
-        {"PointDataValue", AttributeTypes::POINT_TYPE_STRING},
-        {"TabularDataValue", AttributeTypes::TABULAR_TYPE_STRING},
-        {"LogicalDataValue", AttributeTypes::LOGICAL_TYPE_STRING},
-        {"ShortTextDataValue", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-        {"LongTextDataValue", AttributeTypes::LONG_TEXT_TYPE_STRING},
-        {"HyperlinkDataValue", AttributeTypes::HYPERLINK_TYPE_STRING},
-        {"DiscreteDataValue", AttributeTypes::DISCRETE_TYPE_STRING},
-        {"DateDataValue", AttributeTypes::DATE_TIME_TYPE_STRING},
-        {"FileDataValue", AttributeTypes::FILE_TYPE_STRING},
-        {"PictureDataValue", AttributeTypes::PICTURE_TYPE_STRING},
-        {"FloatFunctionalSeriesDataValue", AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING},
-        {"FloatFunctionalGriddedDataValue", AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING},
-    };
-    RegisterContainedTypes(s_factory, kValueElements);
+    if (!registry)
+        return;
+    for (const ValueElementRow& row : kValueElements) {
+        if (const char* name = row.*column)
+            registry->RegisterType(name, row.type);
+    }
 }

@@ -41,7 +41,7 @@ KXEntityReference::KXEntityReference(const XmlNode<char>* node)
 
 void KXEntityReference::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter(element).Always("hbt:dbKey", m_dbKey);
+    MessageWriter(element).Text("hbt:dbKey", m_dbKey);
 }
 
 KXEntityReference& KXEntityReference::operator=(const KXEntityReference& other)
@@ -106,8 +106,8 @@ void RecordReference::CreateXMLNode(XmlNode<char>* element) const
     KXEntityReference::CreateXMLNode(element);
     MessageWriter w(element);
     if (m_identity != 0)
-        w.Child("hbt:identity").Always("hbt:recordHistoryIdentity", m_identity);
-    w.IfNotEmpty("hbt:recordGUID", m_recordGUID).IfNotEmpty("hbt:recordHistoryGUID", m_historyGUID);
+        w.Child("hbt:identity").Int("hbt:recordHistoryIdentity", m_identity);
+    w.TextIfAny("hbt:recordGUID", m_recordGUID).TextIfAny("hbt:recordHistoryGUID", m_historyGUID);
 }
 
 int RecordReference::GetIdentity() const { return m_identity; }
@@ -153,18 +153,18 @@ void AttributeReference::CreateXMLNode(XmlNode<char>* element) const
     MessageWriter w(element);
     if (m_pseudo) {
         // A pseudo-attribute belongs to every record: no database key.
-        w.Child("hbt:name").AttrFlag("hbt:isStandard", m_isStandardName).Always("hbt:pseudo", m_name);
+        w.Child("hbt:name").AttrBool("hbt:isStandard", m_isStandardName).Text("hbt:pseudo", m_name);
         return;
     }
     KXEntityReference::CreateXMLNode(element);
     if (m_attributeID != 0) {
-        w.Always("hbt:attributeIdentity", m_attributeID);
+        w.Int("hbt:attributeIdentity", m_attributeID);
     } else if (!m_name.empty()) {
         MessageWriter name = w.Child("hbt:name");
-        name.AttrFlag("hbt:isStandard", m_isStandardName);
+        name.AttrBool("hbt:isStandard", m_isStandardName);
         if (!m_isStandardName)
-            name.IfSet("hbt:table", m_partialTableReference);
-        name.Always("hbt:attributeName", m_name);
+            name.Object("hbt:table", m_partialTableReference);
+        name.Text("hbt:attributeName", m_name);
     }
 }
 
@@ -236,10 +236,10 @@ void SubsetReference::CreateXMLNode(XmlNode<char>* element) const
     KXEntityReference::CreateXMLNode(element);
     MessageWriter w(element);
     if (m_subsetIdentity != 0) {
-        w.Always("hbt:subsetIdentity", m_subsetIdentity);
+        w.Int("hbt:subsetIdentity", m_subsetIdentity);
         return;
     }
-    w.Child("hbt:name").IfSet("hbt:table", m_partialTableReference).Always("hbt:subsetName", m_name);
+    w.Child("hbt:name").Object("hbt:table", m_partialTableReference).Text("hbt:subsetName", m_name);
 }
 
 std::string SubsetReference::GetName() const { return m_name; }
@@ -284,10 +284,10 @@ void LayoutReference::CreateXMLNode(XmlNode<char>* element) const
     KXEntityReference::CreateXMLNode(element);
     MessageWriter w(element);
     if (m_layoutIdentity != 0) {
-        w.Always("hbt:layoutIdentity", m_layoutIdentity);
+        w.Int("hbt:layoutIdentity", m_layoutIdentity);
         return;
     }
-    w.Child("hbt:name").IfSet("hbt:table", m_partialTableReference).Always("hbt:layoutName", m_name);
+    w.Child("hbt:name").Object("hbt:table", m_partialTableReference).Text("hbt:layoutName", m_name);
 }
 
 std::string LayoutReference::GetName() const { return m_name; }
@@ -340,14 +340,15 @@ void RecordLinkGroupReference::CreateXMLNode(XmlNode<char>* element) const
     MessageWriter w(element);
     if (m_recordLinkGroupIdentity != 0) {
         w.Child("hbt:recordLinkGroupIdentity", m_recordLinkGroupIdentity)
-            .Attr("hbt:recordLinkGroupType", RecordLinkGroupTypes::RecordLinkGroupType_ToString(m_recordLinkGroupType));
+            .AttrEnum("hbt:recordLinkGroupType", m_recordLinkGroupType,
+                      RecordLinkGroupTypes::RecordLinkGroupType_ToString);
         return;
     }
     MessageWriter name = w.Child("hbt:name");
     if (!m_isStandard)
-        name.IfSet("hbt:table", m_partialTableReference);
+        name.Object("hbt:table", m_partialTableReference);
     // Here the standard flag sits on the name element, not on "hbt:name".
-    name.Child("hbt:recordLinkGroupName", m_name).AttrFlag("hbt:isStandard", m_isStandard);
+    name.Child("hbt:recordLinkGroupName", m_name).AttrBool("hbt:isStandard", m_isStandard);
 }
 
 std::string RecordLinkGroupReference::GetName() const { return m_name; }
@@ -404,9 +405,9 @@ void ParameterReference::CreateXMLNode(XmlNode<char>* element) const
     KXEntityReference::CreateXMLNode(element);
     MessageWriter w(element);
     if (m_ID != 0)
-        w.Always("hbt:parameterIdentity", m_ID);
+        w.Int("hbt:parameterIdentity", m_ID);
     else
-        w.IfNotEmpty("hbt:name", m_name);
+        w.TextIfAny("hbt:name", m_name);
 }
 
 std::string ParameterReference::GetName() const { return m_name; }

@@ -33,14 +33,10 @@ void RecordFilter::CreateXMLNode(XmlNode<char>* element) const
     const bool profileGiven = !m_profile.empty();
     const bool subsetsGiven = !m_subsets.empty();
     if (profileGiven && !subsetsGiven) {
-        w.Child("hbt:Profile").Always("hbt:Key", m_profile);
+        w.Child("hbt:Profile").Text("hbt:Key", m_profile);
     } else if (subsetsGiven && !profileGiven) {
-        MessageWriter references = w.Child("hbt:subsetReferences");
-        for (const SmartPtr<SubsetReference>& subset : m_subsets) {
-            // A null entry put in through AccessSubsets or SetSubsets is skipped.
-            if (subset)
-                references.IfSet("hbt:subset", subset);
-        }
+        // A null entry put in through AccessSubsets or SetSubsets writes no item.
+        w.List("hbt:subsetReferences", "hbt:subset", m_subsets);
     }
 }
 

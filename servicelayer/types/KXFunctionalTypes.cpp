@@ -1,6 +1,6 @@
 #include "KXFunctionalTypes.h"
 
-#include "KXContainerWriting.h"
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 TypedDataValueFactory<FloatFunctionalSeriesDataType>* FloatFunctionalSeriesDataType::s_factory = nullptr;
@@ -24,8 +24,8 @@ FloatFunctionalDataType::FloatFunctionalDataType(const XmlNode<char>* node)
 void FloatFunctionalDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
-    WriteContainerAlways(w, "hbt:Parameters", m_parameters);
-    WriteContainerAlways(w, "hbt:Unit", m_unitInformation);
+    w.ObjectAlways("hbt:Parameters", m_parameters);
+    w.ObjectAlways("hbt:Unit", m_unitInformation);
 }
 
 FloatFunctionalDataType& FloatFunctionalDataType::operator=(const FloatFunctionalDataType& other)
@@ -63,8 +63,8 @@ void FloatFunctionalSeriesDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     FloatFunctionalDataType::CreateXMLNode(element);
     MessageWriter w(element);
-    w.Attr("hbt:isNotApplicable", "false");
-    WriteContainerAlways(w, "hbt:Graph", m_graph);
+    w.AttrText("hbt:isNotApplicable", "false");
+    w.ObjectAlways("hbt:Graph", m_graph);
 }
 
 std::string FloatFunctionalSeriesDataType::GetNodeName() const { return "FloatFunctionalSeriesDataValue"; }
@@ -85,16 +85,10 @@ void FloatFunctionalSeriesDataType::SetGraph(const SmartPtr<FloatFunctionalSerie
 
 void FloatFunctionalSeriesDataType::StaticInit()
 {
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<FloatFunctionalSeriesDataType>(
-            AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING.c_str());
+    StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_SERIES_TYPE_STRING);
 }
 
-void FloatFunctionalSeriesDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void FloatFunctionalSeriesDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- FloatFunctionalGriddedDataType
 
@@ -104,9 +98,10 @@ FloatFunctionalGriddedDataType::~FloatFunctionalGriddedDataType() = default;
 FloatFunctionalGriddedDataType::FloatFunctionalGriddedDataType(const XmlNode<char>* node)
     : FloatFunctionalDataType(node)
 {
-    MessageReader(node).Object("Values", &m_values).Object("DefaultXAxisParameter", &m_defaultXAxisParameter);
-    if (const XmlAttribute<char>* decoration = node ? XMLUtilites::GetAttr("decoration", node) : nullptr)
-        m_decoration = GraphDecoration::FromString(XmlText(decoration));
+    MessageReader(node)
+        .Object("Values", &m_values)
+        .Object("DefaultXAxisParameter", &m_defaultXAxisParameter)
+        .AttrEnum("decoration", &m_decoration, GraphDecoration::FromString);
 }
 
 SmartPtr<FloatFunctionalGriddedDataType> FloatFunctionalGriddedDataType::CreateOne(const XmlNode<char>* node)
@@ -118,10 +113,10 @@ void FloatFunctionalGriddedDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     FloatFunctionalDataType::CreateXMLNode(element);
     MessageWriter w(element);
-    w.Attr("hbt:isNotApplicable", "false");
-    WriteContainerAlways(w, "hbt:Values", m_values);
-    w.IfSet("hbt:DefaultXAxisParameter", m_defaultXAxisParameter)
-        .Attr("hbt:decoration", GraphDecoration::ToString(m_decoration));
+    w.AttrText("hbt:isNotApplicable", "false");
+    w.ObjectAlways("hbt:Values", m_values);
+    w.Object("hbt:DefaultXAxisParameter", m_defaultXAxisParameter)
+        .AttrEnum("hbt:decoration", m_decoration, GraphDecoration::ToString);
 }
 
 std::string FloatFunctionalGriddedDataType::GetNodeName() const { return "FloatFunctionalGriddedDataValue"; }
@@ -154,13 +149,7 @@ void FloatFunctionalGriddedDataType::SetDecoration(GraphDecoration::eOptions dec
 
 void FloatFunctionalGriddedDataType::StaticInit()
 {
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<FloatFunctionalGriddedDataType>(
-            AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING.c_str());
+    StartTypedFactory(s_factory, AttributeTypes::FLOAT_FUNCTIONAL_GRIDDED_TYPE_STRING);
 }
 
-void FloatFunctionalGriddedDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void FloatFunctionalGriddedDataType::StaticShutdown() { StopRegistry(s_factory); }

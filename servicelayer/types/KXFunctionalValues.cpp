@@ -1,6 +1,5 @@
 #include "KXFunctionalValues.h"
 
-#include "KXContainerWriting.h"
 #include "hvxMessage.h"
 
 namespace {
@@ -24,8 +23,8 @@ FloatFunctionalValue::FloatFunctionalValue(const XmlNode<char>* node) : m_constr
 void FloatFunctionalValue::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
-    WriteContainerAlways(w, "hbt:Constraints", m_constraints);
-    w.Flag("hbt:Estimated", m_estimated);
+    w.ObjectAlways("hbt:Constraints", m_constraints);
+    w.Bool("hbt:Estimated", m_estimated);
 }
 
 FloatFunctionalValue& FloatFunctionalValue::operator=(const FloatFunctionalValue& other)
@@ -61,7 +60,7 @@ std::string FloatFunctionalPointValue::GetNodeType() const { return kPointNodeTy
 void FloatFunctionalPointValue::CreateXMLNode(XmlNode<char>* element) const
 {
     FloatFunctionalValue::CreateXMLNode(element);
-    MessageWriter(element).Always("hbt:Value", m_value);
+    MessageWriter(element).Double("hbt:Value", m_value);
 }
 
 FloatFunctionalPointValue& FloatFunctionalPointValue::operator=(const FloatFunctionalPointValue& other)
@@ -95,7 +94,7 @@ std::string FloatFunctionalRangeValue::GetNodeType() const { return kRangeNodeTy
 void FloatFunctionalRangeValue::CreateXMLNode(XmlNode<char>* element) const
 {
     FloatFunctionalValue::CreateXMLNode(element);
-    MessageWriter(element).Always("hbt:Low", m_lowValue).Always("hbt:High", m_highValue);
+    MessageWriter(element).Double("hbt:Low", m_lowValue).Double("hbt:High", m_highValue);
 }
 
 FloatFunctionalRangeValue& FloatFunctionalRangeValue::operator=(const FloatFunctionalRangeValue& other)
@@ -118,21 +117,16 @@ FloatFunctionalValues::~FloatFunctionalValues() = default;
 
 FloatFunctionalValues::FloatFunctionalValues(const XmlNode<char>* node)
 {
-    if (!node)
-        return;
-    std::vector<const XmlNode<char>*> items;
-    XMLUtilites::GetNodes("Value", node, items);
-    for (const XmlNode<char>* item : items) {
-        const XmlAttribute<char>* typeAttribute = XMLUtilites::GetAttr("type", item);
-        if (!typeAttribute)
-            continue;
-        // Any prefix is accepted: the type is found by substring.
-        const std::string type = XmlText(typeAttribute);
+    MessageReader(node).ForEach("Value", [this](const MessageReader& item) {
+        // Any prefix is accepted: the type is found by substring. A value
+        // without a type holds neither name and is skipped.
+        std::string type;
+        item.AttrText("type", &type);
         if (type.find(kPointNodeType) != std::string::npos)
-            m_values.push_back(FloatFunctionalPointValue::CreateOne(item));
+            m_values.push_back(FloatFunctionalPointValue::CreateOne(item.Node()));
         else if (type.find(kRangeNodeType) != std::string::npos)
-            m_values.push_back(FloatFunctionalRangeValue::CreateOne(item));
-    }
+            m_values.push_back(FloatFunctionalRangeValue::CreateOne(item.Node()));
+    });
 }
 
 SmartPtr<FloatFunctionalValues> FloatFunctionalValues::CreateOne(const XmlNode<char>* node)
@@ -148,7 +142,7 @@ void FloatFunctionalValues::CreateXMLNode(XmlNode<char>* element) const
             continue;
         MessageWriter item = w.Child("hbt:Value");
         value->CreateXMLNode(item.Element());
-        item.Attr("xsi:type", "hbt:" + value->GetNodeType());
+        item.AttrText("xsi:type", "hbt:" + value->GetNodeType());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "KXGraphs.h"
 
-#include "KXContainerWriting.h"
 #include "hvxMessage.h"
 
 namespace {
@@ -41,7 +40,7 @@ SmartPtr<Constraint> Constraint::CreateOne(const XmlNode<char>* node) { return M
 void Constraint::CreateXMLNode(XmlNode<char>* element) const
 {
     ParameterReferenceAndValue::CreateXMLNode(element);
-    MessageWriter(element).IfNotEmpty("hbt:Label", m_label);
+    MessageWriter(element).TextIfAny("hbt:Label", m_label);
 }
 
 Constraint& Constraint::operator=(const Constraint& other)
@@ -71,11 +70,7 @@ SmartPtr<Constraints> Constraints::CreateOne(const XmlNode<char>* node)
 
 void Constraints::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    for (const SmartPtr<Constraint>& constraint : m_constraints) {
-        if (constraint)
-            constraint->CreateXMLNode(w.Child("hbt:Constraint").Element());
-    }
+    MessageWriter(element).Items("hbt:Constraint", m_constraints);
 }
 
 Constraints& Constraints::operator=(const Constraints& other)
@@ -99,10 +94,11 @@ Series::~Series() = default;
 
 Series::Series(const XmlNode<char>* node) : m_constraints(new Constraints()), m_xyPoints(new XYData())
 {
-    MessageReader(node).Object("Constraints", &m_constraints).Object("XYPoints", &m_xyPoints);
     // Without the attribute the series keeps its default, Markers.
-    if (const XmlAttribute<char>* decoration = node ? XMLUtilites::GetAttr("decoration", node) : nullptr)
-        m_decoration = GraphDecoration::FromString(XmlText(decoration));
+    MessageReader(node)
+        .Object("Constraints", &m_constraints)
+        .Object("XYPoints", &m_xyPoints)
+        .AttrEnum("decoration", &m_decoration, GraphDecoration::FromString);
 }
 
 SmartPtr<Series> Series::CreateOne(const XmlNode<char>* node) { return MessageFactory::CreateOne<Series>(node); }
@@ -110,9 +106,9 @@ SmartPtr<Series> Series::CreateOne(const XmlNode<char>* node) { return MessageFa
 void Series::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
-    WriteContainerAlways(w, "hbt:Constraints", m_constraints);
-    WriteContainerAlways(w, "hbt:XYPoints", m_xyPoints);
-    w.Attr("hbt:decoration", GraphDecoration::ToString(m_decoration));
+    w.ObjectAlways("hbt:Constraints", m_constraints);
+    w.ObjectAlways("hbt:XYPoints", m_xyPoints);
+    w.AttrEnum("hbt:decoration", m_decoration, GraphDecoration::ToString);
 }
 
 Series& Series::operator=(const Series& other)
@@ -150,12 +146,10 @@ SmartPtr<FloatFunctionalGraph> FloatFunctionalGraph::CreateOne(const XmlNode<cha
 
 void FloatFunctionalGraph::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.AttrFlag("hbt:HideGraph", m_hideGraph).AttrFlag("hbt:LogarithmicYAxis", m_logarithmicYAxis);
-    for (const SmartPtr<Series>& series : m_series) {
-        if (series)
-            series->CreateXMLNode(w.Child("hbt:Series").Element());
-    }
+    MessageWriter(element)
+        .AttrBool("hbt:HideGraph", m_hideGraph)
+        .AttrBool("hbt:LogarithmicYAxis", m_logarithmicYAxis)
+        .Items("hbt:Series", m_series);
 }
 
 FloatFunctionalGraph& FloatFunctionalGraph::operator=(const FloatFunctionalGraph& other)
@@ -198,7 +192,7 @@ SmartPtr<FloatFunctionalSeriesGraph> FloatFunctionalSeriesGraph::CreateOne(const
 void FloatFunctionalSeriesGraph::CreateXMLNode(XmlNode<char>* element) const
 {
     FloatFunctionalGraph::CreateXMLNode(element);
-    WriteContainerAlways(MessageWriter(element), "hbt:XAxisParameter", m_xAxisParameter);
+    MessageWriter(element).ObjectAlways("hbt:XAxisParameter", m_xAxisParameter);
 }
 
 FloatFunctionalSeriesGraph& FloatFunctionalSeriesGraph::operator=(const FloatFunctionalSeriesGraph& other)

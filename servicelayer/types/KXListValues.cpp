@@ -1,31 +1,12 @@
 #include "KXListValues.h"
-#include "KXContainedTypes.h"
 
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 ContainedDataValueFactory* ListItem::s_factory = nullptr;
 TypedDataValueFactory<ListDataType>* ListDataType::s_factory = nullptr;
 TypedDataValueFactory<EmptyDataType>* EmptyDataType::s_factory = nullptr;
 TypedDataValueFactory<LinkedRecordsDataType>* LinkedRecordsDataType::s_factory = nullptr;
-
-namespace {
-
-// Element names of list items, in registration order.
-const ContainedTypeRow kListItemTypes[] = {
-    {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
-    {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-    {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
-    {"Range", AttributeTypes::RANGE_TYPE_STRING},
-    {"Point", AttributeTypes::POINT_TYPE_STRING},
-    {"LongText", AttributeTypes::LONG_TEXT_TYPE_STRING},
-    {"Hyperlink", AttributeTypes::HYPERLINK_TYPE_STRING},
-    {"Discrete", AttributeTypes::DISCRETE_TYPE_STRING},
-    {"Date", AttributeTypes::DATE_TIME_TYPE_STRING},
-    {"File", AttributeTypes::FILE_TYPE_STRING},
-    {"Picture", AttributeTypes::PICTURE_TYPE_STRING},
-};
-
-}  // namespace
 
 // ---- ListItem
 
@@ -51,10 +32,9 @@ void ListItem::SetDataValue(const SmartPtr<IDataValue>& value) { m_value = value
 int ListItem::GetSourceRecordHistoryId() const { return m_sourceRecordHistoryId; }
 void ListItem::SetSourceRecordHistoryId(int sourceRecordHistoryId) { m_sourceRecordHistoryId = sourceRecordHistoryId; }
 
-void ListItem::RegisterTypes()
-{
-    RegisterContainedTypes(s_factory, kListItemTypes);
-}
+void ListItem::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::listItem); }
+void ListItem::StaticInit() { StartContainedTypes(s_factory, RegisterTypes); }
+void ListItem::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- ListDataType
 
@@ -64,12 +44,7 @@ ListDataType::~ListDataType() = default;
 ListDataType::ListDataType(const XmlNode<char>* node)
 {
     // The common value attributes are not read for lists.
-    if (!node)
-        return;
-    std::vector<const XmlNode<char>*> items;
-    XMLUtilites::GetNodes("listItem", node, items);
-    for (const XmlNode<char>* item : items)
-        m_items.emplace_back(item);
+    MessageReader(node).Items("listItem", &m_items);
 }
 
 SmartPtr<ListDataType> ListDataType::CreateOne(const XmlNode<char>* node)
@@ -98,17 +73,9 @@ ListDataType& ListDataType::operator=(ListDataType&& other)
 std::vector<ListItem>& ListDataType::GetItems() { return m_items; }
 void ListDataType::PushItem(const ListItem& item) { m_items.push_back(item); }
 
-void ListDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<ListDataType>(AttributeTypes::LIST_TYPE_STRING.c_str());
-}
+void ListDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::LIST_TYPE_STRING); }
 
-void ListDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void ListDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- EmptyDataType
 
@@ -123,17 +90,9 @@ std::string EmptyDataType::GetTypeString() const { return AttributeTypes::EMPTY_
 
 EmptyDataType& EmptyDataType::operator=(const EmptyDataType&) { return *this; }
 
-void EmptyDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<EmptyDataType>(AttributeTypes::EMPTY_TYPE_STRING.c_str());
-}
+void EmptyDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::EMPTY_TYPE_STRING); }
 
-void EmptyDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void EmptyDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- LinkedRecordsDataType
 
@@ -170,14 +129,6 @@ void LinkedRecordsDataType::SetRecordLinkGroups(const std::vector<SmartPtr<Recor
     m_recordLinkGroups = recordLinkGroups;
 }
 
-void LinkedRecordsDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<LinkedRecordsDataType>(AttributeTypes::LINK_TYPE_STRING.c_str());
-}
+void LinkedRecordsDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::LINK_TYPE_STRING); }
 
-void LinkedRecordsDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void LinkedRecordsDataType::StaticShutdown() { StopRegistry(s_factory); }

@@ -8,7 +8,10 @@
 #include "SmartPtr.h"
 #include "hvxSLExport.h"
 #include "hvxXmlDocument.h"
-#include "hvxtkKXServiceLayer.h"
+
+namespace hvx::internal {
+struct StartupTable;
+}
 
 // One item of a list value: a typed value and the history identity of the
 // record it came from. A plain value, copied with its value shared.
@@ -30,8 +33,10 @@ public:
     static void RegisterTypes();
 
 private:
-    friend void hvxtkKXServiceLayer::Initialize();
-    friend void hvxtkKXServiceLayer::Shutdown();
+    // The item registry belongs to the library's start-up alone.
+    friend struct hvx::internal::StartupTable;
+    static void StaticInit();
+    static void StaticShutdown();
 
     SmartPtr<IDataValue> m_value;
     int m_sourceRecordHistoryId = 0;

@@ -1,6 +1,6 @@
 #include "KXLogicalValues.h"
 
-#include "KXValueText.h"
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 // ---- LogicalDataType
@@ -16,7 +16,9 @@ LogicalDataType::LogicalDataType(const XmlNode<char>* node)
         return;
     LoadCommonAttributes(node);
     // Read also when the value is marked not applicable: an empty text throws.
-    m_value = ConvertTo<bool, std::string>(ReadOwnText(node));
+    std::string text;
+    MessageReader(node).OwnText(&text);
+    m_value = ConvertTo<bool, std::string>(text);
 }
 
 SmartPtr<LogicalDataType> LogicalDataType::CreateOne(const XmlNode<char>* node)
@@ -26,7 +28,7 @@ SmartPtr<LogicalDataType> LogicalDataType::CreateOne(const XmlNode<char>* node)
 
 void LogicalDataType::CreateXMLNode(XmlNode<char>* element) const
 {
-    WriteOwnText(MessageWriter(element), m_value ? "true" : "false");
+    MessageWriter(element).OwnText(m_value ? "true" : "false");
 }
 
 std::string LogicalDataType::GetNodeName() const { return "LogicalDataValue"; }
@@ -42,16 +44,9 @@ LogicalDataType& LogicalDataType::operator=(const LogicalDataType& other)
 bool LogicalDataType::GetValue() const { return m_value; }
 void LogicalDataType::SetValue(bool value) { m_value = value; }
 
-void LogicalDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<LogicalDataType>(AttributeTypes::LOGICAL_TYPE_STRING.c_str());
-}
+void LogicalDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::LOGICAL_TYPE_STRING); }
 
-void LogicalDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void LogicalDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- DiscreteValue
 
@@ -62,8 +57,7 @@ DiscreteValue::DiscreteValue(const XmlNode<char>* node)
 {
     if (!node)
         return;
-    m_value = ReadOwnText(node);
-    MessageReader(node).AttrInt("order", &m_order);
+    MessageReader(node).OwnText(&m_value).AttrInt("order", &m_order);
 }
 
 SmartPtr<DiscreteValue> DiscreteValue::CreateOne(const XmlNode<char>* node)
@@ -73,10 +67,7 @@ SmartPtr<DiscreteValue> DiscreteValue::CreateOne(const XmlNode<char>* node)
 
 void DiscreteValue::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    if (w)
-        element->AppendAttribute(XMLUtilites::CreateAttr("hbt:order", m_order, w.Document()));
-    WriteOwnText(w, m_value);
+    MessageWriter(element).AttrInt("hbt:order", m_order).OwnText(m_value);
 }
 
 DiscreteValue& DiscreteValue::operator=(const DiscreteValue& other)
@@ -132,13 +123,6 @@ void DiscreteDataType::AddDiscreteValue(const SmartPtr<DiscreteValue>& value)
         m_discreteValues.push_back(value);
 }
 
-void DiscreteDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<DiscreteDataType>(AttributeTypes::DISCRETE_TYPE_STRING.c_str());
-}
+void DiscreteDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::DISCRETE_TYPE_STRING); }
 
-void DiscreteDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void DiscreteDataType::StaticShutdown() { StopRegistry(s_factory); }

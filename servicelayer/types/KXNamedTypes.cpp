@@ -61,11 +61,7 @@ NamedAttribute& NamedAttribute::operator=(const NamedAttribute& other)
 
 void NamedAttribute::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    MessageWriter attribute = w.Child("hbt:attribute");
-    if (m_attribute)
-        m_attribute->CreateXMLNode(attribute.Element());
-    w.Always("hbt:name", m_name);
+    MessageWriter(element).ObjectAlways("hbt:attribute", m_attribute).Text("hbt:name", m_name);
 }
 
 SmartPtr<AttributeReference> NamedAttribute::GetAttribute() const { return m_attribute; }

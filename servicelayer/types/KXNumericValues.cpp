@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "KXValueText.h"
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 #include "hvxSLFormat.h"
 
@@ -61,7 +61,7 @@ UnittedRealDataType::UnittedRealDataType(const XmlNode<char>* node)
 
 void UnittedRealDataType::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter(element).Flag("hbt:Estimated", m_estimated).Always("hbt:UnitSymbol", m_unitSymbol);
+    MessageWriter(element).Bool("hbt:Estimated", m_estimated).Text("hbt:UnitSymbol", m_unitSymbol);
 }
 
 UnittedRealDataType& UnittedRealDataType::operator=(const UnittedRealDataType& other)
@@ -94,11 +94,7 @@ SmartPtr<PointValueWithParameters> PointValueWithParameters::CreateOne(const Xml
 
 void PointValueWithParameters::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.Always("hbt:Value", m_value);
-    MessageWriter valueParameters = w.Child("hbt:ValueParameters");
-    if (m_valueParameters)
-        m_valueParameters->CreateXMLNode(valueParameters.Element());
+    MessageWriter(element).Double("hbt:Value", m_value).ObjectAlways("hbt:ValueParameters", m_valueParameters);
 }
 
 PointValueWithParameters& PointValueWithParameters::operator=(const PointValueWithParameters& other)
@@ -139,13 +135,11 @@ SmartPtr<PointDataType> PointDataType::CreateOne(const XmlNode<char>* node)
 void PointDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     UnittedRealDataType::CreateXMLNode(element);
-    MessageWriter w(element);
     // Import requests always state the value as applicable.
-    w.Attr("hbt:isNotApplicable", "false");
-    MessageWriter parameters = w.Child("hbt:Parameters");
-    if (m_parameters)
-        m_parameters->CreateXMLNode(parameters.Element());
-    w.Items("hbt:Point", m_points);
+    MessageWriter(element)
+        .AttrText("hbt:isNotApplicable", "false")
+        .ObjectAlways("hbt:Parameters", m_parameters)
+        .Items("hbt:Point", m_points);
 }
 
 std::string PointDataType::GetNodeName() const { return "PointDataValue"; }
@@ -170,16 +164,9 @@ void PointDataType::AddPoint(SmartPtr<PointValueWithParameters> point)
 SmartPtr<Parameters> PointDataType::GetParameters() const { return m_parameters; }
 void PointDataType::SetParameters(const SmartPtr<Parameters>& parameters) { m_parameters = parameters; }
 
-void PointDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<PointDataType>(AttributeTypes::POINT_TYPE_STRING.c_str());
-}
+void PointDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::POINT_TYPE_STRING); }
 
-void PointDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void PointDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- RangeDataType
 
@@ -205,9 +192,9 @@ void RangeDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     UnittedRealDataType::CreateXMLNode(element);
     MessageWriter(element)
-        .Attr("hbt:isNotApplicable", "false")
-        .Always("hbt:LowValue", BoundText(HasLowBound(), m_low))
-        .Always("hbt:HighValue", BoundText(HasHighBound(), m_high));
+        .AttrText("hbt:isNotApplicable", "false")
+        .Text("hbt:LowValue", BoundText(HasLowBound(), m_low))
+        .Text("hbt:HighValue", BoundText(HasHighBound(), m_high));
 }
 
 std::string RangeDataType::GetNodeName() const { return "RangeDataValue"; }
@@ -256,16 +243,9 @@ void RangeDataType::ClearHigh()
     m_rangeType &= ~kHighBound;
 }
 
-void RangeDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<RangeDataType>(AttributeTypes::RANGE_TYPE_STRING.c_str());
-}
+void RangeDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::RANGE_TYPE_STRING); }
 
-void RangeDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void RangeDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- IntegerDataType
 
@@ -280,7 +260,9 @@ IntegerDataType::IntegerDataType(const XmlNode<char>* node)
         return;
     LoadCommonAttributes(node);
     // Read also when the value is marked not applicable: an empty text throws.
-    m_value = std::stoi(ReadOwnText(node));
+    std::string text;
+    MessageReader(node).OwnText(&text);
+    m_value = std::stoi(text);
 }
 
 SmartPtr<IntegerDataType> IntegerDataType::CreateOne(const XmlNode<char>* node)
@@ -292,7 +274,7 @@ void IntegerDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     char buffer[64] = {};
     FormatToFixedBuffer(buffer, "%d", m_value);
-    WriteOwnText(MessageWriter(element), buffer);
+    MessageWriter(element).OwnText(buffer);
 }
 
 std::string IntegerDataType::GetNodeName() const { return "IntegerDataValue"; }
@@ -308,13 +290,6 @@ IntegerDataType& IntegerDataType::operator=(const IntegerDataType& other)
 int IntegerDataType::GetValue() const { return m_value; }
 void IntegerDataType::SetValue(int value) { m_value = value; }
 
-void IntegerDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<IntegerDataType>(AttributeTypes::INTEGER_TYPE_STRING.c_str());
-}
+void IntegerDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::INTEGER_TYPE_STRING); }
 
-void IntegerDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void IntegerDataType::StaticShutdown() { StopRegistry(s_factory); }

@@ -37,9 +37,9 @@ SmartPtr<ParameterInformation> ParameterInformation::CreateOne(const XmlNode<cha
 void ParameterInformation::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter(element)
-        .IfSet("hbt:ParameterReference", m_parameterReference)
-        .IfNotEmpty("hbt:Name", m_name)
-        .IfSet("hbt:Unit", m_unit);
+        .Object("hbt:ParameterReference", m_parameterReference)
+        .TextIfAny("hbt:Name", m_name)
+        .Object("hbt:Unit", m_unit);
 }
 
 ParameterInformation& ParameterInformation::operator=(const ParameterInformation& other)
@@ -122,9 +122,9 @@ void ParameterValue::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
     if (m_type == Numeric)
-        w.Attr("xsi:type", "hbt:NumericParameterValue").Always("hbt:Value", m_numericValue);
+        w.AttrText("xsi:type", "hbt:NumericParameterValue").Double("hbt:Value", m_numericValue);
     else
-        w.Attr("xsi:type", "hbt:DiscreteParameterValue").Always("hbt:Value", m_discreteValue);
+        w.AttrText("xsi:type", "hbt:DiscreteParameterValue").Text("hbt:Value", m_discreteValue);
 }
 
 ParameterValue& ParameterValue::operator=(const ParameterValue& other)
@@ -181,7 +181,7 @@ SmartPtr<ParameterReferenceAndValue> ParameterReferenceAndValue::CreateOne(const
 
 void ParameterReferenceAndValue::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter(element).IfSet("hbt:Parameter", m_parameter).IfSet("hbt:ParameterValue", m_parameterValue);
+    MessageWriter(element).Object("hbt:Parameter", m_parameter).Object("hbt:ParameterValue", m_parameterValue);
 }
 
 ParameterReferenceAndValue& ParameterReferenceAndValue::operator=(const ParameterReferenceAndValue& other)

@@ -7,13 +7,11 @@ RecordLinkGroup::~RecordLinkGroup() = default;
 
 RecordLinkGroup::RecordLinkGroup(const XmlNode<char>* node)
 {
-    MessageReader r(node);
-    r.Text("name", &m_name).List("linkedRecords", "record", &m_linkedRecords);
-    std::vector<std::string> filters;
-    r.TextList("tableFilters", "tableFilter", &filters);
-    for (const std::string& filter : filters)
-        m_tableFilters.push_back(TableFilters::FromString(filter));
-    r.TextList("standardNames", "standardName", &m_standardNames);
+    MessageReader(node)
+        .Text("name", &m_name)
+        .List("linkedRecords", "record", &m_linkedRecords)
+        .EnumList("tableFilters", "tableFilter", &m_tableFilters, TableFilters::FromString)
+        .TextList("standardNames", "standardName", &m_standardNames);
 }
 
 SmartPtr<RecordLinkGroup> RecordLinkGroup::CreateOne(const XmlNode<char>* node)

@@ -52,9 +52,9 @@ PartialTableReference& PartialTableReference::operator=(const PartialTableRefere
 void PartialTableReference::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter(element)
-        .IfNotZero("hbt:tableIdentity", m_tableID)
-        .IfNotEmpty("hbt:tableGUID", m_tableGUID)
-        .IfNotEmpty("hbt:tableName", m_tableName);
+        .IntIfNotZero("hbt:tableIdentity", m_tableID)
+        .TextIfAny("hbt:tableGUID", m_tableGUID)
+        .TextIfAny("hbt:tableName", m_tableName);
 }
 
 int PartialTableReference::GetTableID() const { return m_tableID; }
@@ -89,7 +89,7 @@ TableReference& TableReference::operator=(const TableReference& other)
 void TableReference::CreateXMLNode(XmlNode<char>* element) const
 {
     PartialTableReference::CreateXMLNode(element);
-    MessageWriter(element).Always("hbt:dbKey", m_dbKey);
+    MessageWriter(element).Text("hbt:dbKey", m_dbKey);
 }
 
 std::string TableReference::GetDBKey() const { return m_dbKey; }

@@ -1,38 +1,21 @@
 #include "KXTabularValue.h"
-#include "KXContainedTypes.h"
 
-#include <algorithm>
 #include <stdexcept>
 
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
-
-const std::string TabularColumn::TypeStrings::LOCAL = "Local";
-const std::string TabularColumn::TypeStrings::TARGETATTRIBUTE = "TargetAttribute";
-const std::string TabularColumn::TypeStrings::TARGETRECORD = "TargetRecord";
-const std::string TabularColumn::TypeStrings::TARGETTABULARCOLUMN = "TargetTabularColumn";
-
-ContainedDataValueFactory* TabularDataCell::s_factory = nullptr;
-TypedDataValueFactory<TabularDataType>* TabularDataType::s_factory = nullptr;
 
 namespace {
 
-// Element names of table cells, in registration order.
-const ContainedTypeRow kCellTypes[] = {
-    {"Logical", AttributeTypes::LOGICAL_TYPE_STRING},
-    {"ShortText", AttributeTypes::SHORT_TEXT_TYPE_STRING},
-    {"Integer", AttributeTypes::INTEGER_TYPE_STRING},
-    {"Range", AttributeTypes::RANGE_TYPE_STRING},
-    {"Point", AttributeTypes::POINT_TYPE_STRING},
-    {"LongText", AttributeTypes::LONG_TEXT_TYPE_STRING},
-    {"Hyperlink", AttributeTypes::HYPERLINK_TYPE_STRING},
-    {"Discrete", AttributeTypes::DISCRETE_TYPE_STRING},
-    {"Date", AttributeTypes::DATE_TIME_TYPE_STRING},
-    {"List", AttributeTypes::LIST_TYPE_STRING},
-    {"Picture", AttributeTypes::PICTURE_TYPE_STRING},
-    {"Empty", AttributeTypes::EMPTY_TYPE_STRING},
-    {"File", AttributeTypes::FILE_TYPE_STRING},
+// Column kinds and their texts; any other text is Unknown.
+const EnumText<TabularColumn::eColType> kColumnTypeTexts[] = {
+    {TabularColumn::Local, "Local"},
+    {TabularColumn::TargetAttribute, "TargetAttribute"},
+    {TabularColumn::TargetRecord, "TargetRecord"},
+    {TabularColumn::TargetTabularColumn, "TargetTabularColumn"},
 };
 
+// Element of a row pushed for update, by its change type.
 const EnumText<TabularDataType::eChangeType> kChangeElementNames[] = {
     {TabularDataType::InsertBefore, "hbt:InsertBefore"},
     {TabularDataType::Append, "hbt:Append"},
@@ -41,6 +24,14 @@ const EnumText<TabularDataType::eChangeType> kChangeElementNames[] = {
 };
 
 }  // namespace
+
+const std::string TabularColumn::TypeStrings::LOCAL = EnumToText(kColumnTypeTexts, Local);
+const std::string TabularColumn::TypeStrings::TARGETATTRIBUTE = EnumToText(kColumnTypeTexts, TargetAttribute);
+const std::string TabularColumn::TypeStrings::TARGETRECORD = EnumToText(kColumnTypeTexts, TargetRecord);
+const std::string TabularColumn::TypeStrings::TARGETTABULARCOLUMN = EnumToText(kColumnTypeTexts, TargetTabularColumn);
+
+ContainedDataValueFactory* TabularDataCell::s_factory = nullptr;
+TypedDataValueFactory<TabularDataType>* TabularDataType::s_factory = nullptr;
 
 // ---- TabularColumn
 
@@ -57,9 +48,11 @@ SmartPtr<TabularColumn> TabularColumn::CreateOne(const XmlNode<char>* node)
     if (!node)
         return SmartPtr<TabularColumn>();
     // The column's name is the element's own text.
-    SmartPtr<TabularColumn> column(new TabularColumn(XmlText(node)));
-    if (const XmlAttribute<char>* type = XMLUtilites::GetAttr("columnType", node))
-        column->m_type = ParseType(XmlText(type));
+    MessageReader r(node);
+    std::string name;
+    r.OwnText(&name);
+    SmartPtr<TabularColumn> column(new TabularColumn(name));
+    r.AttrEnum("columnType", &column->m_type, kColumnTypeTexts, Unknown);
     return column;
 }
 
@@ -76,15 +69,7 @@ void TabularColumn::SetType(eColType type) { m_type = type; }
 
 TabularColumn::eColType TabularColumn::ParseType(const std::string& text)
 {
-    if (text == TypeStrings::LOCAL)
-        return Local;
-    if (text == TypeStrings::TARGETATTRIBUTE)
-        return TargetAttribute;
-    if (text == TypeStrings::TARGETRECORD)
-        return TargetRecord;
-    if (text == TypeStrings::TARGETTABULARCOLUMN)
-        return TargetTabularColumn;
-    return Unknown;
+    return EnumFromText(kColumnTypeTexts, text, Unknown);
 }
 
 // ---- TabularDataCell
@@ -122,34 +107,20 @@ void TabularDataCell::CreateXMLNode(XmlNode<char>* element) const
     if (!m_data || !m_column)
         return;
     MessageWriter w(element);
-    w.Attr("hbt:columnName", m_column->GetName());
+    w.AttrText("hbt:columnName", m_column->GetName());
     // "IntegerDataValue" is written as "Integer"; "Empty" stays whole.
     std::string name = m_data->GetNodeName();
     const std::string::size_type cut = name.find("DataValue");
     if (cut != std::string::npos)
         name.resize(cut);
-    MessageWriter value = w.Child(("hbt:" + name).c_str());
-    m_data->CreateXMLNode(value.Element());
+    w.ObjectAlways(("hbt:" + name).c_str(), m_data);
 }
 
-void TabularDataCell::StaticInit()
-{
-    if (s_factory)
-        return;
-    s_factory = new ContainedDataValueFactory();
-    RegisterTypes();
-}
+void TabularDataCell::StaticInit() { StartContainedTypes(s_factory, RegisterTypes); }
 
-void TabularDataCell::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void TabularDataCell::StaticShutdown() { StopRegistry(s_factory); }
 
-void TabularDataCell::RegisterTypes()
-{
-    RegisterContainedTypes(s_factory, kCellTypes);
-}
+void TabularDataCell::RegisterTypes() { RegisterValueElements(s_factory, &ValueElementRow::cell); }
 
 // ---- TabularDataRow
 
@@ -172,24 +143,25 @@ SmartPtr<TabularDataRow> TabularDataRow::CreateOne(const XmlNode<char>* node, Ta
     if (!node)
         return SmartPtr<TabularDataRow>();
     SmartPtr<TabularDataRow> row(new TabularDataRow(table));
-    if (const XmlNode<char>* linked = XMLUtilites::GetNode("LinkedRecords", node)) {
-        ReadChildList(linked, &row->m_linkedRecords, "LinkedRecord");
-        MessageReader(linked).AttrText("linkingValue", &row->m_linkingValue);
-    }
-    if (const XmlNode<char>* cells = XMLUtilites::GetNode("Cells", node)) {
-        std::vector<const XmlNode<char>*> cellElements;
-        XMLUtilites::GetNodes("TabularDataCell", cells, cellElements);
-        // Cells match columns by position; a position without a cell element,
-        // or with a value of no known kind, keeps its empty cell.
-        const size_t count = std::min(row->m_cells.size(), cellElements.size());
-        for (size_t i = 0; i < count; ++i) {
-            const TabularColumn* column = row->m_cells[i] ? row->m_cells[i]->m_column.Get() : nullptr;
-            SmartPtr<TabularDataCell> cell = TabularDataCell::CreateOne(cellElements[i], column);
+    MessageReader r(node);
+    r.Child("LinkedRecords")
+        .Items("LinkedRecord", &row->m_linkedRecords)
+        .AttrText("linkingValue", &row->m_linkingValue);
+    // Cells match columns by position; a position without a cell element, or
+    // with a value of no known kind, keeps its empty cell, and cell elements
+    // beyond the columns are ignored.
+    std::size_t position = 0;
+    r.Child("Cells").ForEach("TabularDataCell", [&row, &position](const MessageReader& element) {
+        if (position < row->m_cells.size()) {
+            SmartPtr<TabularDataCell>& slot = row->m_cells[position];
+            SmartPtr<TabularDataCell> cell =
+                TabularDataCell::CreateOne(element.Node(), slot ? slot->m_column.Get() : nullptr);
             if (cell)
-                row->m_cells[i] = cell;
+                slot = cell;
         }
-    }
-    MessageReader(node).AttrInt("identity", &row->m_identity);
+        ++position;
+    });
+    r.AttrInt("identity", &row->m_identity);
     return row;
 }
 
@@ -197,9 +169,9 @@ void TabularDataRow::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
     if (!m_linkingValue.empty())
-        w.Attr("hbt:linkingValue", m_linkingValue);
+        w.AttrText("hbt:linkingValue", m_linkingValue);
     if (m_identity > 0)
-        w.Attr("hbt:rowIdentity", std::to_string(m_identity));
+        w.AttrInt("hbt:rowIdentity", m_identity);
     MessageWriter cells = w.Child("hbt:Cells");
     for (const SmartPtr<TabularDataCell>& cell : m_cells) {
         if (cell && cell->m_data && cell->m_column)
@@ -254,26 +226,22 @@ SmartPtr<TabularDataType> TabularDataType::CreateOne() { return SmartPtr<Tabular
 
 SmartPtr<TabularDataType> TabularDataType::CreateOne(const XmlNode<char>* node)
 {
-    if (!node)
-        return SmartPtr<TabularDataType>();
-    const XmlNode<char>* columns = XMLUtilites::GetNode("columns", node);
-    const XmlNode<char>* summary = XMLUtilites::GetNode("summaryRow", node);
+    MessageReader r(node);
+    const MessageReader columns = r.Child("columns");
+    const MessageReader summary = r.Child("summaryRow");
     if (!columns || !summary)
         return SmartPtr<TabularDataType>();
     SmartPtr<TabularDataType> table(new TabularDataType());
-    std::vector<const XmlNode<char>*> elements;
-    XMLUtilites::GetNodes("column", columns, elements);
+    TabularDataType* owner = table.Get();
     // Indexed like added columns, so cells can be found by column.
-    for (const XmlNode<char>* element : elements)
-        table->AddColumn(TabularColumn::CreateOne(element));
+    columns.ForEach("column", [owner](const MessageReader& column) {
+        owner->AddColumn(TabularColumn::CreateOne(column.Node()));
+    });
     // Without "rows" the table simply has none.
-    if (const XmlNode<char>* rows = XMLUtilites::GetNode("rows", node)) {
-        elements.clear();
-        XMLUtilites::GetNodes("row", rows, elements);
-        for (const XmlNode<char>* element : elements)
-            table->PushRow(TabularDataRow::CreateOne(element, table.Get()));
-    }
-    table->m_summary = TabularDataRow::CreateOne(summary, table.Get());
+    r.Child("rows").ForEach("row", [owner](const MessageReader& row) {
+        owner->PushRow(TabularDataRow::CreateOne(row.Node(), owner));
+    });
+    table->m_summary = TabularDataRow::CreateOne(summary.Node(), owner);
     return table;
 }
 
@@ -281,23 +249,15 @@ void TabularDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
     if (m_changes.empty()) {
-        MessageWriter container = w.Child("hbt:Rows");
-        for (const SmartPtr<TabularDataRow>& row : m_rows) {
-            if (row)
-                row->CreateXMLNode(container.Child("hbt:Row").Element());
-        }
+        w.List("hbt:Rows", "hbt:Row", m_rows);
         return;
     }
+    // Walked in ascending change order; a change type without an element
+    // name is not sent.
     MessageWriter container = w.Child("hbt:Changes");
     for (const auto& change : m_changes) {
-        // A change type without an element name is not sent.
-        const char* name = EnumToText(kChangeElementNames, change.first, nullptr);
-        if (!name)
-            continue;
-        for (const SmartPtr<TabularDataRow>& row : change.second) {
-            if (row)
-                row->CreateXMLNode(container.Child(name).Element());
-        }
+        if (const char* name = EnumToText(kChangeElementNames, change.first, nullptr))
+            container.Items(name, change.second);
     }
 }
 
@@ -379,14 +339,6 @@ SmartPtr<TabularDataRow> TabularDataType::PushRowForUpdate(eChangeType change, i
     return row;
 }
 
-void TabularDataType::StaticInit()
-{
-    if (!s_factory)
-        s_factory = new TypedDataValueFactory<TabularDataType>(AttributeTypes::TABULAR_TYPE_STRING.c_str());
-}
+void TabularDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::TABULAR_TYPE_STRING); }
 
-void TabularDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void TabularDataType::StaticShutdown() { StopRegistry(s_factory); }

@@ -1,9 +1,8 @@
 #include "KXTextValues.h"
 
-#include <unordered_map>
 #include <utility>
 
-#include "KXValueText.h"
+#include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
 // ---- ShortTextDataType
@@ -16,7 +15,7 @@ ShortTextDataType::~ShortTextDataType() = default;
 ShortTextDataType::ShortTextDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    m_value = ReadOwnText(node);
+    MessageReader(node).OwnText(&m_value);
 }
 
 SmartPtr<ShortTextDataType> ShortTextDataType::CreateOne(const XmlNode<char>* node)
@@ -24,7 +23,7 @@ SmartPtr<ShortTextDataType> ShortTextDataType::CreateOne(const XmlNode<char>* no
     return MessageFactory::CreateOne<ShortTextDataType>(node);
 }
 
-void ShortTextDataType::CreateXMLNode(XmlNode<char>* element) const { WriteOwnText(MessageWriter(element), m_value); }
+void ShortTextDataType::CreateXMLNode(XmlNode<char>* element) const { MessageWriter(element).OwnText(m_value); }
 std::string ShortTextDataType::GetNodeName() const { return "ShortTextDataValue"; }
 std::string ShortTextDataType::GetTypeString() const { return AttributeTypes::SHORT_TEXT_TYPE_STRING; }
 
@@ -38,16 +37,9 @@ ShortTextDataType& ShortTextDataType::operator=(const ShortTextDataType& other)
 std::string ShortTextDataType::GetValue() const { return m_value; }
 void ShortTextDataType::SetValue(const std::string& value) { m_value = value; }
 
-void ShortTextDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<ShortTextDataType>(AttributeTypes::SHORT_TEXT_TYPE_STRING.c_str());
-}
+void ShortTextDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::SHORT_TEXT_TYPE_STRING); }
 
-void ShortTextDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void ShortTextDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- LongTextDataType
 
@@ -59,7 +51,7 @@ LongTextDataType::~LongTextDataType() = default;
 LongTextDataType::LongTextDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    m_value = ReadOwnText(node);
+    MessageReader(node).OwnText(&m_value);
 }
 
 SmartPtr<LongTextDataType> LongTextDataType::CreateOne(const XmlNode<char>* node)
@@ -67,7 +59,7 @@ SmartPtr<LongTextDataType> LongTextDataType::CreateOne(const XmlNode<char>* node
     return MessageFactory::CreateOne<LongTextDataType>(node);
 }
 
-void LongTextDataType::CreateXMLNode(XmlNode<char>* element) const { WriteOwnText(MessageWriter(element), m_value); }
+void LongTextDataType::CreateXMLNode(XmlNode<char>* element) const { MessageWriter(element).OwnText(m_value); }
 std::string LongTextDataType::GetNodeName() const { return "LongTextDataValue"; }
 std::string LongTextDataType::GetTypeString() const { return AttributeTypes::LONG_TEXT_TYPE_STRING; }
 
@@ -81,16 +73,9 @@ LongTextDataType& LongTextDataType::operator=(const LongTextDataType& other)
 std::string LongTextDataType::GetValue() const { return m_value; }
 void LongTextDataType::SetValue(const std::string& value) { m_value = value; }
 
-void LongTextDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<LongTextDataType>(AttributeTypes::LONG_TEXT_TYPE_STRING.c_str());
-}
+void LongTextDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::LONG_TEXT_TYPE_STRING); }
 
-void LongTextDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void LongTextDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- DateTimeDataType
 
@@ -102,7 +87,7 @@ DateTimeDataType::~DateTimeDataType() = default;
 DateTimeDataType::DateTimeDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    m_value = ReadOwnText(node);
+    MessageReader(node).OwnText(&m_value);
 }
 
 SmartPtr<DateTimeDataType> DateTimeDataType::CreateOne(const XmlNode<char>* node)
@@ -110,7 +95,7 @@ SmartPtr<DateTimeDataType> DateTimeDataType::CreateOne(const XmlNode<char>* node
     return MessageFactory::CreateOne<DateTimeDataType>(node);
 }
 
-void DateTimeDataType::CreateXMLNode(XmlNode<char>* element) const { WriteOwnText(MessageWriter(element), m_value); }
+void DateTimeDataType::CreateXMLNode(XmlNode<char>* element) const { MessageWriter(element).OwnText(m_value); }
 std::string DateTimeDataType::GetNodeName() const { return "DateDataValue"; }
 std::string DateTimeDataType::GetTypeString() const { return AttributeTypes::DATE_TIME_TYPE_STRING; }
 
@@ -124,16 +109,9 @@ DateTimeDataType& DateTimeDataType::operator=(const DateTimeDataType& other)
 const std::string& DateTimeDataType::GetValue() const { return m_value; }
 void DateTimeDataType::SetValue(const std::string& value) { m_value = value; }
 
-void DateTimeDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<DateTimeDataType>(AttributeTypes::DATE_TIME_TYPE_STRING.c_str());
-}
+void DateTimeDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::DATE_TIME_TYPE_STRING); }
 
-void DateTimeDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void DateTimeDataType::StaticShutdown() { StopRegistry(s_factory); }
 
 // ---- HyperlinkDataType::HyperlinkDisplay
 
@@ -147,30 +125,21 @@ const EnumText<HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> kHyperlin
 
 // Filled at start-up and read without a lock afterwards; both directions
 // answer from it, so before start-up neither knows any text.
-std::unordered_map<std::string, HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> s_hyperlinkDisplays;
+EnumTextMap<HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay> s_hyperlinkDisplays;
 
 }  // namespace
 
-void HyperlinkDataType::HyperlinkDisplay::StaticInit()
-{
-    for (const auto& row : kHyperlinkDisplayTexts)
-        s_hyperlinkDisplays.emplace(row.text, row.value);
-}
+void HyperlinkDataType::HyperlinkDisplay::StaticInit() { s_hyperlinkDisplays.StaticInit(kHyperlinkDisplayTexts); }
 
 HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay HyperlinkDataType::HyperlinkDisplay::FromString(
     const std::string& text)
 {
-    auto found = s_hyperlinkDisplays.find(text);
-    return found == s_hyperlinkDisplays.end() ? New : found->second;
+    return s_hyperlinkDisplays.FromString(text, New);
 }
 
 std::string HyperlinkDataType::HyperlinkDisplay::ToString(eHyperlinkDisplay value)
 {
-    for (const auto& entry : s_hyperlinkDisplays) {
-        if (entry.second == value)
-            return entry.first;
-    }
-    return std::string();
+    return s_hyperlinkDisplays.ToString(value, std::string());
 }
 
 // ---- HyperlinkDataType
@@ -183,13 +152,10 @@ HyperlinkDataType::~HyperlinkDataType() = default;
 HyperlinkDataType::HyperlinkDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    MessageReader r(node);
-    if (r && XMLUtilites::GetAttr("display", node)) {
-        std::string display;
-        r.AttrText("display", &display);
-        m_display = HyperlinkDisplay::FromString(display);
-    }
-    r.Text("Value", &m_value).Text("Description", &m_description);
+    MessageReader(node)
+        .AttrEnum("display", &m_display, HyperlinkDisplay::FromString)
+        .Text("Value", &m_value)
+        .Text("Description", &m_description);
 }
 
 SmartPtr<HyperlinkDataType> HyperlinkDataType::CreateOne(const XmlNode<char>* node)
@@ -200,9 +166,9 @@ SmartPtr<HyperlinkDataType> HyperlinkDataType::CreateOne(const XmlNode<char>* no
 void HyperlinkDataType::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter(element)
-        .Attr("hbt:display", HyperlinkDisplay::ToString(m_display))
-        .Always("hbt:Value", m_value)
-        .Always("hbt:Description", m_description);
+        .AttrEnum("hbt:display", m_display, HyperlinkDisplay::ToString)
+        .Text("hbt:Value", m_value)
+        .Text("hbt:Description", m_description);
 }
 
 std::string HyperlinkDataType::GetNodeName() const { return "HyperlinkDataValue"; }
@@ -224,13 +190,6 @@ void HyperlinkDataType::SetDescription(std::string description) { m_description 
 HyperlinkDataType::HyperlinkDisplay::eHyperlinkDisplay HyperlinkDataType::GetDisplay() const { return m_display; }
 void HyperlinkDataType::SetDisplay(HyperlinkDisplay::eHyperlinkDisplay display) { m_display = display; }
 
-void HyperlinkDataType::StaticInit()
-{
-    s_factory = new TypedDataValueFactory<HyperlinkDataType>(AttributeTypes::HYPERLINK_TYPE_STRING.c_str());
-}
+void HyperlinkDataType::StaticInit() { StartTypedFactory(s_factory, AttributeTypes::HYPERLINK_TYPE_STRING); }
 
-void HyperlinkDataType::StaticShutdown()
-{
-    delete s_factory;
-    s_factory = nullptr;
-}
+void HyperlinkDataType::StaticShutdown() { StopRegistry(s_factory); }

@@ -22,10 +22,10 @@ SmartPtr<UnitConversionContext> UnitConversionContext::CreateOne(const XmlNode<c
 
 void UnitConversionContext::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.IfNotEmpty("hbt:unitSystem", m_unitSystem).IfNotEmpty("hbt:currency", m_currency);
-    if (m_absoluteUnitsSet)
-        w.Flag("hbt:absoluteUnits", m_absoluteUnits);
+    MessageWriter(element)
+        .TextIfAny("hbt:unitSystem", m_unitSystem)
+        .TextIfAny("hbt:currency", m_currency)
+        .Optional("hbt:absoluteUnits", m_absoluteUnits, m_absoluteUnitsSet);
 }
 
 UnitConversionContext& UnitConversionContext::operator=(const UnitConversionContext& other)
@@ -69,10 +69,10 @@ SmartPtr<SpecificUnitConversionContext> SpecificUnitConversionContext::CreateOne
 
 void SpecificUnitConversionContext::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    w.IfNotEmpty("hbt:unitSymbol", m_unitSymbol).IfNotEmpty("hbt:currency", m_currency);
-    if (m_absoluteUnitsSet)
-        w.Flag("hbt:absoluteUnits", m_absoluteUnits);
+    MessageWriter(element)
+        .TextIfAny("hbt:unitSymbol", m_unitSymbol)
+        .TextIfAny("hbt:currency", m_currency)
+        .Optional("hbt:absoluteUnits", m_absoluteUnits, m_absoluteUnitsSet);
 }
 
 SpecificUnitConversionContext& SpecificUnitConversionContext::operator=(const SpecificUnitConversionContext& other)
@@ -113,7 +113,7 @@ SmartPtr<UnitInformation> UnitInformation::CreateOne(const XmlNode<char>* node)
 
 void UnitInformation::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter(element).IfNotEmpty("hbt:UnitName", m_unitName).IfNotEmpty("hbt:UnitSymbol", m_unitSymbol);
+    MessageWriter(element).TextIfAny("hbt:UnitName", m_unitName).TextIfAny("hbt:UnitSymbol", m_unitSymbol);
 }
 
 UnitInformation& UnitInformation::operator=(const UnitInformation& other)

@@ -1,6 +1,5 @@
 #include "KXXYData.h"
 
-#include "KXContainerWriting.h"
 #include "hvxMessage.h"
 
 namespace {
@@ -27,8 +26,8 @@ XYDatum::XYDatum(const XmlNode<char>* node) : m_x(new ParameterValue())
 void XYDatum::CreateXMLNode(XmlNode<char>* element) const
 {
     MessageWriter w(element);
-    WriteContainerAlways(w, "hbt:X", m_x);
-    w.Flag("hbt:Estimated", m_isEstimated);
+    w.ObjectAlways("hbt:X", m_x);
+    w.Bool("hbt:Estimated", m_isEstimated);
 }
 
 XYDatum& XYDatum::operator=(const XYDatum& other)
@@ -57,7 +56,7 @@ SmartPtr<XYPoint> XYPoint::CreateOne(const XmlNode<char>* node) { return Message
 void XYPoint::CreateXMLNode(XmlNode<char>* element) const
 {
     XYDatum::CreateXMLNode(element);
-    MessageWriter(element).Attr("xsi:type", "hbt:XYPoint").Always("hbt:Y", m_y);
+    MessageWriter(element).AttrText("xsi:type", "hbt:XYPoint").Double("hbt:Y", m_y);
 }
 
 XYDatum::eDataType XYPoint::GetType() const { return XYDatum::XYPoint; }
@@ -87,7 +86,10 @@ SmartPtr<XYRange> XYRange::CreateOne(const XmlNode<char>* node) { return Message
 void XYRange::CreateXMLNode(XmlNode<char>* element) const
 {
     XYDatum::CreateXMLNode(element);
-    MessageWriter(element).Attr("xsi:type", "hbt:XYRange").Always("hbt:LowerY", m_lowerY).Always("hbt:UpperY", m_upperY);
+    MessageWriter(element)
+        .AttrText("xsi:type", "hbt:XYRange")
+        .Double("hbt:LowerY", m_lowerY)
+        .Double("hbt:UpperY", m_upperY);
 }
 
 XYDatum::eDataType XYRange::GetType() const { return XYDatum::XYRange; }
@@ -112,38 +114,29 @@ XYData::~XYData() = default;
 
 XYData::XYData(const XmlNode<char>* node)
 {
-    if (!node)
-        return;
     const std::string pointText = GetTypeAsString(XYDatum::XYPoint);
     const std::string rangeText = GetTypeAsString(XYDatum::XYRange);
-    std::vector<const XmlNode<char>*> items;
-    XMLUtilites::GetNodes("XYPoint", node, items);
-    for (const XmlNode<char>* item : items) {
-        const XmlAttribute<char>* typeAttribute = XMLUtilites::GetAttr("type", item);
-        if (!typeAttribute)
-            continue;
-        const std::string type = XmlText(typeAttribute);
-        // Any prefix is accepted: the type is found by substring.
+    MessageReader(node).ForEach("XYPoint", [&](const MessageReader& item) {
+        // Any prefix is accepted: the type is found by substring. A datum
+        // without a type holds neither word and is skipped.
+        std::string type;
+        item.AttrText("type", &type);
         SmartPtr<XYDatum> datum;
         if (type.find(rangeText) != std::string::npos)
-            datum = ::XYRange::CreateOne(item);
+            datum = ::XYRange::CreateOne(item.Node());
         if (type.find(pointText) != std::string::npos)
-            datum = ::XYPoint::CreateOne(item);
+            datum = ::XYPoint::CreateOne(item.Node());
         if (datum)
             m_data.push_back(datum);
-    }
+    });
 }
 
 SmartPtr<XYData> XYData::CreateOne(const XmlNode<char>* node) { return MessageFactory::CreateOne<XYData>(node); }
 
 void XYData::CreateXMLNode(XmlNode<char>* element) const
 {
-    MessageWriter w(element);
-    for (const SmartPtr<XYDatum>& datum : m_data) {
-        // Every datum element has this name; its xsi:type tells range from point.
-        if (datum)
-            datum->CreateXMLNode(w.Child("hbt:XYPoint").Element());
-    }
+    // Every datum element has this name; its xsi:type tells range from point.
+    MessageWriter(element).Items("hbt:XYPoint", m_data);
 }
 
 XYData& XYData::operator=(const XYData& other)

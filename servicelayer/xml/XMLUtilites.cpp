@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "hvxSLFormat.h"
+#include "hvxXmlLookup.h"
 
 namespace {
 

@@ -4,50 +4,44 @@
 #include <string>
 
 #include "KXDataValue.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
 using TypesRegistry = ValueRegistries;
 
+// Data type, then node name, type code and import name of the value (or "none").
+std::string TypeAndKind(const XmlNode<char>* node)
+{
+    SmartPtr<AttributeValue> value = AttributeValue::CreateOne(node);
+    SmartPtr<IDataValue> data = value->GetDataValue();
+    if (!data)
+        return value->GetDataType() + "|none";
+    return value->GetDataType() + "|" + data->GetNodeName() + "|" + data->GetTypeString() + "|" +
+           data->GetImportNodeName();
+}
+
 TEST_F(TypesRegistry, ElementNameChoosesTheClass)
 {
-    const struct {
-        const char* xml;
-        const char* type;
-        const char* kind;  // GetNodeName of the value; null for none
-    } cases[] = {
+    RunReaderTable({
         {"<a><hbt:AttributeName>N</hbt:AttributeName><hbt:ShortTextDataValue>abc</hbt:ShortTextDataValue>"
          "<hbt:IntegerDataValue>3</hbt:IntegerDataValue></a>",
-         "STXT", "ShortTextDataValue"},
-        {"<a><x:IntegerDataValue>3</x:IntegerDataValue></a>", "INPT", "IntegerDataValue"},
-        {"<a><integerDataValue>3</integerDataValue></a>", "UNSUPPORTED DATA TYPE", nullptr},
-        {"<a><PointDataValue/></a>", "POIN", "PointDataValue"},
-        {"<a><RangeDataValue/></a>", "RNGE", "RangeDataValue"},
-        {"<a><LogicalDataValue>true</LogicalDataValue></a>", "LOGI", "LogicalDataValue"},
-        {"<a><DiscreteDataValue/></a>", "DISC", "DiscreteDataValue"},
-        {"<a><LongTextDataValue>t</LongTextDataValue></a>", "LTXT", "LongTextDataValue"},
-        {"<a><DateDataValue>2015</DateDataValue></a>", "DTTM", "DateDataValue"},
-        {"<a><HyperlinkDataValue/></a>", "HLNK", "HyperlinkDataValue"},
-        {"<a><ListDataValue/></a>", "UNSUPPORTED DATA TYPE", nullptr},
-        {"<a><Empty/></a>", "UNSUPPORTED DATA TYPE", nullptr},
-        {"<a><LinkedRecordsDataValue/></a>", "UNSUPPORTED DATA TYPE", nullptr},
-        {"<a>text<!-- c --><AttributeName>N</AttributeName></a>", "UNSUPPORTED DATA TYPE", nullptr},
-        {"<a/>", "UNSUPPORTED DATA TYPE", nullptr},
-    };
-    for (const auto& c : cases) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<AttributeValue> value = AttributeValue::CreateOne(parsed.Root());
-        ASSERT_TRUE(value) << c.xml;
-        EXPECT_EQ(value->GetDataType(), c.type) << c.xml;
-        SmartPtr<IDataValue> data = value->GetDataValue();
-        ASSERT_EQ(static_cast<bool>(data), c.kind != nullptr) << c.xml;
-        if (data) {
-            EXPECT_EQ(data->GetNodeName(), c.kind) << c.xml;
-            EXPECT_EQ(data->GetTypeString(), c.type) << c.xml;
-            EXPECT_EQ(data->GetImportNodeName(), c.kind) << c.xml;
-        }
-    }
+         TypeAndKind, "STXT|ShortTextDataValue|STXT|ShortTextDataValue"},
+        {"<a><x:IntegerDataValue>3</x:IntegerDataValue></a>", TypeAndKind, "INPT|IntegerDataValue|INPT|IntegerDataValue"},
+        {"<a><integerDataValue>3</integerDataValue></a>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+        {"<a><PointDataValue/></a>", TypeAndKind, "POIN|PointDataValue|POIN|PointDataValue"},
+        {"<a><RangeDataValue/></a>", TypeAndKind, "RNGE|RangeDataValue|RNGE|RangeDataValue"},
+        {"<a><LogicalDataValue>true</LogicalDataValue></a>", TypeAndKind, "LOGI|LogicalDataValue|LOGI|LogicalDataValue"},
+        {"<a><DiscreteDataValue/></a>", TypeAndKind, "DISC|DiscreteDataValue|DISC|DiscreteDataValue"},
+        {"<a><LongTextDataValue>t</LongTextDataValue></a>", TypeAndKind, "LTXT|LongTextDataValue|LTXT|LongTextDataValue"},
+        {"<a><DateDataValue>2015</DateDataValue></a>", TypeAndKind, "DTTM|DateDataValue|DTTM|DateDataValue"},
+        {"<a><HyperlinkDataValue/></a>", TypeAndKind, "HLNK|HyperlinkDataValue|HLNK|HyperlinkDataValue"},
+        {"<a><ListDataValue/></a>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+        {"<a><Empty/></a>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+        {"<a><LinkedRecordsDataValue/></a>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+        {"<a>text<!-- c --><AttributeName>N</AttributeName></a>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+        {"<a/>", TypeAndKind, "UNSUPPORTED DATA TYPE|none"},
+    });
 }
 
 TEST_F(TypesRegistry, RecognisedNameWithoutFactoryKeepsItsCode)
@@ -101,55 +95,44 @@ TEST_F(TypesRegistry, ContainedFactoryMatchesNamesExactly)
     EXPECT_FALSE(factory.CreateOne(nullptr, &type));
 }
 
+void Attribute(const XmlNode<char>* node) { AttributeValue::CreateOne(node); }
+
 TEST_F(TypesRegistry, ExceptionsOfTheValuePassThrough)
 {
-    const char* const invalid[] = {
-        "<a><IntegerDataValue/></a>",
-        "<a><IntegerDataValue dataVersionNumber=\"v\">1</IntegerDataValue></a>",
-    };
-    for (const char* xml : invalid) {
-        ParsedXml parsed(xml);
-        EXPECT_THROW(AttributeValue::CreateOne(parsed.Root()), std::invalid_argument) << xml;
-    }
-    const char* const notBoolean[] = {
-        "<a><ShortTextDataValue isNotApplicable=\"\">x</ShortTextDataValue></a>",
-        "<a><ShortTextDataValue isFallback=\"maybe\">x</ShortTextDataValue></a>",
-    };
-    for (const char* xml : notBoolean) {
-        ParsedXml parsed(xml);
-        EXPECT_THROW(AttributeValue::CreateOne(parsed.Root()), std::runtime_error) << xml;
-    }
+    RunReadErrorTable({
+        {"<a><IntegerDataValue/></a>", Attribute, ReadError::InvalidArgument},
+        {"<a><IntegerDataValue dataVersionNumber=\"v\">1</IntegerDataValue></a>", Attribute, ReadError::InvalidArgument},
+        {"<a><IntegerDataValue dataVersionNumber=\"99999999999\">1</IntegerDataValue></a>", Attribute,
+         ReadError::OutOfRange},
+        {"<a><ShortTextDataValue isNotApplicable=\"\">x</ShortTextDataValue></a>", Attribute, ReadError::Boolean},
+        {"<a><ShortTextDataValue isFallback=\"maybe\">x</ShortTextDataValue></a>", Attribute, ReadError::Boolean},
+    });
+}
+
+// Applicable, fallback, data version and whether it was given, of a short
+// text value and of its attribute.
+std::string CommonFields(const XmlNode<char>* node)
+{
+    SmartPtr<AttributeValue> attribute = AttributeValue::CreateOne(node);
+    SmartPtr<IDataValue> value = attribute->GetDataValue();
+    if (!value)
+        return "no value";
+    return std::to_string(attribute->GetAttributeID()) + "|" + (attribute->IsApplicable() ? "applicable" : "n/a") +
+           "|" + (value->IsApplicable() ? "applicable" : "n/a") + "|" + (value->IsFallback() ? "fallback" : "-") +
+           "|" + std::to_string(value->GetDataVersionNo()) + "|" + (value->IsDataVersionAvailable() ? "given" : "-");
 }
 
 TEST_F(TypesRegistry, CommonAttributes)
 {
-    const struct {
-        const char* attributes;
-        bool applicable;
-        bool fallback;
-        int version;
-        bool versionAvailable;
-    } cases[] = {
-        {"", true, false, -1, false},
-        {" isNotApplicable=\"TRUE\"", false, false, -1, false},
-        {" isNotApplicable=\"n\" isFallback=\"Y\"", true, true, -1, false},
-        {" dataVersionNumber=\"12\"", true, false, 12, true},
-        {" dataVersionNumber=\" -3rd\"", true, false, -3, true},
-    };
-    for (const auto& c : cases) {
-        const std::string xml = std::string("<a><AttributeIdentity>4</AttributeIdentity><ShortTextDataValue") +
-                                c.attributes + ">x</ShortTextDataValue></a>";
-        ParsedXml parsed(xml);
-        SmartPtr<AttributeValue> attribute = AttributeValue::CreateOne(parsed.Root());
-        EXPECT_EQ(attribute->GetAttributeID(), 4);
-        SmartPtr<IDataValue> value = attribute->GetDataValue();
-        ASSERT_TRUE(value) << xml;
-        EXPECT_EQ(value->IsApplicable(), c.applicable) << xml;
-        EXPECT_EQ(attribute->IsApplicable(), c.applicable) << xml;
-        EXPECT_EQ(value->IsFallback(), c.fallback) << xml;
-        EXPECT_EQ(value->GetDataVersionNo(), c.version) << xml;
-        EXPECT_EQ(value->IsDataVersionAvailable(), c.versionAvailable) << xml;
-    }
+    const std::string start = "<a><AttributeIdentity>4</AttributeIdentity><ShortTextDataValue";
+    const std::string end = ">x</ShortTextDataValue></a>";
+    RunReaderTable({
+        {start + end, CommonFields, "4|applicable|applicable|-|-1|-"},
+        {start + " isNotApplicable=\"TRUE\"" + end, CommonFields, "4|n/a|n/a|-|-1|-"},
+        {start + " isNotApplicable=\"n\" isFallback=\"Y\"" + end, CommonFields, "4|applicable|applicable|fallback|-1|-"},
+        {start + " dataVersionNumber=\"12\"" + end, CommonFields, "4|applicable|applicable|-|12|given"},
+        {start + " dataVersionNumber=\" -3rd\"" + end, CommonFields, "4|applicable|applicable|-|-3|given"},
+    });
 }
 
 TEST(TypesAttributeValue, DefaultsAndNullValue)

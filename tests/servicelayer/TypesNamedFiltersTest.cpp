@@ -5,13 +5,13 @@
 
 #include "KXFilters.h"
 #include "KXNamedTypes.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
 SmartPtr<SubsetReference> Subset(const std::string& dbKey, int identity)
 {
-    return MakeTyped<SubsetReference>([&](SubsetReference& s) {
+    return Make<SubsetReference>([&](SubsetReference& s) {
         s.SetDBKey(dbKey);
         s.SetSubsetIdentity(identity);
     });
@@ -19,7 +19,7 @@ SmartPtr<SubsetReference> Subset(const std::string& dbKey, int identity)
 
 TEST(TypesNamedWriter, NamedAttribute)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default", [](XmlNode<char>* e) { NamedAttribute().CreateXMLNode(e); },
          "<e><hbt:attribute/><hbt:name/></e>"},
         {"attribute and name; meta fields are not written",
@@ -27,7 +27,7 @@ TEST(TypesNamedWriter, NamedAttribute)
              ParsedXml meta("<n><attribute><dbKey>D</dbKey></attribute><isMeta>true</isMeta>"
                             "<about><name>Base</name></about></n>");
              SmartPtr<NamedAttribute> read = NamedAttribute::CreateOne(meta.Root());
-             read->SetAttribute(MakeTyped<AttributeReference>([](AttributeReference& a) {
+             read->SetAttribute(Make<AttributeReference>([](AttributeReference& a) {
                  a.SetDBKey("DB");
                  a.SetAttributeID(9);
              }));
@@ -61,30 +61,20 @@ TEST(TypesNamedReader, NamedRecord)
 
 TEST(TypesNamedReader, NamedAttributeMetaRule)
 {
-    const struct {
-        const char* xml;
-        bool isMeta;
-        const char* about;  // name of the attribute it is about; null for none
-    } cases[] = {
-        {"<n><name>A</name></n>", false, nullptr},
-        {"<n><isMeta>false</isMeta><about><name>B</name></about></n>", false, nullptr},
-        {"<n><isMeta>TRUE</isMeta><about><name>B</name></about></n>", true, "B"},
-        {"<n><about><name>B</name></about></n>", false, nullptr},
-        {"<n><isMeta>yes</isMeta></n>", true, nullptr},
-    };
-    for (const auto& c : cases) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<NamedAttribute> attribute = NamedAttribute::CreateOne(parsed.Root());
-        EXPECT_EQ(attribute->IsMeta(), c.isMeta) << c.xml;
+    // Whether it is a meta-attribute, and the name of the attribute it is about.
+    auto meta = [](const XmlNode<char>* node) {
+        SmartPtr<NamedAttribute> attribute = NamedAttribute::CreateOne(node);
         SmartPtr<NamedAttribute> about = attribute->GetMetaAboutAttribute();
-        ASSERT_EQ(static_cast<bool>(about), c.about != nullptr) << c.xml;
-        if (about) {
-            EXPECT_EQ(about->GetName(), c.about) << c.xml;
-        }
-    }
-
-    ParsedXml bad("<n><isMeta>maybe</isMeta></n>");
-    EXPECT_THROW(NamedAttribute::CreateOne(bad.Root()), std::runtime_error);
+        return std::string(attribute->IsMeta() ? "meta" : "-") + "|" + (about ? "about " + about->GetName() : "-");
+    };
+    RunReaderTable({
+        {"<n><name>A</name></n>", meta, "-|-"},
+        {"<n><isMeta>false</isMeta><about><name>B</name></about></n>", meta, "-|-"},
+        {"<n><isMeta>TRUE</isMeta><about><name>B</name></about></n>", meta, "meta|about B"},
+        {"<n><about><name>B</name></about></n>", meta, "-|-"},
+        {"<n><isMeta>yes</isMeta></n>", meta, "meta|-"},
+    });
+    RunReadErrorTable({{"<n><isMeta>maybe</isMeta></n>", meta, ReadError::Boolean}});
 }
 
 TEST(TypesNamedReader, AttributeIdentifierNamesAreCaseSensitive)
@@ -123,7 +113,7 @@ TEST(TypesNamedAssign, SharesContainedObjects)
 
 TEST(TypesFilterWriter, RecordFilterForms)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"empty filter writes nothing", [](XmlNode<char>* e) { RecordFilter().CreateXMLNode(e); }, "<e/>"},
         {"profile only",
          [](XmlNode<char>* e) {

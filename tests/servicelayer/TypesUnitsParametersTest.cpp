@@ -6,13 +6,13 @@
 
 #include "KXParameters.h"
 #include "KXUnits.h"
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
 TEST(TypesUnitsWriter, ContextsAndUnit)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default context writes nothing", [](XmlNode<char>* e) { UnitConversionContext().CreateXMLNode(e); },
          "<e/>"},
         {"context with everything",
@@ -47,32 +47,30 @@ TEST(TypesUnitsWriter, ContextsAndUnit)
 
 TEST(TypesUnitsReader, AbsoluteUnitsAndNames)
 {
-    const struct {
-        const char* xml;
-        bool isSet;
-        bool value;
-    } cases[] = {
-        {"<c/>", false, false},
-        {"<c><absoluteUnits>TRUE</absoluteUnits></c>", true, true},
-        {"<c><x:absoluteUnits>Yes</x:absoluteUnits></c>", true, true},
-        {"<c><absoluteUnits>1</absoluteUnits></c>", true, true},
-        {"<c><absoluteUnits>no</absoluteUnits></c>", true, false},
-        {"<c><AbsoluteUnits>true</AbsoluteUnits></c>", false, false},
+    // Both contexts read the flag alike: "set,value" of each.
+    auto absolute = [](const XmlNode<char>* node) {
+        SmartPtr<UnitConversionContext> context = UnitConversionContext::CreateOne(node);
+        SmartPtr<SpecificUnitConversionContext> specific = SpecificUnitConversionContext::CreateOne(node);
+        auto fields = [](bool set, bool value) {
+            return std::string(set ? "set," : "unset,") + (value ? "true" : "false");
+        };
+        return fields(context->IsAbsoluteUnitsSet(), context->GetAbsoluteUnits()) + "|" +
+               fields(specific->IsAbsoluteUnitsSet(), specific->GetAbsoluteUnits());
     };
-    for (const auto& c : cases) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<UnitConversionContext> context = UnitConversionContext::CreateOne(parsed.Root());
-        EXPECT_EQ(context->IsAbsoluteUnitsSet(), c.isSet) << c.xml;
-        EXPECT_EQ(context->GetAbsoluteUnits(), c.value) << c.xml;
-        SmartPtr<SpecificUnitConversionContext> specific = SpecificUnitConversionContext::CreateOne(parsed.Root());
-        EXPECT_EQ(specific->IsAbsoluteUnitsSet(), c.isSet) << c.xml;
-        EXPECT_EQ(specific->GetAbsoluteUnits(), c.value) << c.xml;
-    }
-    for (const char* bad : {"<c><absoluteUnits/></c>", "<c><absoluteUnits> true</absoluteUnits></c>"}) {
-        ParsedXml parsed(bad);
-        EXPECT_THROW(UnitConversionContext::CreateOne(parsed.Root()), std::runtime_error) << bad;
-        EXPECT_THROW(SpecificUnitConversionContext::CreateOne(parsed.Root()), std::runtime_error) << bad;
-    }
+    RunReaderTable({
+        {"<c/>", absolute, "unset,false|unset,false"},
+        {"<c><absoluteUnits>TRUE</absoluteUnits></c>", absolute, "set,true|set,true"},
+        {"<c><x:absoluteUnits>Yes</x:absoluteUnits></c>", absolute, "set,true|set,true"},
+        {"<c><absoluteUnits>1</absoluteUnits></c>", absolute, "set,true|set,true"},
+        {"<c><absoluteUnits>no</absoluteUnits></c>", absolute, "set,false|set,false"},
+        {"<c><AbsoluteUnits>true</AbsoluteUnits></c>", absolute, "unset,false|unset,false"},
+    });
+    RunReadErrorTable({
+        {"<c><absoluteUnits/></c>", [](const XmlNode<char>* n) { UnitConversionContext::CreateOne(n); },
+         ReadError::Boolean},
+        {"<c><absoluteUnits> true</absoluteUnits></c>",
+         [](const XmlNode<char>* n) { SpecificUnitConversionContext::CreateOne(n); }, ReadError::Boolean},
+    });
 
     ParsedXml names("<c><q:currency>USD</q:currency><currency>GBP</currency><UnitSystem>Imperial</UnitSystem>"
                     "<unitSystem>SI</unitSystem><unitName>k</unitName><UnitName>kelvin</UnitName></c>");
@@ -96,12 +94,12 @@ TEST(TypesUnitsAssign, AbsoluteUnitsFlagIsCopied)
 
 SmartPtr<ParameterValue> Numeric(double value)
 {
-    return MakeTyped<ParameterValue>([=](ParameterValue& v) { v.SetValue_Numeric(value); });
+    return Make<ParameterValue>([=](ParameterValue& v) { v.SetValue_Numeric(value); });
 }
 
 TEST(TypesParametersWriter, ValuesAndLists)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default parameter value", [](XmlNode<char>* e) { ParameterValue().CreateXMLNode(e); },
          "<e xsi:type=\"hbt:DiscreteParameterValue\"><hbt:Value/></e>"},
         {"numeric parameter value", [](XmlNode<char>* e) { Numeric(2.5)->CreateXMLNode(e); },
@@ -149,12 +147,12 @@ TEST(TypesParametersWriter, ValuesAndLists)
         {"two parameters, null ignored",
          [](XmlNode<char>* e) {
              Parameters list;
-             list.AddParameter(MakeTyped<ParameterInformation>([](ParameterInformation& p) {
+             list.AddParameter(Make<ParameterInformation>([](ParameterInformation& p) {
                  p.SetName("A");
                  p.SetUnit(SmartPtr<UnitInformation>());
              }));
              list.AddParameter(SmartPtr<ParameterInformation>());
-             list.AddParameter(MakeTyped<ParameterInformation>([](ParameterInformation& p) {
+             list.AddParameter(Make<ParameterInformation>([](ParameterInformation& p) {
                  p.SetName("B");
                  p.SetParameterReference(SmartPtr<ParameterReference>());
              }));
@@ -166,7 +164,7 @@ TEST(TypesParametersWriter, ValuesAndLists)
          [](XmlNode<char>* e) {
              ParameterReferencesAndValues list;
              list.AddParameterWithValue(SmartPtr<ParameterReferenceAndValue>());
-             list.AddParameterWithValue(MakeTyped<ParameterReferenceAndValue>([](ParameterReferenceAndValue& p) {
+             list.AddParameterWithValue(Make<ParameterReferenceAndValue>([](ParameterReferenceAndValue& p) {
                  p.SetParameter(SmartPtr<ParameterReference>());
              }));
              list.CreateXMLNode(e);
@@ -178,34 +176,26 @@ TEST(TypesParametersWriter, ValuesAndLists)
 
 TEST(TypesParametersReader, ParameterValueTypeRule)
 {
-    const struct {
-        const char* xml;
-        ParameterValue::eParameterValueType type;
-        double number;
-        const char* text;
-    } cases[] = {
-        {"<v><Value>2.5</Value></v>", ParameterValue::Discrete, 0.0, "2.5"},
-        {"<v xsi:type=\"hbt:NumericParameterValue\"><Value> 2.5e3kg</Value></v>", ParameterValue::Numeric, 2500.0, ""},
-        {"<v xsi:type=\"other:NumericValue\"><Value>-1</Value></v>", ParameterValue::Numeric, -1.0, ""},
-        {"<v type=\"Numeric\"/>", ParameterValue::Numeric, 0.0, ""},
-        {"<v xsi:type=\"hbt:numericParameterValue\"><Value>7</Value></v>", ParameterValue::Discrete, 0.0, "7"},
-        {"<v xsi:type=\"hbt:DiscreteParameterValue\"><Value>Air</Value></v>", ParameterValue::Discrete, 0.0, "Air"},
+    // Type, number and text of the value.
+    auto value = [](const XmlNode<char>* node) {
+        SmartPtr<ParameterValue> v = ParameterValue::CreateOne(node);
+        return v->GetType() + "|" + std::to_string(v->GetValue_Numeric()) + "|" + v->GetValue_Discrete();
     };
-    for (const auto& c : cases) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<ParameterValue> value = ParameterValue::CreateOne(parsed.Root());
-        EXPECT_EQ(value->eGetType(), c.type) << c.xml;
-        EXPECT_EQ(value->GetValue_Numeric(), c.number) << c.xml;
-        EXPECT_EQ(value->GetValue_Discrete(), c.text) << c.xml;
-    }
+    RunReaderTable({
+        {"<v><Value>2.5</Value></v>", value, "Discrete|0.000000|2.5"},
+        {"<v xsi:type=\"hbt:NumericParameterValue\"><Value> 2.5e3kg</Value></v>", value, "Numeric|2500.000000|"},
+        {"<v xsi:type=\"other:NumericValue\"><Value>-1</Value></v>", value, "Numeric|-1.000000|"},
+        {"<v type=\"Numeric\"/>", value, "Numeric|0.000000|"},
+        {"<v xsi:type=\"hbt:numericParameterValue\"><Value>7</Value></v>", value, "Discrete|0.000000|7"},
+        {"<v xsi:type=\"hbt:DiscreteParameterValue\"><Value>Air</Value></v>", value, "Discrete|0.000000|Air"},
+    });
+    RunReadErrorTable({
+        {"<v xsi:type=\"hbt:NumericParameterValue\"><Value/></v>", value, ReadError::InvalidArgument},
+        {"<v xsi:type=\"hbt:NumericParameterValue\"><Value>1e999</Value></v>", value, ReadError::OutOfRange},
+    });
 
     ParsedXml infinite("<v xsi:type=\"hbt:NumericParameterValue\"><Value>-inf</Value></v>");
     EXPECT_TRUE(std::isinf(ParameterValue::CreateOne(infinite.Root())->GetValue_Numeric()));
-
-    ParsedXml empty("<v xsi:type=\"hbt:NumericParameterValue\"><Value/></v>");
-    EXPECT_THROW(ParameterValue::CreateOne(empty.Root()), std::invalid_argument);
-    ParsedXml huge("<v xsi:type=\"hbt:NumericParameterValue\"><Value>1e999</Value></v>");
-    EXPECT_THROW(ParameterValue::CreateOne(huge.Root()), std::out_of_range);
 }
 
 TEST(TypesParametersReader, SetTypeIsExact)

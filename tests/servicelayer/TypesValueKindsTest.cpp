@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "TypesTestSupport.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
@@ -19,12 +19,12 @@ uint64_t Bits(double value)
 
 SmartPtr<PointValueWithParameters> Point(double value)
 {
-    return MakeTyped<PointValueWithParameters>([=](PointValueWithParameters& p) { p.SetValue(value); });
+    return Make<PointValueWithParameters>([=](PointValueWithParameters& p) { p.SetValue(value); });
 }
 
 SmartPtr<DiscreteValue> Choice(const char* text, int order)
 {
-    return MakeTyped<DiscreteValue>([=](DiscreteValue& d) {
+    return Make<DiscreteValue>([=](DiscreteValue& d) {
         d.SetValue(text);
         d.SetOrder(order);
     });
@@ -32,7 +32,7 @@ SmartPtr<DiscreteValue> Choice(const char* text, int order)
 
 TEST(TypesValueWriter, NumericValues)
 {
-    RunTypesWriterTable({
+    RunWriterTable({
         {"default range", [](XmlNode<char>* e) { RangeDataType().CreateXMLNode(e); },
          "<e hbt:isNotApplicable=\"false\"><hbt:Estimated>false</hbt:Estimated><hbt:UnitSymbol/>"
          "<hbt:LowValue>NaN</hbt:LowValue><hbt:HighValue>NaN</hbt:HighValue></e>"},
@@ -70,7 +70,7 @@ TEST(TypesValueWriter, NumericValues)
          "<hbt:Value>2.00000000000000000e+01</hbt:Value></hbt:ParameterValue></hbt:ParameterWithValue>"
          "</hbt:ValueParameters></e>"},
         {"integer is the element's own text",
-         [](XmlNode<char>* e) { MakeTyped<IntegerDataType>([](IntegerDataType& i) { i.SetValue(-7); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<IntegerDataType>([](IntegerDataType& i) { i.SetValue(-7); })->CreateXMLNode(e); },
          "<e>-7</e>"},
     });
 }
@@ -78,9 +78,9 @@ TEST(TypesValueWriter, NumericValues)
 TEST(TypesValueWriter, LogicalDiscreteAndTextValues)
 {
     HyperlinkDataType::HyperlinkDisplay::StaticInit();
-    RunTypesWriterTable({
+    RunWriterTable({
         {"logical true",
-         [](XmlNode<char>* e) { MakeTyped<LogicalDataType>([](LogicalDataType& l) { l.SetValue(true); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<LogicalDataType>([](LogicalDataType& l) { l.SetValue(true); })->CreateXMLNode(e); },
          "<e>true</e>"},
         {"logical default", [](XmlNode<char>* e) { LogicalDataType().CreateXMLNode(e); }, "<e>false</e>"},
         {"two discrete values",
@@ -94,12 +94,12 @@ TEST(TypesValueWriter, LogicalDiscreteAndTextValues)
          "<e><hbt:Discrete hbt:order=\"2\">A</hbt:Discrete><hbt:Discrete hbt:order=\"0\">B &amp; C</hbt:Discrete></e>"},
         {"empty discrete", [](XmlNode<char>* e) { DiscreteDataType().CreateXMLNode(e); }, "<e/>"},
         {"short text",
-         [](XmlNode<char>* e) { MakeTyped<ShortTextDataType>([](ShortTextDataType& t) { t.SetValue("abc"); })->CreateXMLNode(e); },
+         [](XmlNode<char>* e) { Make<ShortTextDataType>([](ShortTextDataType& t) { t.SetValue("abc"); })->CreateXMLNode(e); },
          "<e>abc</e>"},
         {"empty long text", [](XmlNode<char>* e) { LongTextDataType().CreateXMLNode(e); }, "<e/>"},
         {"date",
          [](XmlNode<char>* e) {
-             MakeTyped<DateTimeDataType>([](DateTimeDataType& t) { t.SetValue("2015-06-07T08:09:10Z"); })->CreateXMLNode(e);
+             Make<DateTimeDataType>([](DateTimeDataType& t) { t.SetValue("2015-06-07T08:09:10Z"); })->CreateXMLNode(e);
          },
          "<e>2015-06-07T08:09:10Z</e>"},
         {"hyperlink opening on top",
@@ -113,42 +113,32 @@ TEST(TypesValueWriter, LogicalDiscreteAndTextValues)
     });
 }
 
+// Range type, then each bound, "absent" for a bound that is not there.
+std::string Bounds(const XmlNode<char>* node)
+{
+    SmartPtr<RangeDataType> range = RangeDataType::CreateOne(node);
+    auto bound = [](bool present, double value) { return present ? std::to_string(value) : std::string("absent"); };
+    return std::to_string(range->GetRangeType()) + "|" + bound(range->HasLowBound(), range->GetLow()) + "|" +
+           bound(range->HasHighBound(), range->GetHigh());
+}
+
 TEST(TypesValueReader, Range)
 {
-    const double nan = std::nan("");
-    const struct {
-        const char* xml;
-        unsigned rangeType;
-        double low;   // NaN: absent
-        double high;
-    } cases[] = {
-        {"<r><LowValue>NaN</LowValue><HighValue>NaN</HighValue></r>", 0, nan, nan},
-        {"<r/>", 0, nan, nan},
-        {"<r><LowValue>1.5</LowValue><HighValue>NaN</HighValue></r>", 1, 1.5, nan},
-        {"<r><LowValue>nan</LowValue><HighValue> 2e1x</HighValue></r>", 2, nan, 20.0},
-        {"<r><LowValue>-1</LowValue><HighValue>inf</HighValue></r>", 3, -1.0, INFINITY},
-    };
-    for (const auto& c : cases) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<RangeDataType> range = RangeDataType::CreateOne(parsed.Root());
-        EXPECT_EQ(range->GetRangeType(), c.rangeType) << c.xml;
-        if (std::isnan(c.low)) {
-            EXPECT_TRUE(std::isnan(range->GetLow())) << c.xml;
-        } else {
-            EXPECT_EQ(range->GetLow(), c.low) << c.xml;
-        }
-        if (std::isnan(c.high)) {
-            EXPECT_TRUE(std::isnan(range->GetHigh())) << c.xml;
-        } else {
-            EXPECT_EQ(range->GetHigh(), c.high) << c.xml;
-        }
-    }
-    for (const char* bad : {"<r><LowValue/></r>", "<r><HighValue>high</HighValue></r>"}) {
-        ParsedXml parsed(bad);
-        EXPECT_THROW(RangeDataType::CreateOne(parsed.Root()), std::invalid_argument) << bad;
-    }
-    ParsedXml badFlag("<r><Estimated>perhaps</Estimated></r>");
-    EXPECT_THROW(RangeDataType::CreateOne(badFlag.Root()), std::runtime_error);
+    RunReaderTable({
+        {"<r><LowValue>NaN</LowValue><HighValue>NaN</HighValue></r>", Bounds, "0|absent|absent"},
+        {"<r/>", Bounds, "0|absent|absent"},
+        {"<r><LowValue>1.5</LowValue><HighValue>NaN</HighValue></r>", Bounds, "1|1.500000|absent"},
+        {"<r><LowValue>nan</LowValue><HighValue> 2e1x</HighValue></r>", Bounds, "2|absent|20.000000"},
+        {"<r><LowValue>-1</LowValue><HighValue>inf</HighValue></r>", Bounds, "3|-1.000000|inf"},
+    });
+    RunReadErrorTable({
+        {"<r><LowValue/></r>", Bounds, ReadError::InvalidArgument},
+        {"<r><HighValue>high</HighValue></r>", Bounds, ReadError::InvalidArgument},
+        {"<r><Estimated>perhaps</Estimated></r>", Bounds, ReadError::Boolean},
+    });
+    // An absent bound holds not-a-number, whatever was read before.
+    ParsedXml parsed("<r><LowValue>NaN</LowValue></r>");
+    EXPECT_TRUE(std::isnan(RangeDataType::CreateOne(parsed.Root())->GetLow()));
 }
 
 TEST(TypesValueReader, RangeBoundsByHand)
@@ -196,43 +186,39 @@ TEST(TypesValueReader, PointAndInteger)
     ParsedXml badPoint("<p><Point><Value>x</Value></Point></p>");
     EXPECT_THROW(PointDataType::CreateOne(badPoint.Root()), std::invalid_argument);
 
-    const struct {
-        const char* xml;
-        int value;
-        bool applicable;
-    } integers[] = {
-        {"<i>12abc</i>", 12, true},
-        {"<i> -5</i>", -5, true},
-        {"<i isNotApplicable=\"true\">0</i>", 0, false},
+    auto integer = [](const XmlNode<char>* node) {
+        SmartPtr<IntegerDataType> value = IntegerDataType::CreateOne(node);
+        return std::to_string(value->GetValue()) + (value->IsApplicable() ? "" : " n/a");
     };
-    for (const auto& c : integers) {
-        ParsedXml parsed(c.xml);
-        SmartPtr<IntegerDataType> integer = IntegerDataType::CreateOne(parsed.Root());
-        EXPECT_EQ(integer->GetValue(), c.value) << c.xml;
-        EXPECT_EQ(integer->IsApplicable(), c.applicable) << c.xml;
-    }
-    for (const char* bad : {"<i/>", "<i isNotApplicable=\"true\"/>", "<i>abc</i>"}) {
-        ParsedXml parsed(bad);
-        EXPECT_THROW(IntegerDataType::CreateOne(parsed.Root()), std::invalid_argument) << bad;
-    }
-    ParsedXml huge("<i>4294967296</i>");
-    EXPECT_THROW(IntegerDataType::CreateOne(huge.Root()), std::out_of_range);
+    RunReaderTable({
+        {"<i>12abc</i>", integer, "12"},
+        {"<i> -5</i>", integer, "-5"},
+        {"<i isNotApplicable=\"true\">0</i>", integer, "0 n/a"},
+    });
+    RunReadErrorTable({
+        {"<i/>", integer, ReadError::InvalidArgument},
+        {"<i isNotApplicable=\"true\"/>", integer, ReadError::InvalidArgument},
+        {"<i>abc</i>", integer, ReadError::InvalidArgument},
+        {"<i>4294967296</i>", integer, ReadError::OutOfRange},
+    });
 }
 
 TEST(TypesValueReader, LogicalAndDiscrete)
 {
-    const struct {
-        const char* xml;
-        bool value;
-    } logicals[] = {{"<l>Yes</l>", true}, {"<l>TRUE</l>", true}, {"<l>1</l>", true}, {"<l>0</l>", false}};
-    for (const auto& c : logicals) {
-        ParsedXml parsed(c.xml);
-        EXPECT_EQ(LogicalDataType::CreateOne(parsed.Root())->GetValue(), c.value) << c.xml;
-    }
-    for (const char* bad : {"<l/>", "<l isNotApplicable=\"true\"/>", "<l>2</l>"}) {
-        ParsedXml parsed(bad);
-        EXPECT_THROW(LogicalDataType::CreateOne(parsed.Root()), std::runtime_error) << bad;
-    }
+    auto logical = [](const XmlNode<char>* node) {
+        return std::string(LogicalDataType::CreateOne(node)->GetValue() ? "true" : "false");
+    };
+    RunReaderTable({
+        {"<l>Yes</l>", logical, "true"},
+        {"<l>TRUE</l>", logical, "true"},
+        {"<l>1</l>", logical, "true"},
+        {"<l>0</l>", logical, "false"},
+    });
+    RunReadErrorTable({
+        {"<l/>", logical, ReadError::Boolean},
+        {"<l isNotApplicable=\"true\"/>", logical, ReadError::Boolean},
+        {"<l>2</l>", logical, ReadError::Boolean},
+    });
 
     ParsedXml discrete("<d isFallback=\"true\"><hbt:Discrete hbt:order=\"3x\">A</hbt:Discrete><Other>Z</Other>"
                        "<Discrete>B</Discrete><discrete>C</discrete></d>");

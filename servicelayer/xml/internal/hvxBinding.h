@@ -2,24 +2,18 @@
 
 // The shapes in which message classes read and write their child elements.
 // Internal to the service layer: templates and inline functions, not exported.
+// MessageWriter and MessageReader (hvxMessage.h) are the road the classes
+// take; these are the bodies behind it.
 
-#include <cstring>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "SmartPtr.h"
 #include "XMLUtilites.h"
-#include "hvxSLExport.h"
+#include "hvxConvert.h"
 #include "hvxXmlDocument.h"
-
-template <class T, class S>
-T ConvertTo(S source);
-
-// "true", "t", "yes", "y", "1" / "false", "f", "no", "n", "0" after lower-casing
-// A-Z; any other text throws std::runtime_error("boolean value not parseable").
-template <>
-HVXSL_API bool ConvertTo<bool, std::string>(std::string text);
+#include "hvxXmlLookup.h"
 
 // ---- readers: a null node reads nothing; a missing child leaves the target ----
 
@@ -48,20 +42,16 @@ struct ItemFactory<T, std::void_t<decltype(T::CreateOne(static_cast<const XmlNod
 template <class T>
 void ReadChildList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, const char* name)
 {
-    const std::size_t size = std::strlen(name);
-    const XmlNode<char>* first = XmlFindChild(node, name, size);
-    if (!first)
-        return;
     // Counted first: growing a list of shared pointers copies every entry.
-    std::size_t count = 0;
-    for (const XmlNode<char>* item = first; item; item = XmlFindNextSibling(item, name, size))
-        ++count;
+    const std::size_t count = XmlCountChildren(node, name);
+    if (count == 0)
+        return;
     out->reserve(out->size() + count);
-    for (const XmlNode<char>* item = first; item; item = XmlFindNextSibling(item, name, size)) {
+    XmlForEachChild(node, name, [out](const XmlNode<char>* item) {
         SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
         if (object)
             out->push_back(object);
-    }
+    });
 }
 
 template <class T>
@@ -74,9 +64,8 @@ void ReadContainedList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out,
 
 inline void ReadChildTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* name)
 {
-    const std::size_t size = std::strlen(name);
-    for (const XmlNode<char>* item = XmlFindChild(node, name, size); item; item = XmlFindNextSibling(item, name, size))
-        out->emplace_back(item->Value(), XmlTextSize(item));
+    XmlForEachChild(node, name,
+                    [out](const XmlNode<char>* item) { out->emplace_back(item->Value(), XmlTextSize(item)); });
 }
 
 inline void ReadContainedTextList(const XmlNode<char>* node, std::vector<std::string>* out, const char* containerName,
@@ -118,6 +107,41 @@ void WriteChildObject(XmlNode<char>* parent, XmlDocument<char>* document, const 
     (*object)->CreateXMLNode(element);
 }
 
+namespace hvx::internal {
+
+// List entries are held by SmartPtr or, in a few lists, by value.
+template <class T>
+const T* EntryObject(const SmartPtr<T>& entry)
+{
+    return entry.Get();
+}
+template <class T>
+const T* EntryObject(const T& entry)
+{
+    return &entry;
+}
+
+}  // namespace hvx::internal
+
+// One item element per entry, directly under the parent; a null entry writes
+// no item, so the list never sends an empty one.
+template <class T>
+void WriteChildList(const std::vector<T>& list, XmlNode<char>* parent, XmlDocument<char>* document,
+                    const char* itemName)
+{
+    if (!document || !parent)
+        return;
+    for (const T& entry : list) {
+        const auto* object = hvx::internal::EntryObject(entry);
+        if (!object)
+            continue;
+        XmlNode<char>* item = XMLUtilites::CreateNode(itemName, std::string(), document);
+        parent->AppendNode(item);
+        object->CreateXMLNode(item);
+    }
+}
+
+// The container element, also for an empty list, holding the items as above.
 template <class T>
 void WriteContainedList(const std::vector<SmartPtr<T>>& list, XmlNode<char>* parent, XmlDocument<char>* document,
                         const char* containerName, const char* itemName)
@@ -126,26 +150,7 @@ void WriteContainedList(const std::vector<SmartPtr<T>>& list, XmlNode<char>* par
     if (!container)
         return;
     parent->AppendNode(container);
-    for (const SmartPtr<T>& entry : list) {
-        XmlNode<char>* item = XMLUtilites::CreateNode(itemName, std::string(), document);
-        container->AppendNode(item);
-        // A null entry leaves its item element empty.
-        if (entry)
-            entry->CreateXMLNode(item);
-    }
-}
-
-template <class T>
-void WriteChildList(const std::vector<T>& list, XmlNode<char>* parent, XmlDocument<char>* document,
-                    const char* itemName)
-{
-    if (!document)
-        return;
-    for (const T& entry : list) {
-        XmlNode<char>* item = XMLUtilites::CreateNode(itemName, std::string(), document);
-        parent->AppendNode(item);
-        entry.CreateXMLNode(item);
-    }
+    WriteChildList(list, container, document, itemName);
 }
 
 inline void WriteChildText(XmlNode<char>* parent, XmlDocument<char>* document, const char* name,

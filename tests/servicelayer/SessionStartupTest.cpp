@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "BindingTestSupport.h"
 #include "KXBinaryValues.h"
 #include "KXDataValue.h"
 #include "KXFilters.h"
@@ -15,6 +14,7 @@
 #include "KXNumericValues.h"
 #include "KXTabularValue.h"
 #include "KXTextValues.h"
+#include "MessageTestSupport.h"
 #include "hvxtkKXServiceLayer.h"
 
 namespace {
@@ -70,7 +70,7 @@ SmartPtr<IDataValue> ByCode(const std::string& code, const char* element)
     return DataValueFactoryNew::CreateOne(code, xml.Root());
 }
 
-TEST(Startup, InitializeRegistersEveryKindAndShutdownRemovesThem)
+TEST(SessionStartup, InitializeRegistersEveryKindAndShutdownRemovesThem)
 {
     hvxtkKXServiceLayer::Initialize();
     for (const Kind& kind : RegisteredKinds()) {
@@ -105,7 +105,7 @@ TEST(Startup, InitializeRegistersEveryKindAndShutdownRemovesThem)
     hvxtkKXServiceLayer::Shutdown();
 }
 
-TEST(Startup, AnswerWithEveryKindIsReadIntoItsClass)
+TEST(SessionStartup, AnswerWithEveryKindIsReadIntoItsClass)
 {
     hvxtkKXServiceLayer::Initialize();
     std::string answer = "<record>";
@@ -145,6 +145,27 @@ TEST(Startup, AnswerWithEveryKindIsReadIntoItsClass)
     const ListItem& item = static_cast<ListDataType&>(*row->At(0)->GetData()).GetItems().at(0);
     EXPECT_TRUE(Is<IntegerDataType>(item.GetDataValue()));
     hvxtkKXServiceLayer::Shutdown();
+}
+
+// Each registration guards a second call on its own, so a host or a test
+// that starts one kind twice neither replaces nor leaks (the sanitizer build
+// checks the leak), and each shutdown frees once.
+TEST(SessionStartup, EveryRegistrationGuardsASecondCall)
+{
+    hvxtkKXServiceLayer::Initialize();
+    for (void (*init)() : {&PointDataType::StaticInit, &TabularDataType::StaticInit, &ListDataType::StaticInit,
+                           &AttributeValue::StaticInit, &TabularDataCell::StaticInit})
+        init();
+    EXPECT_TRUE(Is<PointDataType>(ByCode(AttributeTypes::POINT_TYPE_STRING, "<v/>")));
+    ParsedXml attribute("<a><IntegerDataValue>1</IntegerDataValue></a>");
+    EXPECT_EQ(AttributeValue::CreateOne(attribute.Root())->GetDataType(), AttributeTypes::INTEGER_TYPE_STRING);
+
+    PointDataType::StaticShutdown();
+    PointDataType::StaticShutdown();
+    AttributeValue::StaticShutdown();
+    EXPECT_FALSE(ByCode(AttributeTypes::POINT_TYPE_STRING, "<v/>"));
+    hvxtkKXServiceLayer::Shutdown();
+    EXPECT_FALSE(ByCode(AttributeTypes::TABULAR_TYPE_STRING, "<TabularDataValue><columns/><summaryRow/></TabularDataValue>"));
 }
 
 }  // namespace

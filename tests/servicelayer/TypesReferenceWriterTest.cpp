@@ -3,39 +3,16 @@
 #include <functional>
 #include <string>
 
-#include "BindingTestSupport.h"
 #include "KXDatabase.h"
 #include "KXEntityReference.h"
 #include "KXTableReference.h"
+#include "MessageTestSupport.h"
 
 namespace {
 
-struct WriterCase {
-    const char* what;
-    std::function<void(XmlNode<char>*)> write;
-    const char* xml;  // the filled element "e", printed compact
-};
-
-void RunWriterTable(const WriterCase* cases, size_t count)
+TEST(TypesReferenceWriter, EntityReferences)
 {
-    for (size_t i = 0; i < count; ++i) {
-        WriteTarget target;
-        cases[i].write(target.Element());
-        EXPECT_EQ(target.Xml(), cases[i].xml) << cases[i].what;
-    }
-}
-
-template <class T>
-SmartPtr<T> Make(std::function<void(T&)> setUp)
-{
-    SmartPtr<T> object(new T());
-    setUp(*object);
-    return object;
-}
-
-TEST(ReferenceWriter, EntityReferences)
-{
-    const WriterCase cases[] = {
+    RunWriterTable({
         {"default record", [](XmlNode<char>* e) { RecordReference().CreateXMLNode(e); }, "<e><hbt:dbKey/></e>"},
         {"record with every identification",
          [](XmlNode<char>* e) {
@@ -174,13 +151,12 @@ TEST(ReferenceWriter, EntityReferences)
          "<e><hbt:dbKey/></e>"},
         {"integration profile writes nothing",
          [](XmlNode<char>* e) { IntegrationProfileReference().CreateXMLNode(e); }, "<e/>"},
-    };
-    RunWriterTable(cases, sizeof(cases) / sizeof(cases[0]));
+    });
 }
 
-TEST(ReferenceWriter, TablesAndDatabases)
+TEST(TypesReferenceWriter, TablesAndDatabases)
 {
-    const WriterCase cases[] = {
+    RunWriterTable({
         {"default partial table", [](XmlNode<char>* e) { PartialTableReference().CreateXMLNode(e); }, "<e/>"},
         {"table identity 0", [](XmlNode<char>* e) { PartialTableReference::CreateOneFromTableID(0)->CreateXMLNode(e); },
          "<e/>"},
@@ -210,11 +186,10 @@ TEST(ReferenceWriter, TablesAndDatabases)
              KXDatabase::CreateOne(xml.Root())->CreateXMLNode(e);
          },
          "<e><hbt:dbKey>K</hbt:dbKey></e>"},
-    };
-    RunWriterTable(cases, sizeof(cases) / sizeof(cases[0]));
+    });
 }
 
-TEST(ReferenceWriter, NothingUnderAnElementOutsideADocument)
+TEST(TypesReferenceWriter, NothingUnderAnElementOutsideADocument)
 {
     SmartPtr<RecordReference> record(new RecordReference());
     record->SetIdentity(1);

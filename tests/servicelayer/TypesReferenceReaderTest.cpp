@@ -4,20 +4,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "BindingTestSupport.h"
 #include "KXDatabase.h"
 #include "KXEntityReference.h"
 #include "KXTableReference.h"
+#include "MessageTestSupport.h"
 
 namespace {
-
-// Each reader case: XML of the element, a reader that returns the fields it
-// got as one text, and that text.
-struct ReaderCase {
-    const char* xml;
-    std::function<std::string(const XmlNode<char>*)> read;
-    const char* fields;
-};
 
 std::string TableFields(const SmartPtr<PartialTableReference>& t)
 {
@@ -83,9 +75,9 @@ std::string Database(const XmlNode<char>* n)
     return d->GetDBKey() + "|" + d->GetName();
 }
 
-TEST(ReferenceReader, FieldsTable)
+TEST(TypesReferenceReader, FieldsTable)
 {
-    const ReaderCase cases[] = {
+    RunReaderTable({
         // records
         {"<r/>", Record, "|0||"},
         {"<r><a:dbKey>DB</a:dbKey><b:identity><c:recordHistoryIdentity>42</c:recordHistoryIdentity></b:identity>"
@@ -135,58 +127,30 @@ TEST(ReferenceReader, FieldsTable)
         {"<t><tableName>N</tableName><dbKey>DB</dbKey></t>", Table, "{0,,N}|DB"},
         {"<d><dbKey>K</dbKey><volumeName>V</volumeName></d>", Database, "K|V"},
         {"<d><name>no</name></d>", Database, "|"},
-    };
-    for (const ReaderCase& c : cases) {
-        ParsedXml xml(c.xml);
-        EXPECT_EQ(c.read(xml.Root()), c.fields) << c.xml;
-    }
+    });
 }
 
-TEST(ReferenceReader, MalformedValuesThrow)
+TEST(TypesReferenceReader, MalformedValuesThrow)
 {
-    enum class Error { InvalidArgument, OutOfRange, Boolean };
-    struct Case {
-        const char* xml;
-        std::function<std::string(const XmlNode<char>*)> read;
-        Error error;
-    } cases[] = {
-        {"<r><identity><recordHistoryIdentity/></identity></r>", Record, Error::InvalidArgument},
+    RunReadErrorTable({
+        {"<r><identity><recordHistoryIdentity/></identity></r>", Record, ReadError::InvalidArgument},
         {"<r><identity><recordHistoryIdentity>x1</recordHistoryIdentity></identity></r>", Record,
-         Error::InvalidArgument},
-        {"<a><attributeIdentity>99999999999</attributeIdentity></a>", Attribute, Error::OutOfRange},
-        {"<a><name isStandard='maybe'/></a>", Attribute, Error::Boolean},
-        {"<a><name isStandard=''/></a>", Attribute, Error::Boolean},
-        {"<a><name><table><tableIdentity>t</tableIdentity></table></name></a>", Attribute, Error::InvalidArgument},
-        {"<s><subsetIdentity>none</subsetIdentity></s>", Subset, Error::InvalidArgument},
-        {"<l><layoutIdentity/></l>", Layout, Error::InvalidArgument},
-        {"<g><name><recordLinkGroupName isStandard=' true'/></name></g>", LinkGroup, Error::Boolean},
-        {"<g><recordLinkGroupIdentity>abc</recordLinkGroupIdentity></g>", LinkGroup, Error::InvalidArgument},
-        {"<p><parameterIdentity>-99999999999</parameterIdentity></p>", Parameter, Error::OutOfRange},
-        {"<t><tableIdentity>?</tableIdentity></t>", Partial, Error::InvalidArgument},
-        {"<t><tableIdentity>?</tableIdentity></t>", Table, Error::InvalidArgument},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        switch (c.error) {
-        case Error::InvalidArgument:
-            EXPECT_THROW(c.read(xml.Root()), std::invalid_argument) << c.xml;
-            break;
-        case Error::OutOfRange:
-            EXPECT_THROW(c.read(xml.Root()), std::out_of_range) << c.xml;
-            break;
-        case Error::Boolean:
-            try {
-                c.read(xml.Root());
-                ADD_FAILURE() << c.xml;
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "boolean value not parseable") << c.xml;
-            }
-            break;
-        }
-    }
+         ReadError::InvalidArgument},
+        {"<a><attributeIdentity>99999999999</attributeIdentity></a>", Attribute, ReadError::OutOfRange},
+        {"<a><name isStandard='maybe'/></a>", Attribute, ReadError::Boolean},
+        {"<a><name isStandard=''/></a>", Attribute, ReadError::Boolean},
+        {"<a><name><table><tableIdentity>t</tableIdentity></table></name></a>", Attribute, ReadError::InvalidArgument},
+        {"<s><subsetIdentity>none</subsetIdentity></s>", Subset, ReadError::InvalidArgument},
+        {"<l><layoutIdentity/></l>", Layout, ReadError::InvalidArgument},
+        {"<g><name><recordLinkGroupName isStandard=' true'/></name></g>", LinkGroup, ReadError::Boolean},
+        {"<g><recordLinkGroupIdentity>abc</recordLinkGroupIdentity></g>", LinkGroup, ReadError::InvalidArgument},
+        {"<p><parameterIdentity>-99999999999</parameterIdentity></p>", Parameter, ReadError::OutOfRange},
+        {"<t><tableIdentity>?</tableIdentity></t>", Partial, ReadError::InvalidArgument},
+        {"<t><tableIdentity>?</tableIdentity></t>", Table, ReadError::InvalidArgument},
+    });
 }
 
-TEST(ReferenceReader, NullElementGivesNullObject)
+TEST(TypesReferenceReader, NullElementGivesNullObject)
 {
     EXPECT_FALSE(RecordReference::CreateOne(nullptr));
     EXPECT_FALSE(AttributeReference::CreateOne(nullptr));

@@ -5,36 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "BindingTestSupport.h"
 #include "KXFunctionalTypes.h"
 #include "KXFunctionalValues.h"
 #include "KXGraphs.h"
 #include "KXXYData.h"
+#include "MessageTestSupport.h"
 
 namespace {
-
-struct WriterCase {
-    const char* what;
-    std::function<void(XmlNode<char>*)> write;
-    const char* xml;  // the filled element "e", printed compact
-};
-
-void RunWriterTable(const std::vector<WriterCase>& cases)
-{
-    for (const WriterCase& c : cases) {
-        WriteTarget target;
-        c.write(target.Element());
-        EXPECT_EQ(target.Xml(), c.xml) << c.what;
-    }
-}
-
-template <class T>
-SmartPtr<T> Make(std::function<void(T&)> setUp)
-{
-    SmartPtr<T> object(new T());
-    setUp(*object);
-    return object;
-}
 
 SmartPtr<ParameterValue> NumericX(double x)
 {
@@ -58,7 +35,7 @@ const char kDefaultX[] = "<hbt:X xsi:type=\"hbt:DiscreteParameterValue\"><hbt:Va
 const char kDefaultXAxis[] =
     "<hbt:XAxisParameter><hbt:ParameterReference><hbt:dbKey/></hbt:ParameterReference><hbt:Unit/></hbt:XAxisParameter>";
 
-TEST(ValuesFunctionalWriter, XYData)
+TEST(TypesFunctionalWriter, XYData)
 {
     RunWriterTable({
         {"empty list writes nothing", [](XmlNode<char>* e) { XYData().CreateXMLNode(e); }, "<e/>"},
@@ -92,7 +69,7 @@ TEST(ValuesFunctionalWriter, XYData)
     });
 }
 
-TEST(ValuesFunctionalWriter, GraphsSeriesConstraints)
+TEST(TypesFunctionalWriter, GraphsSeriesConstraints)
 {
     RunWriterTable({
         {"empty constraints", [](XmlNode<char>* e) { Constraints().CreateXMLNode(e); }, "<e/>"},
@@ -141,7 +118,7 @@ TEST(ValuesFunctionalWriter, GraphsSeriesConstraints)
     });
 }
 
-TEST(ValuesFunctionalWriter, FunctionalValuesAndTypes)
+TEST(TypesFunctionalWriter, FunctionalValuesAndTypes)
 {
     RunWriterTable({
         {"empty values", [](XmlNode<char>* e) { FloatFunctionalValues().CreateXMLNode(e); }, "<e/>"},
@@ -206,7 +183,7 @@ TEST(ValuesFunctionalWriter, FunctionalValuesAndTypes)
     });
 }
 
-TEST(ValuesFunctionalWriter, DetachedOrNullElementGetsNothing)
+TEST(TypesFunctionalWriter, DetachedOrNullElementGetsNothing)
 {
     XmlDocument<char> document;
     XmlNode<char>* detached = XMLUtilites::CreateNode("e", std::string(), &document);
@@ -218,7 +195,7 @@ TEST(ValuesFunctionalWriter, DetachedOrNullElementGetsNothing)
     XYData().CreateXMLNode(nullptr);
 }
 
-TEST(ValuesFunctionalReader, XYDataPicksItemsBySubstringOfTheirType)
+TEST(TypesFunctionalReader, XYDataPicksItemsBySubstringOfTheirType)
 {
     ParsedXml xml(
         "<d xmlns:x='u'>"
@@ -255,7 +232,7 @@ TEST(ValuesFunctionalReader, XYDataPicksItemsBySubstringOfTheirType)
     EXPECT_EQ(points[2]->GetType(), XYDatum::XYRange);
 }
 
-TEST(ValuesFunctionalReader, TypeOfEmptyAndNullLeadingLists)
+TEST(TypesFunctionalReader, TypeOfEmptyAndNullLeadingLists)
 {
     XYData data;
     EXPECT_EQ(data.GetType(), 2);
@@ -273,7 +250,7 @@ TEST(ValuesFunctionalReader, TypeOfEmptyAndNullLeadingLists)
     EXPECT_EQ(values.GetType(), FloatFunctionalValue::RangeValue);
 }
 
-TEST(ValuesFunctionalReader, FunctionalValuesBySubstringOfTheirType)
+TEST(TypesFunctionalReader, FunctionalValuesBySubstringOfTheirType)
 {
     ParsedXml xml(
         "<v>"
@@ -303,23 +280,17 @@ TEST(ValuesFunctionalReader, FunctionalValuesBySubstringOfTheirType)
     EXPECT_EQ(constraint->GetParameter()->GetName(), "T");
 }
 
-TEST(ValuesFunctionalReader, SeriesGraphAndDecorations)
+TEST(TypesFunctionalReader, SeriesGraphAndDecorations)
 {
-    struct Case {
-        const char* what;
-        const char* xml;
-        GraphDecoration::eOptions decoration;
+    auto decoration = [](const XmlNode<char>* node) {
+        return std::to_string(Series::CreateOne(node)->GetDecoration());
     };
-    const Case cases[] = {
-        {"no attribute keeps Markers", "<s/>", GraphDecoration::Markers},
-        {"lines", "<s decoration='Lines'/>", GraphDecoration::Lines},
-        {"both", "<s hbt:decoration='LinesAndMarkers'/>", GraphDecoration::LinesAndMarkers},
-        {"letter case differs", "<s decoration='markers'/>", GraphDecoration::NotGiven},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        EXPECT_EQ(Series::CreateOne(xml.Root())->GetDecoration(), c.decoration) << c.what;
-    }
+    RunReaderTable({
+        {"<s/>", decoration, std::to_string(GraphDecoration::Markers)},
+        {"<s decoration='Lines'/>", decoration, std::to_string(GraphDecoration::Lines)},
+        {"<s hbt:decoration='LinesAndMarkers'/>", decoration, std::to_string(GraphDecoration::LinesAndMarkers)},
+        {"<s decoration='markers'/>", decoration, std::to_string(GraphDecoration::NotGiven)},
+    });
     EXPECT_EQ(GraphDecoration::ToString(GraphDecoration::NotGiven), "Markers");
     EXPECT_EQ(GraphDecoration::ToString(static_cast<GraphDecoration::eOptions>(-1)), "Markers");
 
@@ -335,7 +306,7 @@ TEST(ValuesFunctionalReader, SeriesGraphAndDecorations)
     EXPECT_EQ(read->GetXAxisParameter()->GetName(), "T");
 }
 
-TEST(ValuesFunctionalReader, FunctionalTypes)
+TEST(TypesFunctionalReader, FunctionalTypes)
 {
     ParsedXml gridded(
         "<FloatFunctionalGriddedDataValue isNotApplicable='true' decoration='lines'>"
@@ -376,47 +347,21 @@ TEST(ValuesFunctionalReader, FunctionalTypes)
     EXPECT_FALSE(Series::CreateOne(nullptr));
 }
 
-TEST(ValuesFunctionalReader, MalformedNumbersAndFlagsThrow)
+TEST(TypesFunctionalReader, MalformedNumbersAndFlagsThrow)
 {
-    struct Case {
-        const char* what;
-        const char* xml;
-        std::function<void(const XmlNode<char>*)> read;
-    };
-    const Case cases[] = {
-        {"empty Estimated of a datum", "<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>",
-         [](const XmlNode<char>* n) { XYData::CreateOne(n); }},
-        {"empty Y", "<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>",
-         [](const XmlNode<char>* n) { XYData::CreateOne(n); }},
-        {"graph flag", "<g HideGraph='maybe'/>", [](const XmlNode<char>* n) { FloatFunctionalSeriesGraph::CreateOne(n); }},
-        {"range bound", "<v><Value xsi:type='FloatFunctionalRangedValue'><Low>x</Low></Value></v>",
-         [](const XmlNode<char>* n) { FloatFunctionalValues::CreateOne(n); }},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        EXPECT_ANY_THROW(c.read(xml.Root())) << c.what;
-    }
-    ParsedXml flag("<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>");
-    EXPECT_THROW(XYData::CreateOne(flag.Root()), std::runtime_error);
-    ParsedXml number("<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>");
-    EXPECT_THROW(XYData::CreateOne(number.Root()), std::invalid_argument);
+    auto data = [](const XmlNode<char>* n) { XYData::CreateOne(n); };
+    RunReadErrorTable({
+        {"<d><XYPoint xsi:type='XYPoint'><Estimated/></XYPoint></d>", data, ReadError::Boolean},
+        {"<d><XYPoint xsi:type='XYPoint'><Y/></XYPoint></d>", data, ReadError::InvalidArgument},
+        {"<d><XYPoint xsi:type='XYRange'><UpperY>1e999</UpperY></XYPoint></d>", data, ReadError::OutOfRange},
+        {"<g HideGraph='maybe'/>", [](const XmlNode<char>* n) { FloatFunctionalSeriesGraph::CreateOne(n); },
+         ReadError::Boolean},
+        {"<v><Value xsi:type='FloatFunctionalRangedValue'><Low>x</Low></Value></v>",
+         [](const XmlNode<char>* n) { FloatFunctionalValues::CreateOne(n); }, ReadError::InvalidArgument},
+    });
 }
 
-// Written, parsed again and read back, then written again: both texts agree.
-template <class T>
-void ExpectRoundTrip(const SmartPtr<T>& original, const char* what)
-{
-    WriteTarget first;
-    original->CreateXMLNode(first.Element());
-    ParsedXml parsed(first.Xml());
-    SmartPtr<T> read = T::CreateOne(parsed.Root());
-    ASSERT_TRUE(read) << what;
-    WriteTarget second;
-    read->CreateXMLNode(second.Element());
-    EXPECT_EQ(second.Xml(), first.Xml()) << what;
-}
-
-TEST(ValuesFunctionalRoundTrip, WrittenAndReadClasses)
+TEST(TypesFunctionalRoundTrip, WrittenAndReadClasses)
 {
     auto series = Make<Series>([](Series& s) {
         s.SetDecoration(GraphDecoration::LinesAndMarkers);
@@ -455,7 +400,7 @@ TEST(ValuesFunctionalRoundTrip, WrittenAndReadClasses)
                     "gridded value");
 }
 
-TEST(ValuesFunctionalCopy, AssignmentSharesObjects)
+TEST(TypesFunctionalCopy, AssignmentSharesObjects)
 {
     FloatFunctionalGriddedDataType a;
     FloatFunctionalGriddedDataType b;

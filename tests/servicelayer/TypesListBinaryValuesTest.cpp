@@ -3,28 +3,17 @@
 #include <string>
 #include <vector>
 
-#include "BindingTestSupport.h"
 #include "KXBinaryValues.h"
 #include "KXListValues.h"
 #include "KXTextValues.h"
+#include "MessageTestSupport.h"
 #include "hvxtkKXServiceLayer.h"
 
 namespace {
 
-class ValuesList : public ::testing::Test {
-protected:
-    void SetUp() override { hvxtkKXServiceLayer::Initialize(); }
-    void TearDown() override { hvxtkKXServiceLayer::Shutdown(); }
-};
+using TypesListValues = StartedLibrary;
 
-std::string Written(const IDataValue& value)
-{
-    WriteTarget target;
-    value.CreateXMLNode(target.Element());
-    return target.Xml();
-}
-
-TEST_F(ValuesList, ListItemsInDocumentOrder)
+TEST_F(TypesListValues, ListItemsInDocumentOrder)
 {
     ParsedXml xml(
         "<ListDataValue isNotApplicable='true'>"
@@ -59,7 +48,7 @@ TEST_F(ValuesList, ListItemsInDocumentOrder)
     EXPECT_THROW(ListDataType::CreateOne(bad.Root()), std::invalid_argument);
 }
 
-TEST_F(ValuesList, EmptyAndLinkedRecords)
+TEST_F(TypesListValues, EmptyAndLinkedRecords)
 {
     SmartPtr<EmptyDataType> empty = EmptyDataType::CreateOne(nullptr);
     ASSERT_TRUE(empty);
@@ -93,13 +82,13 @@ TEST_F(ValuesList, EmptyAndLinkedRecords)
     EXPECT_FALSE(LinkedRecordsDataType::CreateOne(nullptr));
 
     // None of the three writes content into its element.
-    EXPECT_EQ(Written(*linked), "<e/>");
-    EXPECT_EQ(Written(*empty), "<e/>");
+    EXPECT_EQ(WrittenXml(*linked), "<e/>");
+    EXPECT_EQ(WrittenXml(*empty), "<e/>");
     ParsedXml listXml("<l><listItem><ShortText>a</ShortText></listItem></l>");
-    EXPECT_EQ(Written(*ListDataType::CreateOne(listXml.Root())), "<e/>");
+    EXPECT_EQ(WrittenXml(*ListDataType::CreateOne(listXml.Root())), "<e/>");
 }
 
-TEST(ValuesBinary, DataIsHeldAsBase64)
+TEST(TypesBinaryValues, DataIsHeldAsBase64)
 {
     struct Case {
         std::string bytes;
@@ -116,15 +105,15 @@ TEST(ValuesBinary, DataIsHeldAsBase64)
         file.SetData(c.bytes);
         EXPECT_EQ(file.GetData(), c.bytes) << c.base64;
         const std::string data = *c.base64 ? std::string("<hbt:data>") + c.base64 + "</hbt:data>" : "<hbt:data/>";
-        EXPECT_EQ(Written(file), "<e>" + data + "<hbt:contentType/><hbt:fileName/><hbt:description/></e>")
+        EXPECT_EQ(WrittenXml(file), "<e>" + data + "<hbt:contentType/><hbt:fileName/><hbt:description/></e>")
             << c.base64;
     }
-    EXPECT_EQ(Written(FileDataType()),
+    EXPECT_EQ(WrittenXml(FileDataType()),
               "<e><hbt:data/><hbt:contentType/><hbt:fileName/><hbt:description/></e>");
-    EXPECT_EQ(Written(PictureDataType()), "<e><hbt:data/><hbt:contentType/></e>");
+    EXPECT_EQ(WrittenXml(PictureDataType()), "<e><hbt:data/><hbt:contentType/></e>");
 }
 
-TEST(ValuesBinary, ReadsInlineDataOrAnAddress)
+TEST(TypesBinaryValues, ReadsInlineDataOrAnAddress)
 {
     ParsedXml inlineData(
         "<FileDataValue isNotApplicable='true'><data>Zm9v\nYmFy\r\n</data><contentType>text/plain</contentType>"
@@ -145,7 +134,7 @@ TEST(ValuesBinary, ReadsInlineDataOrAnAddress)
     EXPECT_EQ(picture->GetData(), "");
     EXPECT_EQ(picture->GetContentType(), "");
     EXPECT_TRUE(picture->IsApplicable());
-    EXPECT_EQ(Written(*picture), "<e><hbt:data/><hbt:contentType/></e>");
+    EXPECT_EQ(WrittenXml(*picture), "<e><hbt:data/><hbt:contentType/></e>");
     EXPECT_EQ(picture->GetNodeName(), "PictureDataValue");
     EXPECT_EQ(picture->GetTypeString(), "PICT");
     EXPECT_EQ(file->GetImportNodeName(), "FileDataValue");

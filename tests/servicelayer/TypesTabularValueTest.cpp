@@ -5,21 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "BindingTestSupport.h"
 #include "KXListValues.h"
 #include "KXNumericValues.h"
 #include "KXTabularValue.h"
 #include "KXTextValues.h"
+#include "MessageTestSupport.h"
 #include "hvxtkKXServiceLayer.h"
 
 namespace {
 
 // Cells are read through the registries that start-up fills.
-class ValuesTabular : public ::testing::Test {
-protected:
-    void SetUp() override { hvxtkKXServiceLayer::Initialize(); }
-    void TearDown() override { hvxtkKXServiceLayer::Shutdown(); }
-};
+using TypesTabularValue = StartedLibrary;
 
 SmartPtr<IDataValue> Integer(int value)
 {
@@ -42,13 +38,6 @@ std::string ShortTextOf(const SmartPtr<TabularDataCell>& cell)
     return static_cast<ShortTextDataType&>(*cell->GetData()).GetValue();
 }
 
-std::string Write(const TabularDataType& table)
-{
-    WriteTarget target;
-    table.CreateXMLNode(target.Element());
-    return target.Xml();
-}
-
 // Two columns "A" and "B".
 SmartPtr<TabularDataType> TwoColumns()
 {
@@ -60,64 +49,54 @@ SmartPtr<TabularDataType> TwoColumns()
 
 const char kColumns[] = "<columns><column columnType='TargetRecord'>A</column><column>B</column></columns>";
 
-TEST_F(ValuesTabular, ReadsAnswerFragments)
+// The short text of every cell ("<none>" for no value), a row a line, or
+// "no table". Whatever was read can be copied and written.
+std::string Cells(const XmlNode<char>* node)
 {
-    struct Case {
-        const char* what;
-        std::string xml;
-        bool table;                              // a table results
-        std::vector<std::vector<std::string>> rows;  // short texts per cell, "<none>" for no value
-    };
-    const std::string cell = "<TabularDataCell><ShortText>x</ShortText></TabularDataCell>";
-    const Case cases[] = {
-        {"no summary row gives no table", std::string("<t>") + kColumns + "<rows/></t>", false, {}},
-        {"no columns gives no table", "<t><rows/><summaryRow/></t>", false, {}},
-        {"no rows gives an empty table", std::string("<t>") + kColumns + "<summaryRow/></t>", true, {}},
-        {"full row",
-         std::string("<t>") + kColumns +
-             "<rows><row><Cells><TabularDataCell><ShortText>a</ShortText></TabularDataCell>"
-             "<TabularDataCell><hbt:ShortText>b</hbt:ShortText></TabularDataCell></Cells></row></rows><summaryRow/></t>",
-         true, {{"a", "b"}}},
-        {"fewer cells than columns",
-         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + "</Cells></row></rows><summaryRow/></t>",
-         true, {{"x", "<none>"}}},
-        {"row without Cells", std::string("<t>") + kColumns + "<rows><row/></rows><summaryRow/></t>", true,
-         {{"<none>", "<none>"}}},
-        {"empty cell element and a cell of an attribute-value name",
-         std::string("<t>") + kColumns +
-             "<rows><row><Cells><TabularDataCell/><TabularDataCell><ShortTextDataValue>x</ShortTextDataValue>"
-             "</TabularDataCell></Cells></row></rows><summaryRow/></t>",
-         true, {{"<none>", "<none>"}}},
-        {"cells beyond the columns are ignored",
-         std::string("<t>") + kColumns + "<rows><row><Cells>" + cell + cell + cell + "</Cells></row><row/></rows>" +
-             "<summaryRow/></t>",
-         true, {{"x", "x"}, {"<none>", "<none>"}}},
-    };
-    for (const Case& c : cases) {
-        ParsedXml xml(c.xml);
-        SmartPtr<TabularDataType> table = TabularDataType::CreateOne(xml.Root());
-        ASSERT_EQ(static_cast<bool>(table), c.table) << c.what;
-        if (!table)
-            continue;
-        ASSERT_EQ(table->GetRows().size(), c.rows.size()) << c.what;
-        for (size_t r = 0; r < c.rows.size(); ++r) {
-            const SmartPtr<TabularDataRow>& row = table->GetRows()[r];
-            ASSERT_EQ(row->Size(), c.rows[r].size()) << c.what;
-            for (size_t i = 0; i < c.rows[r].size(); ++i) {
-                // Every slot holds a cell, with or without a value.
-                ASSERT_TRUE(row->At(i)) << c.what;
-                EXPECT_EQ(ShortTextOf(row->At(i)), c.rows[r][i]) << c.what << " row " << r << " cell " << i;
-            }
-        }
-        // Whatever was read can be copied and written.
-        TabularDataType copy;
-        copy = *table;
-        Write(copy);
-        Write(*table);
+    SmartPtr<TabularDataType> table = TabularDataType::CreateOne(node);
+    if (!table)
+        return "no table";
+    TabularDataType copy;
+    copy = *table;
+    WrittenXml(copy);
+    WrittenXml(*table);
+    std::string fields;
+    for (const SmartPtr<TabularDataRow>& row : table->GetRows()) {
+        for (const SmartPtr<TabularDataCell>& cell : row->GetData())
+            fields += (cell ? ShortTextOf(cell) : "null slot") + ",";
+        fields += ";";
     }
+    return fields;
 }
 
-TEST_F(ValuesTabular, ReadsColumnsRowAttributesAndSummary)
+TEST_F(TypesTabularValue, ReadsAnswerFragments)
+{
+    const std::string start = std::string("<t>") + kColumns;
+    const std::string cell = "<TabularDataCell><ShortText>x</ShortText></TabularDataCell>";
+    RunReaderTable({
+        // No summary row, or no columns: no table; no rows: a table without rows.
+        {start + "<rows/></t>", Cells, "no table"},
+        {"<t><rows/><summaryRow/></t>", Cells, "no table"},
+        {start + "<summaryRow/></t>", Cells, ""},
+        {start +
+             "<rows><row><Cells><TabularDataCell><ShortText>a</ShortText></TabularDataCell>"
+             "<TabularDataCell><hbt:ShortText>b</hbt:ShortText></TabularDataCell></Cells></row></rows><summaryRow/></t>",
+         Cells, "a,b,;"},
+        // Every slot holds a cell, with or without a value.
+        {start + "<rows><row><Cells>" + cell + "</Cells></row></rows><summaryRow/></t>", Cells, "x,<none>,;"},
+        {start + "<rows><row/></rows><summaryRow/></t>", Cells, "<none>,<none>,;"},
+        // An empty cell element, and a cell holding an attribute-value name.
+        {start +
+             "<rows><row><Cells><TabularDataCell/><TabularDataCell><ShortTextDataValue>x</ShortTextDataValue>"
+             "</TabularDataCell></Cells></row></rows><summaryRow/></t>",
+         Cells, "<none>,<none>,;"},
+        // Cells beyond the columns are ignored.
+        {start + "<rows><row><Cells>" + cell + cell + cell + "</Cells></row><row/></rows><summaryRow/></t>", Cells,
+         "x,x,;<none>,<none>,;"},
+    });
+}
+
+TEST_F(TypesTabularValue, ReadsColumnsRowAttributesAndSummary)
 {
     ParsedXml xml(
         "<TabularDataValue><columns><column columnType='TargetAttribute'>A</column><column columnType='local'>B</column>"
@@ -155,7 +134,7 @@ TEST_F(ValuesTabular, ReadsColumnsRowAttributesAndSummary)
     EXPECT_EQ(summary->At(0)->GetData()->GetTypeString(), AttributeTypes::EMPTY_TYPE_STRING);
 }
 
-TEST_F(ValuesTabular, MalformedRowIdentityThrows)
+TEST_F(TypesTabularValue, MalformedRowIdentityThrows)
 {
     ParsedXml xml(std::string("<t>") + kColumns + "<rows><row identity='x'/></rows><summaryRow/></t>");
     EXPECT_THROW(TabularDataType::CreateOne(xml.Root()), std::invalid_argument);
@@ -164,70 +143,62 @@ TEST_F(ValuesTabular, MalformedRowIdentityThrows)
     EXPECT_FALSE(TabularDataCell::CreateOne(static_cast<const XmlNode<char>*>(nullptr), nullptr));
 }
 
-TEST_F(ValuesTabular, WritesRowsAndChanges)
+TEST_F(TypesTabularValue, WritesRowsAndChanges)
 {
-    struct Case {
-        const char* what;
-        std::function<void(TabularDataType&)> setUp;
-        const char* xml;
+    // Every case writes a table of the two columns "A" and "B".
+    auto table = [](std::function<void(TabularDataType&)> setUp) {
+        return [setUp](XmlNode<char>* e) {
+            SmartPtr<TabularDataType> t = TwoColumns();
+            setUp(*t);
+            t->CreateXMLNode(e);
+        };
     };
-    const Case cases[] = {
-        {"empty table", [](TabularDataType&) {}, "<e><hbt:Rows/></e>"},
-        {"two rows without changes",
-         [](TabularDataType& t) {
+    RunWriterTable({
+        {"empty table", table([](TabularDataType&) {}), "<e><hbt:Rows/></e>"},
+        {"two rows without changes", table([](TabularDataType& t) {
              t.PushRow()->At(0)->SetData(Integer(1));
              SmartPtr<TabularDataRow> second = t.PushRow();
              second->SetLinkingVal("lv");
              second->SetIdentity(9);
              second->At(1)->SetData(Text("b"));
-         },
+         }),
          "<e><hbt:Rows><hbt:Row><hbt:Cells><hbt:Cell hbt:columnName=\"A\"><hbt:Integer>1</hbt:Integer></hbt:Cell>"
          "</hbt:Cells></hbt:Row><hbt:Row hbt:linkingValue=\"lv\" hbt:rowIdentity=\"9\"><hbt:Cells>"
          "<hbt:Cell hbt:columnName=\"B\"><hbt:ShortText>b</hbt:ShortText></hbt:Cell></hbt:Cells></hbt:Row></hbt:Rows></e>"},
-        {"only rows pushed for update are written",
-         [](TabularDataType& t) {
+        {"only rows pushed for update are written", table([](TabularDataType& t) {
              t.PushRow();
              t.PushRowForUpdate(TabularDataType::Update, 7);
-         },
+         }),
          "<e><hbt:Changes><hbt:Update hbt:rowIdentity=\"7\"><hbt:Cells/></hbt:Update></hbt:Changes></e>"},
-        {"changes in change-type order, identity 0 not written",
-         [](TabularDataType& t) {
+        {"changes in change-type order, identity 0 not written", table([](TabularDataType& t) {
              t.PushRowForUpdate(TabularDataType::Delete, 3);
              t.PushRowForUpdate(TabularDataType::InsertBefore, 0);
              t.PushRowForUpdate(TabularDataType::Append, -4);
-         },
+         }),
          "<e><hbt:Changes><hbt:InsertBefore><hbt:Cells/></hbt:InsertBefore><hbt:Append><hbt:Cells/></hbt:Append>"
          "<hbt:Delete hbt:rowIdentity=\"3\"><hbt:Cells/></hbt:Delete></hbt:Changes></e>"},
-        {"a change type without a name writes nothing",
-         [](TabularDataType& t) {
+        {"a change type without a name writes nothing", table([](TabularDataType& t) {
              t.PushRowForUpdate(static_cast<TabularDataType::eChangeType>(9), 1);
              t.PushRowForUpdate(static_cast<TabularDataType::eChangeType>(-1), 1);
              t.PushRowForUpdate(TabularDataType::Append, 2);
-         },
+         }),
          "<e><hbt:Changes><hbt:Append hbt:rowIdentity=\"2\"><hbt:Cells/></hbt:Append></hbt:Changes></e>"},
-        {"cells without a value, without a column, or null are skipped",
-         [](TabularDataType& t) {
+        {"cells without a value, without a column, or null are skipped", table([](TabularDataType& t) {
              SmartPtr<TabularDataRow> row = t.PushRow();
              row->At(0) = TabularDataCell::CreateOne(Integer(5), nullptr);
              row->At(1) = SmartPtr<TabularDataCell>();
-         },
+         }),
          "<e><hbt:Rows><hbt:Row><hbt:Cells/></hbt:Row></hbt:Rows></e>"},
-        {"cell element names are the value names cut before DataValue",
-         [](TabularDataType& t) {
+        {"cell element names are the value names cut before DataValue", table([](TabularDataType& t) {
              SmartPtr<TabularDataRow> row = t.PushRow();
              SmartPtr<DateTimeDataType> date(new DateTimeDataType());
              date->SetValue("2020-01-01");
              row->At(0)->SetData(date);
              row->At(1)->SetData(SmartPtr<IDataValue>(new EmptyDataType()));
-         },
+         }),
          "<e><hbt:Rows><hbt:Row><hbt:Cells><hbt:Cell hbt:columnName=\"A\"><hbt:Date>2020-01-01</hbt:Date></hbt:Cell>"
          "<hbt:Cell hbt:columnName=\"B\"><hbt:Empty/></hbt:Cell></hbt:Cells></hbt:Row></hbt:Rows></e>"},
-    };
-    for (const Case& c : cases) {
-        SmartPtr<TabularDataType> table = TwoColumns();
-        c.setUp(*table);
-        EXPECT_EQ(Write(*table), c.xml) << c.what;
-    }
+    });
     XmlDocument<char> document;
     XmlNode<char>* detached = XMLUtilites::CreateNode("e", std::string(), &document);
     TwoColumns()->CreateXMLNode(detached);
@@ -236,7 +207,7 @@ TEST_F(ValuesTabular, WritesRowsAndChanges)
     EXPECT_EQ(TabularDataType().GetNodeName(), "TabularDataValue");
 }
 
-TEST_F(ValuesTabular, ColumnsAndCellLookUp)
+TEST_F(TypesTabularValue, ColumnsAndCellLookUp)
 {
     SmartPtr<TabularDataType> table = TwoColumns();
     table->PushRow();
@@ -270,7 +241,7 @@ TEST_F(ValuesTabular, ColumnsAndCellLookUp)
         EXPECT_EQ(TabularColumn::ParseType(p.text), p.type) << p.text;
 }
 
-TEST_F(ValuesTabular, CopySharesColumnsAndValuesNotRows)
+TEST_F(TypesTabularValue, CopySharesColumnsAndValuesNotRows)
 {
     SmartPtr<TabularDataType> source = TwoColumns();
     source->PushRow()->At(0)->SetData(Integer(1));
@@ -290,7 +261,7 @@ TEST_F(ValuesTabular, CopySharesColumnsAndValuesNotRows)
     EXPECT_EQ(copy.GetRows()[1]->GetLinkingVal(), "l");
     EXPECT_EQ(copy.GetRows()[1]->At(1)->GetData(), second->At(1)->GetData());
     EXPECT_NE(copy.GetRows()[1]->At(1), second->At(1));
-    EXPECT_EQ(Write(copy), Write(*source));
+    EXPECT_EQ(WrittenXml(copy), WrittenXml(*source));
 
     // Changes are copied as changes, the other rows are left behind.
     SmartPtr<TabularDataType> changed = TwoColumns();
@@ -298,15 +269,15 @@ TEST_F(ValuesTabular, CopySharesColumnsAndValuesNotRows)
     changed->PushRowForUpdate(TabularDataType::Delete, 8)->At(0)->SetData(Integer(2));
     copy = *changed;
     EXPECT_EQ(copy.GetRows().size(), 1u);
-    EXPECT_EQ(Write(copy), Write(*changed));
+    EXPECT_EQ(WrittenXml(copy), WrittenXml(*changed));
 
     // Assigning a table to itself keeps everything.
-    const std::string before = Write(*source);
+    const std::string before = WrittenXml(*source);
     TabularDataType& self = *source;
     self = *source;
     EXPECT_EQ(source->GetRows().size(), 2u);
     EXPECT_EQ(source->GetColumnOffset(source->GetColumns()[1].Get()), 1);
-    EXPECT_EQ(Write(*source), before);
+    EXPECT_EQ(WrittenXml(*source), before);
 
     // Rows of different widths keep their own cells; values are shared otherwise.
     SmartPtr<TabularDataRow> narrow = TabularDataRow::CreateOne(TabularDataType::CreateOne().Get());
@@ -315,7 +286,7 @@ TEST_F(ValuesTabular, CopySharesColumnsAndValuesNotRows)
     EXPECT_EQ(narrow->GetIdentity(), 4);
 }
 
-TEST_F(ValuesTabular, RowsAndCellsOutliveTheirTable)
+TEST_F(TypesTabularValue, RowsAndCellsOutliveTheirTable)
 {
     SmartPtr<TabularDataRow> row;
     SmartPtr<TabularDataCell> cell;

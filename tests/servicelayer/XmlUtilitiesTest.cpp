@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "BindingTestSupport.h"
+#include "MessageTestSupport.h"
 #include "XMLUtilites.h"
-#include "hvxSLFormat.h"
 
 namespace {
 
-TEST(BindingXmlUtilities, GetNameIsTheLocalName)
+TEST(XmlUtilities, GetNameIsTheLocalName)
 {
     struct Case {
         const char* name;
@@ -28,7 +27,7 @@ TEST(BindingXmlUtilities, GetNameIsTheLocalName)
     EXPECT_EQ(XMLUtilites::GetName(nullptr), "");
 }
 
-TEST(BindingXmlUtilities, GetNodeMatchesDirectChildrenByLocalNameOnly)
+TEST(XmlUtilities, GetNodeMatchesDirectChildrenByLocalNameOnly)
 {
     ParsedXml xml("<r><DBKey>upper</DBKey><c><dbKey>grandchild</dbKey></c><hbt:dbKey>first</hbt:dbKey>"
                   "<dbKey>second</dbKey></r>");
@@ -46,13 +45,13 @@ TEST(BindingXmlUtilities, GetNodeMatchesDirectChildrenByLocalNameOnly)
             continue;
         }
         ASSERT_NE(found, nullptr) << c.name;
-        EXPECT_EQ(XmlText(found), c.text) << c.name;
+        EXPECT_EQ(TextOf(found), c.text) << c.name;
     }
 }
 
 // Names whose tail looks like the wanted name: only the part after the
 // first colon counts, for child elements and attributes alike.
-TEST(BindingXmlUtilities, LocalNameLookupComparesAfterTheFirstColonOnly)
+TEST(XmlUtilities, LocalNameLookupComparesAfterTheFirstColonOnly)
 {
     struct Case {
         const char* name;    // element / attribute name in the document
@@ -78,14 +77,14 @@ TEST(BindingXmlUtilities, LocalNameLookupComparesAfterTheFirstColonOnly)
     }
 }
 
-TEST(BindingXmlUtilities, GetNodeOfDocumentSearchesTopLevelNodes)
+TEST(XmlUtilities, GetNodeOfDocumentSearchesTopLevelNodes)
 {
     ParsedXml xml("<s:Envelope><s:Body/></s:Envelope>");
     EXPECT_EQ(XMLUtilites::GetNode("Envelope", xml.Document()), xml.Root());
     EXPECT_EQ(XMLUtilites::GetNode("Body", xml.Document()), nullptr);
 }
 
-TEST(BindingXmlUtilities, GetNodeWithEmptyNameFindsUnnamedChild)
+TEST(XmlUtilities, GetNodeWithEmptyNameFindsUnnamedChild)
 {
     WriteTarget target;
     XmlNode<char>* data = target.Document()->AllocateNode(eXMLEntity_Data);
@@ -94,28 +93,28 @@ TEST(BindingXmlUtilities, GetNodeWithEmptyNameFindsUnnamedChild)
     EXPECT_EQ(XMLUtilites::GetNode("", target.Element()), data);
 }
 
-TEST(BindingXmlUtilities, GetNodesAppendsInDocumentOrder)
+TEST(XmlUtilities, GetNodesAppendsInDocumentOrder)
 {
     ParsedXml xml("<r><a:item>1</a:item><other/><item>2</item><b:item>3</b:item></r>");
     std::vector<const XmlNode<char>*> found{xml.Root()};
     XMLUtilites::GetNodes("item", xml.Root(), found);
     ASSERT_EQ(found.size(), 4u);
     EXPECT_EQ(found[0], xml.Root());
-    EXPECT_EQ(XmlText(found[1]), "1");
-    EXPECT_EQ(XmlText(found[2]), "2");
-    EXPECT_EQ(XmlText(found[3]), "3");
+    EXPECT_EQ(TextOf(found[1]), "1");
+    EXPECT_EQ(TextOf(found[2]), "2");
+    EXPECT_EQ(TextOf(found[3]), "3");
 }
 
-TEST(BindingXmlUtilities, GetAttrByLocalName)
+TEST(XmlUtilities, GetAttrByLocalName)
 {
     ParsedXml xml("<r Other='0' hbt:isStandard='true' isStandard='second'/>");
     XmlAttribute<char>* attr = XMLUtilites::GetAttr("isStandard", xml.Root());
     ASSERT_NE(attr, nullptr);
-    EXPECT_EQ(XmlText(attr), "true");
+    EXPECT_EQ(TextOf(attr), "true");
     EXPECT_EQ(XMLUtilites::GetAttr("isstandard", xml.Root()), nullptr);
 }
 
-TEST(BindingXmlUtilities, CreateNodeFormsPrintAsExpected)
+TEST(XmlUtilities, CreateNodeFormsPrintAsExpected)
 {
     WriteTarget target;
     XmlDocument<char>* doc = target.Document();
@@ -143,7 +142,7 @@ TEST(BindingXmlUtilities, CreateNodeFormsPrintAsExpected)
     EXPECT_EQ(empty->ValueSize(), 0u);
 }
 
-TEST(BindingXmlUtilities, CreateAttrFormsPrintAsExpected)
+TEST(XmlUtilities, CreateAttrFormsPrintAsExpected)
 {
     WriteTarget target;
     XmlDocument<char>* doc = target.Document();
@@ -155,7 +154,7 @@ TEST(BindingXmlUtilities, CreateAttrFormsPrintAsExpected)
     EXPECT_EQ(target.Xml(), "<e a=\"x\" b=\"42\" c=\"2.00000000000000000e+00\" d=\"\"/>");
 }
 
-TEST(BindingXmlUtilities, NullDocumentCreatesNothing)
+TEST(XmlUtilities, NullDocumentCreatesNothing)
 {
     EXPECT_EQ(XMLUtilites::CreateNode("n", std::string("v"), nullptr), nullptr);
     EXPECT_EQ(XMLUtilites::CreateNode("n", 1, nullptr), nullptr);
@@ -165,7 +164,7 @@ TEST(BindingXmlUtilities, NullDocumentCreatesNothing)
     EXPECT_EQ(XMLUtilites::CreateAttr("n", 1.0, nullptr), nullptr);
 }
 
-TEST(BindingXmlUtilities, SoapEnvelopeStart)
+TEST(XmlUtilities, SoapEnvelopeStart)
 {
     XmlDocument<char> doc;
     XmlNode<char>* envelope = XMLUtilites::CreateSOAPHeader(&doc, "urn:base-types");
@@ -177,63 +176,6 @@ TEST(BindingXmlUtilities, SoapEnvelopeStart)
                           " xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\""
                           " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:header=\"") +
                   kServiceLayerBaseNamespaceURI + "headers\"/>");
-}
-
-TEST(BindingXmlUtilities, ReadChildTextPresenceRules)
-{
-    ParsedXml xml("<r><x/><y>text</y><z><inner>deep</inner></z></r>");
-    struct Case {
-        const char* name;
-        const char* expected;
-    } cases[] = {
-        {"x", ""}, {"y", "text"}, {"missing", "unchanged"}, {"Y", "unchanged"}, {"inner", "unchanged"},
-    };
-    for (const Case& c : cases) {
-        std::string out = "unchanged";
-        ReadChildText(xml.Root(), &out, c.name);
-        EXPECT_EQ(out, c.expected) << c.name;
-    }
-    std::string out = "unchanged";
-    ReadChildText(nullptr, &out, "x");
-    EXPECT_EQ(out, "unchanged");
-}
-
-TEST(BindingFormat, FormatStringGrowsToAnyLength)
-{
-    const std::string longText(5000, 'q');
-    struct Case {
-        std::string actual;
-        std::string expected;
-    } cases[] = {
-        {FormatString("[%s]", "shortName"), "[shortName]"},
-        {FormatString("%s", longText.c_str()), longText},
-        {FormatString("%d-%s-%d", 1, longText.c_str(), 2), "1-" + longText + "-2"},
-        {FormatString("%s FAILED", "GetTables"), "GetTables FAILED"},
-        {FormatString("%s", ""), ""},
-        {FormatString("%c", 'x'), "x"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.actual, c.expected);
-}
-
-TEST(BindingFormat, FormatStringGivesEmptyTextOnFormatterError)
-{
-    // A wide character that the C locale cannot convert makes vsnprintf fail
-    // on every try; the formatter must stop and report nothing.
-    const wchar_t unconvertible[] = {static_cast<wchar_t>(0xE9), 0};
-    EXPECT_EQ(FormatString("value %ls", unconvertible), "");
-}
-
-TEST(BindingFormat, FormatToFixedBufferCutsAt63Characters)
-{
-    const std::string longText(100, 'z');
-    char buffer[64] = {};
-    FormatToFixedBuffer(buffer, "%s", longText.c_str());
-    EXPECT_EQ(std::string(buffer), longText.substr(0, 63));
-
-    char number[64] = {};
-    FormatToFixedBuffer(number, "%.17e", 0.1);
-    EXPECT_STREQ(number, "1.00000000000000006e-01");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "hvxBinding.h"
+#include "hvxConvert.h"
 
 #include <stdexcept>
 

@@ -11,7 +11,7 @@ namespace {
 
 using Pseudo = AttributeReference::PseudoAttrs;
 
-TEST(ReferenceTypes, RecordLinkGroupTypeTexts)
+TEST(TypesReferenceAccessors, RecordLinkGroupTypeTexts)
 {
     struct Case {
         int value;
@@ -37,7 +37,7 @@ TEST(ReferenceTypes, RecordLinkGroupTypeTexts)
     EXPECT_EQ(group.GetRecordLinkGroupType(), "Unknown");
 }
 
-TEST(ReferenceTypes, MakePseudoAttribute)
+TEST(TypesReferenceAccessors, MakePseudoAttribute)
 {
     struct Case {
         int value;
@@ -67,7 +67,7 @@ TEST(ReferenceTypes, MakePseudoAttribute)
     }
 }
 
-TEST(ReferenceTypes, IsPseudoAttributeName)
+TEST(TypesReferenceAccessors, IsPseudoAttributeName)
 {
     struct Case {
         const char* text;
@@ -90,7 +90,7 @@ TEST(ReferenceTypes, IsPseudoAttributeName)
     }
 }
 
-TEST(ReferenceTypes, AssignmentSharesContainedObjectsAndCopiesValues)
+TEST(TypesReferenceAccessors, AssignmentSharesContainedObjectsAndCopiesValues)
 {
     SmartPtr<AttributeReference> a(new AttributeReference());
     SmartPtr<AttributeReference> b(new AttributeReference());
@@ -136,7 +136,7 @@ TEST(ReferenceTypes, AssignmentSharesContainedObjectsAndCopiesValues)
     EXPECT_EQ(t1.GetTableGUID(), "G");
 }
 
-TEST(ReferenceTypes, RecordCopyConstructorCopiesEveryField)
+TEST(TypesReferenceAccessors, RecordCopyConstructorCopiesEveryField)
 {
     RecordReference r;
     r.SetDBKey("DB");
@@ -150,7 +150,7 @@ TEST(ReferenceTypes, RecordCopyConstructorCopiesEveryField)
     EXPECT_EQ(copy->GetHistoryGUID(), "hg");
 }
 
-TEST(ReferenceTypes, EagerTablesAreDistinctPerObject)
+TEST(TypesReferenceAccessors, EagerTablesAreDistinctPerObject)
 {
     SubsetReference a, b;
     LayoutReference l;
@@ -163,7 +163,7 @@ TEST(ReferenceTypes, EagerTablesAreDistinctPerObject)
     EXPECT_FALSE(attribute.GetPartialTableReference());
 }
 
-TEST(ReferenceTypes, TableFactoriesSetOneField)
+TEST(TypesReferenceAccessors, TableFactoriesSetOneField)
 {
     SmartPtr<PartialTableReference> byID = PartialTableReference::CreateOneFromTableID(12);
     SmartPtr<PartialTableReference> byGUID = PartialTableReference::CreateOneFromTableGUID("g");
