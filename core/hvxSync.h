@@ -110,7 +110,7 @@ private:
 
 // Recursive lock shared by every process on the machine that opens the same
 // name (on Windows in the "Global\" namespace); an empty name gives a lock
-// local to this object.
+// local to this object, and so does a name the system refuses.
 class HVXCORE_API GlobalMutex : public NoCopy {
 public:
     explicit GlobalMutex(const std::wstring& name);

@@ -64,8 +64,14 @@ std::string ConvertString_UTF16_to_UTF8(const std::wstring& text)
     return ToNarrow(CP_UTF8, WC_ERR_INVALID_CHARS, text);
 }
 
+// The system's ASCII table folds bytes above 0x7F onto ASCII letters instead
+// of reporting them, so they are refused here.
 std::wstring ConvertString_ASCII_to_UTF8(const std::string& text)
 {
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) > 0x7F)
+            return std::wstring();
+    }
     return ToWide(kCodePageAscii, MB_ERR_INVALID_CHARS, text);
 }
 

@@ -143,8 +143,16 @@ void Mutex::Release()
 // shared with every unrelated process that does the same.
 GlobalMutex::GlobalMutex(const std::wstring& name) : m_block(new hvxMutexBlock)
 {
-    const std::wstring fullName = L"Global\\" + name;
-    m_block->mutex = CreateMutexW(nullptr, FALSE, name.empty() ? nullptr : fullName.c_str());
+    if (!name.empty()) {
+        const std::wstring fullName = L"Global\\" + name;
+        m_block->mutex = CreateMutexW(nullptr, FALSE, fullName.c_str());
+        if (!m_block->mutex)
+            OutputDebugStringW(L"hvxCore: machine-wide mutex refused by the system; it locks this process only\n");
+    }
+    // Without the named mutex, still exclude this process's threads rather
+    // than let Lock return without a lock.
+    if (!m_block->mutex)
+        m_block->mutex = CreateMutexW(nullptr, FALSE, nullptr);
 }
 
 GlobalMutex::~GlobalMutex()

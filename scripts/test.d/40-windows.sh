@@ -21,7 +21,8 @@ mkdir -p "$WINEPREFIX"
 
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
-setsid wineserver -p </dev/null >/dev/null 2>&1
+# A server left running for this prefix is used as it is.
+setsid wineserver -p </dev/null >/dev/null 2>&1 || true
 setsid wineboot </dev/null >/dev/null 2>&1
 
 status=0

@@ -55,6 +55,8 @@ TEST(CodePageConversionTest, SingleByteCodePages)
 {
     EXPECT_EQ(L"abc ~", ConvertString_ASCII_to_UTF8("abc ~"));
     EXPECT_EQ(L"", ConvertString_ASCII_to_UTF8(""));
+    for (const char* notAscii : {"caf\xe9", "\x80", "a\xff"})
+        EXPECT_EQ(L"", ConvertString_ASCII_to_UTF8(notAscii)) << "not folded onto a letter";
 
     std::string every;
     std::wstring expected;

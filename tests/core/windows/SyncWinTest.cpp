@@ -162,6 +162,19 @@ TEST(GlobalMutexWinTest, EmptyNameMakesLocksOfTheirOwn)
     first.Release();
 }
 
+TEST(GlobalMutexWinTest, RefusedNameStillLocksThisProcess)
+{
+    DebugOutput log;
+    GlobalMutex mutex(L"no\\such\\folder");
+    EXPECT_NE(std::string::npos, log.Text().find("refused")) << log.Text();
+    mutex.Lock();
+    mutex.Lock();
+    EXPECT_FALSE(TryLockElsewhere(mutex));
+    mutex.Release();
+    mutex.Release();
+    EXPECT_TRUE(TryLockElsewhere(mutex));
+}
+
 TEST(GlobalMutexWinTest, TwoObjectsOfOneNameAreOneLock)
 {
     const std::wstring name = Wide(UniqueName("pair"));
