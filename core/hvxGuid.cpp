@@ -92,6 +92,10 @@ bool GUIDIdentifier::IsZero() const
 
 #endif  // !_WIN32
 
+// Emitted here, so that users who take its address (the Windows DLL exports
+// it) link.
+constexpr size_t GUIDIdentifier::sc_size;
+
 GUIDIdentifier::GUIDIdentifier(const GUIDIdentifier& other) : m_bytes(new unsigned char[sc_size])
 {
     std::memcpy(m_bytes, other.m_bytes, sc_size);
