@@ -1,6 +1,8 @@
 #include "hvxGuid.h"
 
+#if !defined(_WIN32)
 #include <uuid/uuid.h>
+#endif
 
 #include <cstring>
 #include <iostream>
@@ -8,8 +10,14 @@
 #include "hvxString.h"
 
 namespace {
-
 const char kZeroText[] = "00000000-0000-0000-0000-000000000000";
+}  // namespace
+
+// The Windows build works through the system's RPC UUID services
+// (windows/hvxGuidWin.cpp).
+#if !defined(_WIN32)
+
+namespace {
 
 void ParseInto(unsigned char* bytes, const char* text)
 {
@@ -50,24 +58,6 @@ GUIDIdentifier::GUIDIdentifier(const std::wstring& text) : m_bytes(new unsigned 
     ParseInto(m_bytes, narrow.find('\0') == std::string::npos ? narrow.c_str() : nullptr);
 }
 
-GUIDIdentifier::GUIDIdentifier(const GUIDIdentifier& other) : m_bytes(new unsigned char[sc_size])
-{
-    std::memcpy(m_bytes, other.m_bytes, sc_size);
-}
-
-GUIDIdentifier& GUIDIdentifier::operator=(const GUIDIdentifier& other)
-{
-    // Both buffers have the fixed size: copying in place is safe for self-assignment.
-    if (this != &other)
-        std::memcpy(m_bytes, other.m_bytes, sc_size);
-    return *this;
-}
-
-GUIDIdentifier::~GUIDIdentifier()
-{
-    delete[] m_bytes;
-}
-
 std::string GUIDIdentifier::ToStringA(bool upperCase) const
 {
     char text[37];
@@ -98,6 +88,30 @@ bool GUIDIdentifier::operator>=(const GUIDIdentifier& other) const { return Comp
 bool GUIDIdentifier::IsZero() const
 {
     return uuid_is_null(m_bytes) != 0;
+}
+
+#endif  // !_WIN32
+
+// Emitted here, so that users who take its address (the Windows DLL exports
+// it) link.
+constexpr size_t GUIDIdentifier::sc_size;
+
+GUIDIdentifier::GUIDIdentifier(const GUIDIdentifier& other) : m_bytes(new unsigned char[sc_size])
+{
+    std::memcpy(m_bytes, other.m_bytes, sc_size);
+}
+
+GUIDIdentifier& GUIDIdentifier::operator=(const GUIDIdentifier& other)
+{
+    // Both buffers have the fixed size: copying in place is safe for self-assignment.
+    if (this != &other)
+        std::memcpy(m_bytes, other.m_bytes, sc_size);
+    return *this;
+}
+
+GUIDIdentifier::~GUIDIdentifier()
+{
+    delete[] m_bytes;
 }
 
 // Built at load, in this order, and read-only afterwards.

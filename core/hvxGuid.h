@@ -11,7 +11,9 @@
 #include "hvxCoreExport.h"
 #include "hvxSync.h"
 
-// A 16-byte UUID in RFC 4122 byte order (time_low first, as the text reads).
+// A 16-byte UUID: in RFC 4122 byte order (time_low first, as the text reads)
+// on Linux, in the system's UUID layout (three little-endian fields, then
+// eight bytes) on Windows. Ordering follows the text on both.
 class HVXCORE_API GUIDIdentifier {
 public:
     static constexpr size_t sc_size = 16;

@@ -1,6 +1,7 @@
 #include "hvxIniFile.h"
 
 #include "hvxCoreInternal.h"
+#include "hvxPath.h"
 
 // --- sections ---
 
@@ -84,9 +85,25 @@ bool IniFileW::HasSection(const std::wstring& name) const
 
 // --- command line ---
 
+namespace hvx::internal {
+int g_argc = 0;
+char** g_argv = nullptr;
+char** g_envp = nullptr;
+}  // namespace hvx::internal
+
+void CaptureProcessArguments(int argc, char** argv, char** envp)
+{
+    hvx::internal::g_argc = argc;
+    hvx::internal::g_argv = argv;
+    hvx::internal::g_envp = envp;
+}
+
 CommandLine* CommandLine::s_this = nullptr;
 long CommandLine::s_refCount = 0;
 
+// The Windows build reads the process's own command line
+// (windows/hvxEnvironmentWin.cpp).
+#if !defined(_WIN32)
 CommandLine::CommandLine()
 {
     const int argc = hvx::internal::g_argc;
@@ -107,6 +124,7 @@ CommandLine::CommandLine()
         name.clear();
     }
 }
+#endif
 
 CommandLine::~CommandLine() = default;
 

@@ -123,6 +123,9 @@ private:
 // Process-wide table of command-line switches ("-name value"), names matched
 // without regard to ASCII letter case. Filled once, from the arguments stored
 // by CaptureProcessArguments, when the first StaticInit creates the object.
+// The Windows build reads the process's own command line instead, with
+// switches written "/name value"; a value without a switch goes under the
+// empty name.
 // StaticInit/StaticShutdown count atomically but do not guard the creation:
 // call StaticInit once before starting threads.
 class HVXCORE_API CommandLine {

@@ -1,3 +1,6 @@
+// POSIX build of the paths, environment and file search; the Windows build is
+// in windows/.
+
 #include "hvxPath.h"
 
 #include <dirent.h>
@@ -16,21 +19,7 @@
 #include <ctime>
 #include <vector>
 
-#include "hvxCoreInternal.h"
 #include "hvxString.h"
-
-namespace hvx::internal {
-int g_argc = 0;
-char** g_argv = nullptr;
-char** g_envp = nullptr;
-}  // namespace hvx::internal
-
-void CaptureProcessArguments(int argc, char** argv, char** envp)
-{
-    hvx::internal::g_argc = argc;
-    hvx::internal::g_argv = argv;
-    hvx::internal::g_envp = envp;
-}
 
 namespace {
 
@@ -261,46 +250,6 @@ unsigned long hvxGetCurrentThreadId()
     return static_cast<unsigned long>(syscall(SYS_gettid));
 }
 
-bool hvxShellExecuteA(const char*, const char*, const char*)
-{
-    return false;
-}
-
-bool hvxShellExecuteW(const wchar_t*, const wchar_t*, const wchar_t*)
-{
-    return false;
-}
-
-bool hvxMimeTypeToExtensionA(const std::string&, std::string*)
-{
-    return false;
-}
-
-bool hvxMimeTypeToExtensionW(const std::wstring&, std::wstring*)
-{
-    return false;
-}
-
-bool hvxOpenVerbTemplateFromExtensionA(const std::string&, std::string*)
-{
-    return false;
-}
-
-bool hvxOpenVerbTemplateFromExtensionW(const std::wstring&, std::wstring*)
-{
-    return false;
-}
-
-bool hvxOpenFileByMimeTypeA(const std::string&, const char*, bool)
-{
-    return false;
-}
-
-bool hvxOpenFileByMimeTypeW(const std::wstring&, const wchar_t*, bool)
-{
-    return false;
-}
-
 // --- EnvironmentVariable ---
 
 bool EnvironmentVariable::ExistsA(const std::string& name)
@@ -408,22 +357,6 @@ bool EnvironmentVariable::DeleteW(const std::wstring& name)
 
 // --- FileFindA ---
 
-FileFindA::FileFindA(IFoundFileReceiverA* receiver, const std::string& folder, const std::string& pattern,
-                     unsigned int maxDepth)
-    : m_receiver(receiver), m_folder(folder), m_pattern(pattern), m_maxDepth(maxDepth)
-{
-}
-
-FileFindA::FileFindA(IFoundFileReceiverA* receiver, const std::string& pattern, unsigned int maxDepth)
-    : FileFindA(receiver, WorkingDir(), pattern, maxDepth)
-{
-}
-
-void FileFindA::Search()
-{
-    FindFilesInFolder(m_folder, m_pattern, 0, true);
-}
-
 std::string FileFindA::WorkingDir()
 {
     char buffer[2048];
@@ -462,22 +395,6 @@ void FileFindA::FindFilesInFolder(const std::string& folder, const std::string& 
 }
 
 // --- FileFindW ---
-
-FileFindW::FileFindW(IFoundFileReceiverW* receiver, const std::wstring& folder, const std::wstring& pattern,
-                     unsigned int maxDepth)
-    : m_receiver(receiver), m_folder(folder), m_pattern(pattern), m_maxDepth(maxDepth)
-{
-}
-
-FileFindW::FileFindW(IFoundFileReceiverW* receiver, const std::wstring& pattern, unsigned int maxDepth)
-    : FileFindW(receiver, WorkingDir(), pattern, maxDepth)
-{
-}
-
-void FileFindW::Search()
-{
-    FindFilesInFolder(m_folder, m_pattern, 0, true);
-}
 
 std::wstring FileFindW::WorkingDir()
 {

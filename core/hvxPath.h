@@ -13,6 +13,12 @@
 // again. Then makes every missing folder of the path's folder part. On success
 // the argument holds the expanded path; on failure (expanded path of 4096 or
 // more characters, a folder that cannot be made) it is left as it was.
+//
+// Windows build: "/" becomes "\", every "%NAME%" of a set variable is
+// replaced by its value, also inside inserted values (an unset one stays as
+// written); expansion that keeps going, as through a variable that refers to
+// itself, fails. The path is then made absolute, and on success the argument
+// holds the absolute path (a folder path ends with "\").
 HVXCORE_API bool EnsureFilePath(std::string& path);
 HVXCORE_API bool EnsureFilePath(std::wstring& path);
 
@@ -22,7 +28,9 @@ HVXCORE_API bool EnsureFolderPath(std::wstring& path);
 
 // For paths that carry a name given by an outside caller (log files): the call
 // fails, changing nothing, unless callerName is a plain file name (not empty,
-// no '/', no "..", no '$', no zero byte); folders it makes are private (0700).
+// no '/', no "..", no '$', no zero byte; on Windows also no '\', ':' or '%');
+// folders it makes are private (0700; on Windows they inherit the access
+// rights of the folder above).
 HVXCORE_API bool EnsureFilePath(std::string& path, const std::string& callerName);
 HVXCORE_API bool EnsureFilePath(std::wstring& path, const std::wstring& callerName);
 HVXCORE_API bool EnsureFolderPath(std::string& path, const std::string& callerName);
@@ -38,7 +46,8 @@ HVXCORE_API std::wstring GenerateFileNameW(const std::wstring& prefix, const std
 HVXCORE_API bool hvxDeleteFileA(const char* path);
 HVXCORE_API bool hvxDeleteFileW(const wchar_t* path);
 
-// Blocks the calling thread; zero or a negative time returns at once.
+// Blocks the calling thread; a negative time returns at once, zero at once
+// too (on Windows after giving up the rest of the time slice).
 HVXCORE_API void hvxSleep(int milliseconds);
 
 // The calling thread's id.
@@ -58,11 +67,14 @@ HVXCORE_API bool hvxOpenFileByMimeTypeW(const std::wstring& mimeType, const wcha
 // Stores the process arguments that CommandLine reads. It has the signature of
 // a load-time initialiser; nothing calls it by itself, so a host that wants
 // the command-line table hands its arguments over before CommandLine::StaticInit.
-// The vectors are kept by pointer and must outlive their use.
+// The vectors are kept by pointer and must outlive their use. The Windows
+// build keeps them too but reads the process's command line itself.
 HVXCORE_API void CaptureProcessArguments(int argc, char** argv, char** envp);
 
 // Typed access to the process environment. Not synchronised: nobody sets or
-// deletes variables while other threads read them.
+// deletes variables while other threads read them. List items are separated
+// by ':' (Linux) or ';' (Windows); the Windows GetArrayW appends as GetArrayA
+// does. Windows values are limited to 32,767 characters.
 class HVXCORE_API EnvironmentVariable {
 public:
     static bool ExistsA(const std::string& name);

@@ -4,9 +4,15 @@
 #include <cwchar>
 #include <random>
 
+#if !defined(_WIN32)
 #include <boost/locale/encoding_utf.hpp>
+#endif
 
 namespace {
+
+// The Windows C library has its own bounded formatters, and the Windows
+// build converts text with the system (windows/hvxStringWin.cpp).
+#if !defined(_WIN32)
 
 bool IsConversionLetter(wchar_t c)
 {
@@ -54,6 +60,8 @@ std::wstring WideFormatFixup(const wchar_t* format)
     return out;
 }
 
+#endif  // !_WIN32
+
 const char kTokenAlphabetA[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 const wchar_t kTokenAlphabetW[] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -71,6 +79,8 @@ String MakeToken(unsigned long length, const Char* alphabet)
 }
 
 }  // namespace
+
+#if !defined(_WIN32)
 
 extern "C" {
 
@@ -129,6 +139,8 @@ std::wstring ConvertString_LATIN1_to_UTF8(const std::string&)
 {
     return std::wstring();
 }
+
+#endif  // !_WIN32
 
 std::string MakeTokenA(unsigned long length)
 {

@@ -10,7 +10,10 @@
 #include <cctype>
 #include <string>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <stdio.h>
+#include <string.h>
+#else
 #include <strings.h>
 #endif
 
@@ -31,12 +34,15 @@ HVXCORE_API int _vsnwprintf(wchar_t* buffer, unsigned long size, const wchar_t* 
 #endif
 
 // UTF-8 <-> wide text; invalid input (malformed UTF-8, surrogates, code
-// points above U+10FFFF) is dropped and the rest converted.
+// points above U+10FFFF) is dropped and the rest converted. The Windows build
+// converts through the system, which puts U+FFFD in place of invalid input.
 HVXCORE_API std::wstring ConvertString_UTF8_to_Wide(const std::string& text);
 HVXCORE_API std::string ConvertString_Wide_to_UTF8(const std::wstring& text);
 
 // Code-page conversions; they convert only in the Windows build and return
-// empty text elsewhere.
+// empty text elsewhere. Invalid input (malformed UTF-8, an unpaired
+// surrogate, a byte above 0x7F for ASCII) gives empty text. The ASCII and
+// Latin-1 forms return wide text despite their names.
 HVXCORE_API std::wstring ConvertString_UTF8_to_UTF16(const std::string& text);
 HVXCORE_API std::string ConvertString_UTF16_to_UTF8(const std::wstring& text);
 HVXCORE_API std::wstring ConvertString_ASCII_to_UTF8(const std::string& text);

@@ -1,3 +1,5 @@
+// POSIX build of the events and locks; the Windows build is windows/hvxSyncWin.cpp.
+
 #include "hvxSync.h"
 
 #include <cerrno>
@@ -6,43 +8,12 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
 #include "hvxString.h"
-
-// ---------------------------------------------------------------- spin lock
-
-void Atomic_Lock(long volatile* word)
-{
-    while (!Atomic_TryLock(word))
-        sched_yield();
-}
-
-bool Atomic_TryLock(long volatile* word)
-{
-    long expected = 0;
-    return __atomic_compare_exchange_n(word, &expected, 1L, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
-}
-
-void AtomicLock::Lock()
-{
-    Atomic_Lock(&m_word);
-}
-
-bool AtomicLock::TryLock()
-{
-    return Atomic_TryLock(&m_word);
-}
-
-void AtomicLock::Release()
-{
-    long expected = 1;
-    __atomic_compare_exchange_n(&m_word, &expected, 0L, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
-}
 
 // ---------------------------------------------------------------- event
 

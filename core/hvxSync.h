@@ -3,6 +3,7 @@
 // Spin lock, events and recursive locks of the core library.
 
 #include <string>
+#include <vector>
 
 #include "SmartPtr.h"
 #include "hvxCoreExport.h"
@@ -32,11 +33,18 @@ private:
 };
 
 // Manual-reset event. Set wakes every waiter and stays set until Reset;
-// Pulse wakes the current waiters without setting the event.
+// Pulse wakes the current waiters without setting the event. On Windows
+// (an unnamed kernel event) Pulse also leaves the event reset.
 class HVXCORE_API SignalledObject : public NoCopy {
 public:
     SignalledObject();
     ~SignalledObject();
+
+#if defined(_WIN32)
+    // Waits until every event of the list is set at the same time; returns at
+    // once for an empty list or more than 64 events.
+    static void WaitFor(std::vector<SignalledObject*>& objects);
+#endif
 
     void Set();
     void Reset();
@@ -84,7 +92,9 @@ private:
 
 struct hvxMutexBlock;
 
-// Unnamed recursive lock inside one process.
+// Unnamed recursive lock inside one process. On Windows a lock left by a
+// thread that ended while holding it passes to the next Lock or TryLock,
+// which logs the abandonment (OutputDebugString).
 class HVXCORE_API Mutex : public NoCopy {
 public:
     Mutex();
@@ -99,7 +109,8 @@ private:
 };
 
 // Recursive lock shared by every process on the machine that opens the same
-// name; an empty name gives a lock local to this object.
+// name (on Windows in the "Global\" namespace); an empty name gives a lock
+// local to this object, and so does a name the system refuses.
 class HVXCORE_API GlobalMutex : public NoCopy {
 public:
     explicit GlobalMutex(const std::wstring& name);

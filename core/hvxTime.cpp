@@ -10,6 +10,9 @@
 #include <regex>
 #include <stdexcept>
 
+// The Windows counter is windows/hvxTimeWin.cpp.
+#if !defined(_WIN32)
+
 long Time::s_initialised = 0;
 
 namespace {
@@ -62,6 +65,8 @@ unsigned long long Time::MilliecondsToTicks(float milliseconds)
     return static_cast<unsigned long long>(ticksPerMillisecond * milliseconds);
 }
 
+#endif  // !_WIN32
+
 TimeInterval TimeInterval::Zero()
 {
     return TimeInterval(0);
@@ -103,7 +108,11 @@ TimeInterval TimeInterval::CreateFrom(long long years, long long weeks, long lon
     return TimeInterval(years * kYear + weeks * kWeek + days * kDay + hours * kHour + minutes * kMinute + seconds);
 }
 
+#if defined(_WIN32)
+TimePoint::TimePoint() : m_seconds(static_cast<long long>(_time64(nullptr)))
+#else
 TimePoint::TimePoint() : m_seconds(static_cast<long long>(time(nullptr)))
+#endif
 {
     RefreshTimes();
 }
@@ -144,10 +153,14 @@ TimePoint TimePoint::UTCString(const std::wstring& text)
     return UTCString(ConvertString_Wide_to_UTF8(text));
 }
 
-// timegm works in UTC directly, so the process-wide TZ setting is left alone.
+// Both work in UTC directly, so the process-wide TZ setting is left alone.
 long long TimePoint::MkGmTime(tm& fields)
 {
+#if defined(_WIN32)
+    return static_cast<long long>(_mkgmtime64(&fields));
+#else
     return static_cast<long long>(timegm(&fields));
+#endif
 }
 
 void TimerSet::StopTimer(const std::string& name)

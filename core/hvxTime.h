@@ -10,7 +10,9 @@
 #include "hvxCoreExport.h"
 #include "hvxString.h"
 
-// Static high-resolution monotonic counter. On Linux a tick is a nanosecond.
+// Static high-resolution monotonic counter. On Linux a tick is a nanosecond;
+// on Windows it is a unit of the system's performance counter, whose rate
+// varies between machines: convert with the members below.
 class HVXCORE_API Time {
 public:
     // Counted; every StaticInit is matched by one StaticShutdown.
@@ -29,6 +31,10 @@ public:
 
 private:
     static long s_initialised;
+#if defined(_WIN32)
+    // Ticks per second, read from the system once.
+    static unsigned long long s_frequency;
+#endif
 };
 
 // Signed span of whole seconds; a year is 365 days.

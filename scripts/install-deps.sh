@@ -10,6 +10,8 @@ packages=(
   python3 openssl gzip nginx-light python3-websockets
   clang libclang-rt-14-dev
   libpugixml-dev librapidxml-dev libcurl4-openssl-dev
+  # Windows build: mingw-w64 cross compiler, zlib for it, GoogleTest sources, Wine
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )
 
 missing=()

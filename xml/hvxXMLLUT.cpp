@@ -1,8 +1,7 @@
 #include "hvxXMLLUT.h"
 
+#include <cstdio>
 #include <stdexcept>
-
-#include "hvxString.h"
 
 // The tables are written out in full so that they are plain constant data of
 // the library, shared by every process that loads it.
@@ -278,6 +277,8 @@ std::wstring eXMLEntityType_ToWString(eXMLEntityType kind)
 void XmlErrorHandler(const char* what, void* /*where*/)
 {
     char message[1024];
-    sprintf_s(message, sizeof(message), "Failed parsing 'text/xml' with error: %s", what ? what : "");
+    // snprintf cuts a long reason to size; the Windows C library's sprintf_s
+    // would refuse it.
+    snprintf(message, sizeof(message), "Failed parsing 'text/xml' with error: %s", what ? what : "");
     throw std::runtime_error(message);
 }

@@ -38,13 +38,22 @@ TEST(GUIDIdentifierTest, ParsePrintRoundTrips)
         EXPECT_TRUE(fromChars == fromWideChars);
         EXPECT_TRUE(GUIDIdentifier(fromChars.ToStringA(true)) == fromChars);
     }
-    // RFC 4122 byte order: time_low first, as the text reads.
     const GUIDIdentifier id("0123abcd-ef01-4567-89ab-cdef01234567");
     const unsigned char* bytes = GUIDIdentifier::Crc32HashPtr(id);
     EXPECT_EQ(16u, GUIDIdentifier::Crc32HashSize(id));
+#if defined(_WIN32)
+    // The system's layout: the first three fields little-endian.
+    EXPECT_EQ(0xcd, bytes[0]);
+    EXPECT_EQ(0x01, bytes[3]);
+    EXPECT_EQ(0x01, bytes[4]);
+    EXPECT_EQ(0x45, bytes[7]);
+    EXPECT_EQ(0x89, bytes[8]);
+#else
+    // RFC 4122 byte order: time_low first, as the text reads.
     EXPECT_EQ(0x01, bytes[0]);
     EXPECT_EQ(0x23, bytes[1]);
     EXPECT_EQ(0xef, bytes[4]);
+#endif
     EXPECT_EQ(0x67, bytes[15]);
 }
 

@@ -35,6 +35,10 @@ TEST(IniFileTest, LoadFileKeepsPathAndHasNoSections)
 
 // --- command line ---
 
+// Arguments handed over by CaptureProcessArguments are the Linux build's
+// source; the Windows build parses its own command line (windows/).
+#if !defined(_WIN32)
+
 namespace {
 
 struct CommandLineCase {
@@ -107,6 +111,8 @@ TEST(CommandLineTest, SwitchNamesIgnoreCase)
     EXPECT_TRUE(table.find("verbos") == table.end());
 }
 
+#endif  // !_WIN32
+
 TEST(CommandLineTest, CountedLifetime)
 {
     EXPECT_EQ(nullptr, CommandLine::Get());
@@ -119,10 +125,12 @@ TEST(CommandLineTest, CountedLifetime)
     EXPECT_EQ(first, CommandLine::Get());
     CommandLine::StaticShutdown();
     EXPECT_EQ(nullptr, CommandLine::Get());
+#if !defined(_WIN32)
     // Nothing hands the arguments over by itself: the table is empty.
     CommandLine::StaticInit();
     EXPECT_TRUE(CommandLine::Get()->Begin() == CommandLine::Get()->End());
     CommandLine::StaticShutdown();
+#endif
 }
 
 // --- command templates ---

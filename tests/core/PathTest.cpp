@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <stdlib.h>
+#else
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -27,9 +31,18 @@ class TempFolder {
 public:
     TempFolder()
     {
+#if defined(_WIN32)
+        static std::atomic<int> serial{0};
+        const fs::path folder = fs::temp_directory_path() /
+                                ("hvxPathTest." + std::to_string(_getpid()) + "." + std::to_string(++serial));
+        std::error_code ec;
+        if (fs::create_directory(folder, ec))
+            m_path = folder.string();
+#else
         std::string pattern = (fs::temp_directory_path() / "hvxPathTest.XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr)
             m_path = pattern;
+#endif
     }
     ~TempFolder()
     {
@@ -43,6 +56,18 @@ private:
     std::string m_path;
 };
 
+#if defined(_WIN32)
+// _putenv_s changes the process environment, which the library reads; an
+// empty value removes the variable.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : m_name(name) { _putenv_s(name, value ? value : ""); }
+    ~ScopedEnv() { _putenv_s(m_name.c_str(), ""); }
+
+private:
+    std::string m_name;
+};
+#else
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : m_name(name)
@@ -78,13 +103,19 @@ mode_t ModeOf(const std::string& path)
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
+#endif
 
+// Paths in these tests are UTF-8 on both systems.
 void Touch(const std::string& path)
 {
-    std::ofstream(path) << "x";
+    std::ofstream(fs::u8path(path)) << "x";
 }
 
 }  // namespace
+
+// "$NAME" expansion, POSIX folder modes and /proc belong to the Linux build;
+// the Windows path completion and file names are tested in windows/.
+#if !defined(_WIN32)
 
 // --- variable expansion, seen through EnsureFilePath ---
 
@@ -322,6 +353,8 @@ TEST(GenerateFileNameTest, Parts)
     EXPECT_EQ(ConvertString_UTF8_to_Wide("p." + program + ".e"), GenerateFileNameW(L"p", L"e", true, false));
 }
 
+#endif  // !_WIN32
+
 // --- files, sleeping, threads ---
 
 TEST(DeleteFileTest, RemovesOnlyWhatExists)
@@ -332,11 +365,11 @@ TEST(DeleteFileTest, RemovesOnlyWhatExists)
     Touch(narrow);
     Touch(wideUtf8);
     EXPECT_TRUE(hvxDeleteFileA(narrow.c_str()));
-    EXPECT_FALSE(fs::exists(narrow));
+    EXPECT_FALSE(fs::exists(fs::u8path(narrow)));
     EXPECT_FALSE(hvxDeleteFileA(narrow.c_str()));
     const std::wstring wide = ConvertString_UTF8_to_Wide(wideUtf8);
     EXPECT_TRUE(hvxDeleteFileW(wide.c_str()));
-    EXPECT_FALSE(fs::exists(wideUtf8));
+    EXPECT_FALSE(fs::exists(fs::u8path(wideUtf8)));
     EXPECT_FALSE(hvxDeleteFileW(wide.c_str()));
     EXPECT_FALSE(hvxDeleteFileA(nullptr));
     EXPECT_FALSE(hvxDeleteFileW(nullptr));
@@ -354,7 +387,9 @@ TEST(SleepTest, NonPositiveTimesReturn)
 TEST(ThreadIdTest, IdentifiesTheThreadNotTheProcess)
 {
     const unsigned long mainId = hvxGetCurrentThreadId();
+#if !defined(_WIN32)
     EXPECT_EQ(static_cast<unsigned long>(getpid()), mainId);  // the main thread's id is the pid
+#endif
     std::atomic<unsigned long> ids[2] = {{0}, {0}};
     std::atomic<int> ready{0};
     auto body = [&](int i) {
@@ -424,6 +459,8 @@ TEST(EnvironmentVariableTest, RefusedArguments)
     EXPECT_FALSE(EnvironmentVariable::GetStringW(L"HVXT_Y", nullptr));
 }
 
+// ':' separates items on Linux, ';' on Windows (tested in windows/).
+#if !defined(_WIN32)
 TEST(EnvironmentVariableTest, Arrays)
 {
     ScopedEnv x("HVXT_ARR", "a::b:");
@@ -451,7 +488,12 @@ TEST(EnvironmentVariableTest, Arrays)
     EXPECT_TRUE(EnvironmentVariable::SetStringW(L"HVXT_ARR", L"v", true));
 }
 
+#endif  // !_WIN32
+
 // --- file search ---
+
+// Symbolic links and the POSIX search; the Windows search is not built yet.
+#if !defined(_WIN32)
 
 namespace {
 
@@ -567,3 +609,5 @@ TEST_F(FileFindTest, WorkingDirAndMissingRoot)
     EXPECT_EQ(0, wide.calls);
     EXPECT_TRUE(FileFindW::WorkingDir().empty());
 }
+
+#endif  // !_WIN32

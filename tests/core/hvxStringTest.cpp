@@ -40,7 +40,10 @@ TEST(WideFormatTest, PlainSIsAWideStringAndEverythingElseIsLeftAlone)
         {"%s=%d", WideFormat(L"%s=%d", L"abc", 5), L"abc=5"},
         {"%hs narrow", WideFormat(L"%hs", "narrow"), L"narrow"},
         {"%ls wide", WideFormat(L"%ls", L"wide"), L"wide"},
+#if !defined(_WIN32)
+        // The Windows C library reads %S in a wide format as a narrow string.
         {"%S wide", WideFormat(L"%S", L"wide"), L"wide"},
+#endif
         {"%c%s", WideFormat(L"%c%s", L'x', L"yz"), L"xyz"},
         {"%5.2s", WideFormat(L"%5.2s", L"abcdef"), L"   ab"},
         {"%-6s|", WideFormat(L"%-6s|", L"ab"), L"ab    |"},
@@ -76,6 +79,9 @@ TEST(WideFormatTest, TextThatDoesNotFitGivesMinusOne)
     EXPECT_EQ(std::wstring(buffer), L"abc");
 }
 
+// Cutting to size is the Linux stand-in's; the Windows C library's
+// sprintf_s refuses text that does not fit.
+#if !defined(_WIN32)
 TEST(NarrowFormatTest, CutsToSizeAndReturnsTheFullLength)
 {
     char buffer[4];
@@ -86,6 +92,8 @@ TEST(NarrowFormatTest, CutsToSizeAndReturnsTheFullLength)
     EXPECT_EQ(sprintf_s(big, sizeof(big), "%s=%d %.2f", "x", -3, 2.5), 9);
     EXPECT_STREQ(big, "x=-3 2.50");
 }
+
+#endif  // !_WIN32
 
 TEST(UTFConversionTest, RoundTripsValidText)
 {
@@ -106,6 +114,9 @@ TEST(UTFConversionTest, RoundTripsValidText)
     }
 }
 
+// The Windows build converts through the system, which puts U+FFFD in place
+// of invalid input, and its code-page conversions convert (windows/).
+#if !defined(_WIN32)
 TEST(UTFConversionTest, InvalidInputIsDroppedAndTheRestConverted)
 {
     const struct {
@@ -138,6 +149,8 @@ TEST(UTFConversionTest, CodePageConversionsAreEmptyOnThisSystem)
     EXPECT_EQ(ConvertString_ASCII_to_UTF8("abc"), L"");
     EXPECT_EQ(ConvertString_LATIN1_to_UTF8("abc"), L"");
 }
+
+#endif  // !_WIN32
 
 const std::string kTokenAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 

@@ -8,15 +8,32 @@
 #include <thread>
 #include <vector>
 
+#if defined(_WIN32)
+#include <process.h>
+#else
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include "hvxLockTestSupport.h"
 #include "hvxSync.h"
 
 namespace {
+
+#if defined(_WIN32)
+int ProcessId()
+{
+    return _getpid();
+}
+#else
+int ProcessId()
+{
+    return static_cast<int>(getpid());
+}
+#endif
 
 // ---------------------------------------------------------------- spin lock
 
@@ -80,7 +97,12 @@ TEST(SignalledObjectTest, StateChanges)
     event.Set();
     EXPECT_TRUE(event.IsSet());
     event.Pulse();
+#if defined(_WIN32)
+    EXPECT_FALSE(event.IsSet()) << "a pulse leaves the kernel event reset";
+    event.Set();
+#else
     EXPECT_TRUE(event.IsSet()) << "a pulse never resets";
+#endif
     event.Reset();
     EXPECT_FALSE(event.IsSet());
 }
@@ -203,7 +225,7 @@ template <>
 struct LockMaker<GlobalMutex> {
     static std::unique_ptr<GlobalMutex> Make()
     {
-        return std::make_unique<GlobalMutex>(L"hvxCoreTest-threads-" + std::to_wstring(getpid()));
+        return std::make_unique<GlobalMutex>(L"hvxCoreTest-threads-" + std::to_wstring(ProcessId()));
     }
 };
 
@@ -218,18 +240,7 @@ class RecursiveLockTest : public ::testing::Test {};
 using RecursiveLocks = ::testing::Types<CriticalSection, CriticalToken, Mutex, GlobalMutex, UnnamedGlobalMutex>;
 TYPED_TEST_SUITE(RecursiveLockTest, RecursiveLocks);
 
-template <class Lock>
-bool TryLockElsewhere(Lock& lock)
-{
-    bool got = false;
-    std::thread other([&] {
-        got = lock.TryLock();
-        if (got)
-            lock.Release();
-    });
-    other.join();
-    return got;
-}
+using hvx::test::TryLockElsewhere;
 
 TYPED_TEST(RecursiveLockTest, HolderReleasesAsOftenAsItLocked)
 {
@@ -268,6 +279,10 @@ TYPED_TEST(RecursiveLockTest, ExcludesOtherThreads)
 
 // ---------------------------------------------------------------- machine-wide mutex
 
+// The POSIX shared-memory record and fork(); the Windows kernel mutex is
+// tested across processes in windows/.
+#if !defined(_WIN32)
+
 const char kToken[] = "/hvxCoreMutexUnsafeOpsToken";
 
 std::string SharedName(const std::string& name)
@@ -277,7 +292,7 @@ std::string SharedName(const std::string& name)
 
 std::string UniqueName(const char* what)
 {
-    return std::string("hvxCoreTest-") + what + "-" + std::to_string(getpid());
+    return std::string("hvxCoreTest-") + what + "-" + std::to_string(ProcessId());
 }
 
 std::wstring Wide(const std::string& s)
@@ -407,7 +422,7 @@ TEST(GlobalMutexTest, UnusableNameFallsBackToALocalLock)
 
 TEST(GlobalMutexTest, NonAsciiNameIsUsedAsUTF8)
 {
-    const std::string suffix = std::to_string(getpid());
+    const std::string suffix = std::to_string(ProcessId());
     const std::wstring name = L"hvxCoreTest-\u00e9\u20ac-" + Wide(suffix);
     GlobalMutex mutex(name);
     EXPECT_TRUE(SharedObjectExists("hvxCoreTest-\xc3\xa9\xe2\x82\xac-" + suffix));
@@ -430,5 +445,7 @@ TEST(GlobalMutexTest, StaleTokenDelaysThenIsTakenOver)
     }
     EXPECT_FALSE(SharedObjectExists(name));
 }
+
+#endif  // !_WIN32
 
 }  // namespace

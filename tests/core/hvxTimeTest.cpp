@@ -12,6 +12,9 @@
 
 namespace {
 
+// Nanosecond ticks are the Linux counter's; the Windows counter's rate is
+// the machine's (windows/).
+#if !defined(_WIN32)
 TEST(TimeTest, ConversionsInSinglePrecision)
 {
     EXPECT_EQ(Time::GetFrequency(), 1000000000ull);
@@ -35,6 +38,8 @@ TEST(TimeTest, ConversionsInSinglePrecision)
         EXPECT_EQ(Time::MilliecondsToTicks(c.milliseconds), c.ticks) << c.milliseconds;
 }
 
+#endif  // !_WIN32
+
 TEST(TimeTest, CounterRunsForwardWithoutStaticInit)
 {
     const unsigned long long first = Time::GetPerformanceTime();
@@ -48,6 +53,10 @@ TEST(TimeTest, CounterRunsForwardWithoutStaticInit)
     Time::StaticShutdown();
     EXPECT_GE(Time::GetPerformanceTime(), second);
 }
+
+// POSIX time-zone rules and localtime_r; the Windows C runtime reads TZ in a
+// form of its own.
+#if !defined(_WIN32)
 
 // Sets TZ for one test and puts the old value back afterwards.
 class TimeZoneTest : public ::testing::Test {
@@ -78,6 +87,8 @@ private:
     std::optional<std::string> m_saved;
 };
 
+#endif  // !_WIN32
+
 long long SecondsOf(const TimePoint& p)
 {
     const std::string text = (p - TimePoint::Epoch()).ToStringA();
@@ -100,7 +111,10 @@ TEST(UTCStringTest, AcceptedTexts)
         {"2015-13-01 00:00:00 UTC", "2016-01-01 00:00:00 UTC", 1451606400},
         {"2015-02-30 12:00:00 UTC", "2015-03-02 12:00:00 UTC", 1425297600},
         {"2000-02-29 23:59:60 UTC", "2000-03-01 00:00:00 UTC", 951868800},
+#if !defined(_WIN32)
+        // The Windows C runtime has no calendar before 1970.
         {"1969-12-31 23:59:59 UTC", "1969-12-31 23:59:59 UTC", -1},
+#endif
     };
     for (const auto& c : cases) {
         const TimePoint p = TimePoint::UTCString(std::string(c.text));
@@ -144,6 +158,7 @@ TEST(UTCStringTest, RejectedTexts)
     EXPECT_THROW(TimePoint::UTCString(std::wstring(L"2015-06-07 08:09:10")), std::runtime_error);
 }
 
+#if !defined(_WIN32)
 TEST_F(TimeZoneTest, UTCStringIgnoresAndKeepsTheTimeZone)
 {
     const char* zones[] = {nullptr, "", "UTC0", "EST5EDT,M3.2.0,M11.1.0", "IST-5:30", "NZST-12NZDT,M9.5.0,M4.1.0/3"};
@@ -204,6 +219,8 @@ TEST_F(TimeZoneTest, LocalFormFollowsTheZone)
     EXPECT_EQ(p.LocalHour(), 22);
     EXPECT_EQ(p.LocalSecond(), 5);
 }
+
+#endif  // !_WIN32
 
 TEST(TimePointTest, TextFormsAndFields)
 {

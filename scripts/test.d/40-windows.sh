@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows build with mingw-w64 into build-win and runs its
+# GoogleTest suites under Wine through ctest. The Wine prefix lives in the
+# build folder; its server is started before the tests and stopped after.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+jobs=$(nproc)
+export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
+start=$(date +%s)
+
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build-win -j "$jobs"
+
+export WINEPREFIX="$PWD/build-win/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko installer: the tests need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$WINEPREFIX"
+
+stop_wine() { wineserver -k 2>/dev/null || true; }
+trap stop_wine EXIT
+# A server left running for this prefix is used as it is.
+setsid wineserver -p </dev/null >/dev/null 2>&1 || true
+setsid wineboot </dev/null >/dev/null 2>&1
+
+status=0
+ctest --test-dir build-win --output-on-failure -j "$jobs" || status=1
+echo "Windows build and tests under Wine took $(( $(date +%s) - start )) s"
+exit $status
