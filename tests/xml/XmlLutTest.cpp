@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,12 @@ struct ScanTableCase {
     const unsigned char* table;
     std::string stops;
 };
+
+// The table's name stands in the test name.
+void PrintTo(const ScanTableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class XmlLutScanTables : public ::testing::TestWithParam<ScanTableCase> {};
 
@@ -38,8 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanTableCase{"AttrDataSingleQutoeLUT", XMLLUT::AttrDataSingleQutoeLUT, kZero + "'"},
                       ScanTableCase{"AttrDataSingleQuitePureLUT", XMLLUT::AttrDataSingleQuitePureLUT, kZero + "&'"},
                       ScanTableCase{"AttrDataQuoteLUT", XMLLUT::AttrDataQuoteLUT, kZero + "\""},
-                      ScanTableCase{"AtrDataQuotePureLUT", XMLLUT::AtrDataQuotePureLUT, kZero + "\"&"}),
-    [](const ::testing::TestParamInfo<ScanTableCase>& info) { return std::string(info.param.name); });
+                      ScanTableCase{"AtrDataQuotePureLUT", XMLLUT::AtrDataQuotePureLUT, kZero + "\"&"}));
 
 TEST(XmlLut, WhitespaceIsOnlyTabNewlineReturnSpace)
 {
