@@ -24,7 +24,9 @@
 #
 # hvx_add_test_suite(<name> LINKS lib... [DIR dir])
 #   All *.cpp files of the test folder (the current one by default) become one
-#   GoogleTest program; ctest runs each of its tests on its own.
+#   GoogleTest program; ctest runs each of its tests on its own, under the
+#   GoogleTest name. A parameterised test names its cases with a name
+#   generator (the fourth argument of INSTANTIATE_TEST_SUITE_P).
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -222,5 +224,7 @@ function(hvx_add_test_suite name)
     HVX_TEST_DATA_DIR="${ARG_DIR}"
     HVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HVX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # The GoogleTest names as they are, so that ctest -R and --gtest_filter agree
+  # and no printed parameter value lands in a test name.
+  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

@@ -94,10 +94,9 @@ struct ExpansionCase {
     const char* expected;  // below the temporary folder
 };
 
-// The case's name stands in the test name; the paths show in failure messages.
 void PrintTo(const ExpansionCase& c, std::ostream* os)
 {
-    *os << c.name;
+    *os << c.input;
 }
 
 class PathExpansionTest : public ::testing::TestWithParam<ExpansionCase> {
@@ -140,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "a-much-longer-value/set/f.log"},
                       ExpansionCase{"SeveralInOnePath", "$HVXT_SET$HVXT_L/$HVXT_SET-$HVXT_SET.log",
                                     "seta-much-longer-value/set-set.log"},
-                      ExpansionCase{"NoVariables", "no/vars/here.log", "no/vars/here.log"}));
+                      ExpansionCase{"NoVariables", "no/vars/here.log", "no/vars/here.log"}),
+    [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
 
 TEST(EnsureFilePathTest, CreatesEveryFolderOfTheFolderPart)
 {

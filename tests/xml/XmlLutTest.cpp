@@ -15,7 +15,6 @@ struct ScanTableCase {
     std::string stops;
 };
 
-// The table's name stands in the test name.
 void PrintTo(const ScanTableCase& c, std::ostream* os)
 {
     *os << c.name;
@@ -45,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanTableCase{"AttrDataSingleQutoeLUT", XMLLUT::AttrDataSingleQutoeLUT, kZero + "'"},
                       ScanTableCase{"AttrDataSingleQuitePureLUT", XMLLUT::AttrDataSingleQuitePureLUT, kZero + "&'"},
                       ScanTableCase{"AttrDataQuoteLUT", XMLLUT::AttrDataQuoteLUT, kZero + "\""},
-                      ScanTableCase{"AtrDataQuotePureLUT", XMLLUT::AtrDataQuotePureLUT, kZero + "\"&"}));
+                      ScanTableCase{"AtrDataQuotePureLUT", XMLLUT::AtrDataQuotePureLUT, kZero + "\"&"}),
+    [](const ::testing::TestParamInfo<ScanTableCase>& info) { return std::string(info.param.name); });
 
 TEST(XmlLut, WhitespaceIsOnlyTabNewlineReturnSpace)
 {
