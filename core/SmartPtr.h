@@ -32,11 +32,21 @@ private:
     friend class SmartPtr;
 
     void Claim() { ++m_refCount; }
+    // g++ 12 loses track of the count once two pointers to one object are
+    // released in a row after inlining and reports the second decrement as a
+    // use after free; the object is deleted only at zero, so the read is fine.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#endif
     void Release()
     {
         if (m_refCount-- == 1)
             delete this;
     }
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
+#pragma GCC diagnostic pop
+#endif
 
     long m_refCount = 0;
 };

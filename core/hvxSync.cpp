@@ -126,67 +126,34 @@ void InitRecursive(pthread_mutex_t* mutex, bool processShared)
     pthread_mutexattr_destroy(&attributes);
 }
 
+// The process-local recursive lock behind CriticalSection and CriticalToken.
+struct LocalRecursiveLock {
+    LocalRecursiveLock() { InitRecursive(&mutex, false); }
+    ~LocalRecursiveLock() { pthread_mutex_destroy(&mutex); }
+    LocalRecursiveLock(const LocalRecursiveLock&) = delete;
+    LocalRecursiveLock& operator=(const LocalRecursiveLock&) = delete;
+
+    pthread_mutex_t mutex;
+};
+
 }  // namespace
 
-struct CriticalSection::Block {
-    pthread_mutex_t mutex;
-};
+// Lock, TryLock and Release of a lock class over the recursive pthread mutex
+// that `mutex` names inside its members.
+#define HVX_RECURSIVE_LOCK_MEMBERS(Class, mutex)                           \
+    void Class::Lock() { pthread_mutex_lock(mutex); }                      \
+    bool Class::TryLock() { return pthread_mutex_trylock(mutex) == 0; }    \
+    void Class::Release() { pthread_mutex_unlock(mutex); }
 
-CriticalSection::CriticalSection() : m_block(new Block)
-{
-    InitRecursive(&m_block->mutex, false);
-}
+struct CriticalSection::Block : LocalRecursiveLock {};
+CriticalSection::CriticalSection() : m_block(new Block) {}
+CriticalSection::~CriticalSection() { delete m_block; }
+HVX_RECURSIVE_LOCK_MEMBERS(CriticalSection, &m_block->mutex)
 
-CriticalSection::~CriticalSection()
-{
-    pthread_mutex_destroy(&m_block->mutex);
-    delete m_block;
-}
-
-void CriticalSection::Lock()
-{
-    pthread_mutex_lock(&m_block->mutex);
-}
-
-bool CriticalSection::TryLock()
-{
-    return pthread_mutex_trylock(&m_block->mutex) == 0;
-}
-
-void CriticalSection::Release()
-{
-    pthread_mutex_unlock(&m_block->mutex);
-}
-
-struct CriticalToken::Block {
-    pthread_mutex_t mutex;
-};
-
-CriticalToken::CriticalToken() : m_block(new Block)
-{
-    InitRecursive(&m_block->mutex, false);
-}
-
-CriticalToken::~CriticalToken()
-{
-    pthread_mutex_destroy(&m_block->mutex);
-    delete m_block;
-}
-
-void CriticalToken::Lock()
-{
-    pthread_mutex_lock(&m_block->mutex);
-}
-
-bool CriticalToken::TryLock()
-{
-    return pthread_mutex_trylock(&m_block->mutex) == 0;
-}
-
-void CriticalToken::Release()
-{
-    pthread_mutex_unlock(&m_block->mutex);
-}
+struct CriticalToken::Block : LocalRecursiveLock {};
+CriticalToken::CriticalToken() : m_block(new Block) {}
+CriticalToken::~CriticalToken() { delete m_block; }
+HVX_RECURSIVE_LOCK_MEMBERS(CriticalToken, &m_block->mutex)
 
 // ---------------------------------------------------------------- Mutex, GlobalMutex
 
@@ -330,20 +297,7 @@ Mutex::~Mutex()
     DestroyMutexBlock(m_block);
 }
 
-void Mutex::Lock()
-{
-    pthread_mutex_lock(m_block->active);
-}
-
-bool Mutex::TryLock()
-{
-    return pthread_mutex_trylock(m_block->active) == 0;
-}
-
-void Mutex::Release()
-{
-    pthread_mutex_unlock(m_block->active);
-}
+HVX_RECURSIVE_LOCK_MEMBERS(Mutex, m_block->active)
 
 GlobalMutex::GlobalMutex(const std::wstring& name) : m_block(new hvxMutexBlock)
 {
@@ -369,17 +323,6 @@ GlobalMutex::~GlobalMutex()
     DestroyMutexBlock(m_block);
 }
 
-void GlobalMutex::Lock()
-{
-    pthread_mutex_lock(m_block->active);
-}
+HVX_RECURSIVE_LOCK_MEMBERS(GlobalMutex, m_block->active)
 
-bool GlobalMutex::TryLock()
-{
-    return pthread_mutex_trylock(m_block->active) == 0;
-}
-
-void GlobalMutex::Release()
-{
-    pthread_mutex_unlock(m_block->active);
-}
+#undef HVX_RECURSIVE_LOCK_MEMBERS

@@ -6,8 +6,13 @@
 
 #include "hvxCryptoAES.h"
 #include "hvxCryptoSHA256.h"
+#include "hvxCryptoWords.h"
 
 namespace {
+
+using hvx::internal::LoadBE32;
+using hvx::internal::Rotr32;
+using hvx::internal::StoreBE32;
 
 // The S-boxes and round tables are derived from GF(2^8) arithmetic at compile
 // time rather than typed in.
@@ -32,8 +37,6 @@ struct AesTables {
     std::array<uint32_t, 256> te0{}, te1{}, te2{}, te3{};
     std::array<uint32_t, 256> td0{}, td1{}, td2{}, td3{};
 };
-
-constexpr uint32_t Rotr32(uint32_t v, int s) { return (v >> s) | (v << (32 - s)); }
 
 constexpr AesTables MakeAesTables()
 {
@@ -72,19 +75,6 @@ constexpr AesTables MakeAesTables()
 }
 
 constexpr AesTables kAes = MakeAesTables();
-
-inline uint32_t LoadBE32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-inline void StoreBE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
 
 inline uint32_t SubWord(uint32_t w)
 {

@@ -1,6 +1,7 @@
 #include <mutex>
 
 #include "hvxCryptoDigest.h"
+#include "hvxCryptoWords.h"
 
 namespace Insecure {
 
@@ -33,10 +34,7 @@ uint32_t Reflect(uint32_t value, int bits)
     return result;
 }
 
-inline uint32_t LoadLE32(const uint8_t* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+using hvx::internal::LoadLE32;
 
 inline uint32_t Step8(uint32_t c, const uint8_t* p)
 {

@@ -2,27 +2,12 @@
 #include <cstring>
 
 #include "hvxCryptoDigest.h"
+#include "hvxCryptoWords.h"
 
 namespace Insecure {
 
-namespace {
-
-inline uint32_t LoadLE32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE32(unsigned char* p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}
-
-inline uint32_t Rotl(uint32_t v, int s) { return (v << s) | (v >> (32 - s)); }
-
-}  // namespace
+using hvx::internal::LoadLE32;
+using hvx::internal::StoreLE32;
 
 // Round functions in the forms that need the fewest operations.
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
@@ -31,7 +16,7 @@ inline uint32_t Rotl(uint32_t v, int s) { return (v << s) | (v >> (32 - s)); }
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 #define MD5_STEP(f, a, b, c, d, x, t, s) \
     (a) += MD5_##f((b), (c), (d)) + (x) + (t); \
-    (a) = Rotl((a), (s)) + (b)
+    (a) = hvx::internal::Rotl32((a), (s)) + (b)
 #define X(i) ctx->block[i]
 
 const void* Crypto_MD5::MD5_Body(Context* ctx, const void* data, unsigned long size)
@@ -207,25 +192,14 @@ std::string Crypto_MD5::HashRaw(unsigned char* data, unsigned long length)
 
 std::string Crypto_MD5::HashRaw(const std::string& data)
 {
-    Context ctx;
-    MD5_Init(&ctx);
-    MD5_Update(&ctx, data.data(), data.size());
-    unsigned char digest[16];
-    MD5_Final(digest, &ctx);
-    return std::string(reinterpret_cast<const char*>(digest), sizeof(digest));
+    // The pointer form only reads the bytes.
+    return HashRaw(reinterpret_cast<unsigned char*>(const_cast<char*>(data.data())), data.size());
 }
 
 std::string Crypto_MD5::Hash(const std::string& data)
 {
-    static const char hexDigits[] = "0123456789abcdef";
     const std::string raw = HashRaw(data);
-    std::string text(32, '0');
-    for (size_t i = 0; i < 16; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(raw[i]);
-        text[2 * i] = hexDigits[byte >> 4];
-        text[2 * i + 1] = hexDigits[byte & 0x0f];
-    }
-    return text;
+    return hvx::internal::LowerHex(reinterpret_cast<const unsigned char*>(raw.data()), raw.size());
 }
 
 }  // namespace Insecure

@@ -4,17 +4,14 @@
 #include <vector>
 
 #include "hvxCryptoDigest.h"
+#include "hvxCryptoWords.h"
 
 namespace Insecure {
 
 namespace {
 
-inline uint32_t Rotl(uint32_t v, int s) { return (v << s) | (v >> (32 - s)); }
-
-inline uint32_t LoadBE32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
+using hvx::internal::LoadBE32;
+using hvx::internal::Rotl32;
 
 void CompressBlock(uint32_t h[5], const unsigned char* block)
 {
@@ -25,13 +22,13 @@ void CompressBlock(uint32_t h[5], const unsigned char* block)
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
 
     // The schedule lives in a 16-word ring instead of 80 words.
-#define SHA1_W(t) (w[(t) & 15] = Rotl(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
+#define SHA1_W(t) (w[(t) & 15] = Rotl32(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
 #define SHA1_ROUND(f, k, wt) \
     { \
-        const uint32_t temp = Rotl(a, 5) + (f) + e + (wt) + (k); \
+        const uint32_t temp = Rotl32(a, 5) + (f) + e + (wt) + (k); \
         e = d; \
         d = c; \
-        c = Rotl(b, 30); \
+        c = Rotl32(b, 30); \
         b = a; \
         a = temp; \
     }
@@ -204,13 +201,8 @@ bool Crypto_SHA1::HashRaw(const std::string& data, std::string* out)
     SHA1_Context context;
     const bool ok = DigestOf(data, &context);
     unsigned char raw[20];
-    for (int i = 0; i < 5; ++i) {
-        const uint32_t word = context.Message_Digest[i];
-        raw[4 * i] = static_cast<unsigned char>(word);
-        raw[4 * i + 1] = static_cast<unsigned char>(word >> 8);
-        raw[4 * i + 2] = static_cast<unsigned char>(word >> 16);
-        raw[4 * i + 3] = static_cast<unsigned char>(word >> 24);
-    }
+    for (int i = 0; i < 5; ++i)
+        hvx::internal::StoreLE32(raw + 4 * i, context.Message_Digest[i]);
     out->assign(reinterpret_cast<const char*>(raw), sizeof(raw));
     return ok;
 }

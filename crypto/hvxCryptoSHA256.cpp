@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "hvxCryptoSHA256.h"
+#include "hvxCryptoWords.h"
 
 namespace Insecure {
 
@@ -18,12 +19,8 @@ constexpr uint32_t kRoundConstants[64] = {
     0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 };
 
-inline uint32_t Rotr(uint32_t v, int s) { return (v >> s) | (v << (32 - s)); }
-
-inline uint32_t LoadBE32(const unsigned char* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
+using hvx::internal::LoadBE32;
+using hvx::internal::Rotr32;
 
 void CompressBlock(uint32_t h[8], const unsigned char* block)
 {
@@ -31,15 +28,15 @@ void CompressBlock(uint32_t h[8], const unsigned char* block)
     for (int t = 0; t < 16; ++t)
         w[t] = LoadBE32(block + 4 * t);
     for (int t = 16; t < 64; ++t) {
-        const uint32_t s0 = Rotr(w[t - 15], 7) ^ Rotr(w[t - 15], 18) ^ (w[t - 15] >> 3);
-        const uint32_t s1 = Rotr(w[t - 2], 17) ^ Rotr(w[t - 2], 19) ^ (w[t - 2] >> 10);
+        const uint32_t s0 = Rotr32(w[t - 15], 7) ^ Rotr32(w[t - 15], 18) ^ (w[t - 15] >> 3);
+        const uint32_t s1 = Rotr32(w[t - 2], 17) ^ Rotr32(w[t - 2], 19) ^ (w[t - 2] >> 10);
         w[t] = w[t - 16] + s0 + w[t - 7] + s1;
     }
 
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
     for (int t = 0; t < 64; ++t) {
-        const uint32_t t1 = k + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + (g ^ (e & (f ^ g))) + kRoundConstants[t] + w[t];
-        const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) | (c & (a | b)));
+        const uint32_t t1 = k + (Rotr32(e, 6) ^ Rotr32(e, 11) ^ Rotr32(e, 25)) + (g ^ (e & (f ^ g))) + kRoundConstants[t] + w[t];
+        const uint32_t t2 = (Rotr32(a, 2) ^ Rotr32(a, 13) ^ Rotr32(a, 22)) + ((a & b) | (c & (a | b)));
         k = g;
         g = f;
         f = e;
@@ -79,12 +76,8 @@ void Digest(const unsigned char* data, size_t length, unsigned char out[32])
     if (tailLength == 128)
         CompressBlock(h, tail + 64);
 
-    for (int i = 0; i < 8; ++i) {
-        out[4 * i] = static_cast<unsigned char>(h[i] >> 24);
-        out[4 * i + 1] = static_cast<unsigned char>(h[i] >> 16);
-        out[4 * i + 2] = static_cast<unsigned char>(h[i] >> 8);
-        out[4 * i + 3] = static_cast<unsigned char>(h[i]);
-    }
+    for (int i = 0; i < 8; ++i)
+        hvx::internal::StoreBE32(out + 4 * i, h[i]);
 }
 
 }  // namespace
@@ -98,15 +91,9 @@ std::string Crypto_SHA256::HashRaw(const std::string& data)
 
 std::string Crypto_SHA256::Hash(const std::string& data)
 {
-    static const char hexDigits[] = "0123456789abcdef";
     unsigned char digest[32];
     Digest(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest);
-    std::string text(64, '0');
-    for (size_t i = 0; i < 32; ++i) {
-        text[2 * i] = hexDigits[digest[i] >> 4];
-        text[2 * i + 1] = hexDigits[digest[i] & 0x0F];
-    }
-    return text;
+    return hvx::internal::LowerHex(digest, sizeof(digest));
 }
 
 }  // namespace Insecure

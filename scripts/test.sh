@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds everything twice (plain and with ASan+UBSan) and runs every test in both.
+# Builds everything twice (plain Release and Debug with ASan+UBSan) and runs every test in both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,12 +13,14 @@ run_build() {  # run_build <dir> <extra cmake args...>
   cmake --build "$dir" -j "$jobs"
 }
 
-run_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The plain build is the optimised one users build; the sanitizer build keeps
+# assertions and debug information.
+run_build build-release -DCMAKE_BUILD_TYPE=Release
 run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DHVX_SANITIZE=ON -DHVX_BUILD_BENCH=OFF
 
 status=0
 echo "== tests (plain build)"
-ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+ctest --test-dir build-release --output-on-failure -j "$jobs" || status=1
 echo "== tests (ASan+UBSan build)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1

@@ -120,6 +120,7 @@ void Touch(const std::string& path)
 // --- variable expansion, seen through EnsureFilePath ---
 
 struct ExpansionCase {
+    const char* name;
     const char* input;     // below the temporary folder
     const char* expected;  // below the temporary folder
 };
@@ -152,23 +153,25 @@ TEST_P(PathExpansionTest, ExpandsAndCreatesFolders)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PathExpansionTest,
-    ::testing::Values(ExpansionCase{"$HVXT_SET/f.log", "set/f.log"},
-                      ExpansionCase{"$HVXT_UNSET/f.log", "/f.log"},
-                      ExpansionCase{"a$HVXT_EMPTY/f.log", "a/f.log"},
-                      ExpansionCase{"x/$HVXT_SET.d/f.log", "x/set.d/f.log"},
-                      ExpansionCase{"$HVXT_SETtail/f.log", "/f.log"},
-                      ExpansionCase{"lone$/f.log", "lone/f.log"},
-                      ExpansionCase{"$$HVXT_SET/f.log", "set/f.log"},
-                      ExpansionCase{"$/f.log", "/f.log"},
+    ::testing::Values(ExpansionCase{"SetVariable", "$HVXT_SET/f.log", "set/f.log"},
+                      ExpansionCase{"UnsetVariable", "$HVXT_UNSET/f.log", "/f.log"},
+                      ExpansionCase{"EmptyValue", "a$HVXT_EMPTY/f.log", "a/f.log"},
+                      ExpansionCase{"NameEndsAtDot", "x/$HVXT_SET.d/f.log", "x/set.d/f.log"},
+                      ExpansionCase{"LongerNameIsUnset", "$HVXT_SETtail/f.log", "/f.log"},
+                      ExpansionCase{"DollarBeforeSlash", "lone$/f.log", "lone/f.log"},
+                      ExpansionCase{"DoubleDollar", "$$HVXT_SET/f.log", "set/f.log"},
+                      ExpansionCase{"DollarAlone", "$/f.log", "/f.log"},
                       // A value is inserted as it is, never expanded again.
-                      ExpansionCase{"$HVXT_OUTER/f.log", "$HVXT_SET/f.log"},
-                      ExpansionCase{"$HVXT_DOLLAR/f.log", "a$b/f.log"},
-                      ExpansionCase{"$HVXT_DOLLAR$HVXT_SET/f.log", "a$bset/f.log"},
+                      ExpansionCase{"ValueNamesVariable", "$HVXT_OUTER/f.log", "$HVXT_SET/f.log"},
+                      ExpansionCase{"ValueHoldsDollar", "$HVXT_DOLLAR/f.log", "a$b/f.log"},
+                      ExpansionCase{"DollarValueThenVariable", "$HVXT_DOLLAR$HVXT_SET/f.log", "a$bset/f.log"},
                       // The scan resumes right after each inserted value.
-                      ExpansionCase{"$HVXT_L/$HVXT_SET/f.log", "a-much-longer-value/set/f.log"},
-                      ExpansionCase{"$HVXT_SET$HVXT_L/$HVXT_SET-$HVXT_SET.log",
+                      ExpansionCase{"LongValueThenVariable", "$HVXT_L/$HVXT_SET/f.log",
+                                    "a-much-longer-value/set/f.log"},
+                      ExpansionCase{"SeveralInOnePath", "$HVXT_SET$HVXT_L/$HVXT_SET-$HVXT_SET.log",
                                     "seta-much-longer-value/set-set.log"},
-                      ExpansionCase{"no/vars/here.log", "no/vars/here.log"}));
+                      ExpansionCase{"NoVariables", "no/vars/here.log", "no/vars/here.log"}),
+    [](const ::testing::TestParamInfo<ExpansionCase>& info) { return std::string(info.param.name); });
 
 TEST(EnsureFilePathTest, CreatesEveryFolderOfTheFolderPart)
 {

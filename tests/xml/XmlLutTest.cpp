@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +14,11 @@ struct ScanTableCase {
     const unsigned char* table;
     std::string stops;
 };
+
+void PrintTo(const ScanTableCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class XmlLutScanTables : public ::testing::TestWithParam<ScanTableCase> {};
 
