@@ -38,7 +38,7 @@ set(HVX_INSTALL_PKGCONFIGDIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 # Outside libraries the toolkit links, as the package file finds them and as
 # pkg-config names them: <link item>|<find_dependency arguments>|<pkg-config
 # module, or linker flag when it starts with "-">. A library that is not here
-# cannot be installed.
+# cannot be installed, unless it is a plain system library linked by name.
 set(HVX_OUTSIDE_DEPENDENCIES
   "Boost::locale|Boost COMPONENTS locale|-lboost_locale"
   "OpenSSL::SSL|OpenSSL|libssl"
@@ -136,7 +136,11 @@ function(_hvx_sort_links prefix)
         break()
       endif()
     endforeach()
-    if(NOT known)
+    if(NOT known AND item MATCHES "^[A-Za-z0-9_]+$")
+      # A plain system library (rpcrt4, ws2_32, dl, ...): linked by name.
+      set(find "")
+      set(pkg "-l${item}")
+    elseif(NOT known)
       message(FATAL_ERROR "${item}: add it to HVX_OUTSIDE_DEPENDENCIES in cmake/hvx.cmake")
     endif()
     if(pkg MATCHES "^-")
