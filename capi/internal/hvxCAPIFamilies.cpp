@@ -11,6 +11,14 @@ char* hvx::internal::NewString(const std::string& text)
     return result;
 }
 
+char* hvx::internal::NewBytes(const std::string& bytes)
+{
+    // new char[0] is a valid, distinct array: an empty result is never null.
+    char* result = new char[bytes.size()];
+    std::memcpy(result, bytes.data(), bytes.size());
+    return result;
+}
+
 extern "C" void Char_Destroy(char** text)
 {
     if (text && *text) {

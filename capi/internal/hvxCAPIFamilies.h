@@ -3,6 +3,7 @@
 // One helper per wrapper family of the flat C interface: the family bodies
 // of hvxCAPIShapes.h call them, so each row's export is one line over them.
 
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -179,6 +180,46 @@ char* StringItemGet(T* h, int index, bool emptyWhenOutOfRange, List list)
         if (item)
             return NewString(*item);
         return emptyWhenOutOfRange ? NewString(std::string()) : nullptr;
+    });
+}
+
+// Scalar setter of an enumeration: values outside its table never reach the member.
+template <class T, class Set>
+void SetInRange(T* h, int value, int first, int last, Set set)
+{
+    GuardVoid([&] {
+        if (h && value >= first && value <= last)
+            set(*h, value);
+    });
+}
+
+// New caller-owned array of exactly the bytes, no terminating zero (freed by Char_Destroy).
+char* NewBytes(const std::string& bytes);
+
+// A null handle or length gives an empty string result and leaves *length alone.
+template <class T, class Get>
+char* BinaryRead(T* h, int* length, Get get)
+{
+    return Guard<char*>(nullptr, [&]() -> char* {
+        if (h && length) {
+            const std::string bytes = get(*h);
+            // A size that an int cannot report is refused like a null handle.
+            if (bytes.size() <= static_cast<std::size_t>(INT_MAX)) {
+                char* result = NewBytes(bytes);
+                *length = static_cast<int>(bytes.size());
+                return result;
+            }
+        }
+        return NewString(std::string());
+    });
+}
+
+template <class T, class Set>
+void BinaryModify(T* h, const char* data, int length, Set set)
+{
+    GuardVoid([&] {
+        if (h && data && length >= 0)
+            set(*h, std::string(data, static_cast<std::size_t>(length)));
     });
 }
 

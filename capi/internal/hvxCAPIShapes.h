@@ -66,6 +66,24 @@
 #define HVXCAPI_CLEAR(name, T, List) \
     HVXCAPI_EXPORT(void, name, (T* handle), (hvx::internal::Apply(handle, [](T& o) { o.List().clear(); })))
 
+/* A scalar that may be absent: the member's value when Present(), else 0. */
+#define HVXCAPI_SCALAR_GET_WHEN(name, T, V, Getter, Present) \
+    HVXCAPI_EXPORT(V, name, (T* handle), \
+                   (hvx::internal::ScalarGet<V>(handle, V(), [](T& o) { return o.Present() ? V(o.Getter()) : V(); })))
+/* An enumeration passed as int: a value outside first .. last is ignored. */
+#define HVXCAPI_SCALAR_SET_IN_RANGE(name, T, Setter, first, last) \
+    HVXCAPI_EXPORT(void, name, (T* handle, int value), \
+                   (hvx::internal::SetInRange(handle, value, first, last, \
+                                              [](T& o, int v) { o.Setter(hvx::internal::ScalarArg<int>{v}); })))
+/* Bytes with zeros: an array of exactly *length bytes, freed by Char_Destroy. */
+#define HVXCAPI_BINARY_READ(name, T, Getter) \
+    HVXCAPI_EXPORT(char*, name, (T* handle, int* length), \
+                   (hvx::internal::BinaryRead(handle, length, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_BINARY_MODIFY(name, T, Setter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const char* data, int length), \
+                   (hvx::internal::BinaryModify(handle, data, length, \
+                                                [](T& o, const std::string& v) { o.Setter(v); })))
+
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */
 #define HVXCAPI_CALL(name, Request, Response, nullRequest, route, operation) \

@@ -46,6 +46,10 @@ FAMILIES = {
     "STRING_ADD": Family(),
     "SCALAR_ADD": Family(),
     "CLEAR": Family(),
+    "SCALAR_GET_WHEN": Family(reads=True),
+    "SCALAR_SET_IN_RANGE": Family(),
+    "BINARY_READ": Family(null_result=""),  # an empty string result; *length untouched
+    "BINARY_MODIFY": Family(),
     "CALL": Family(handle_column=False),
     "CALL_WITHOUT_REQUEST": Family(handle_column=False),
     "PLAIN": Family(handle_column=False),

@@ -147,7 +147,7 @@ class ExportListTest(unittest.TestCase):
                 self.assertIn(row.family, FAMILIES)
                 declaration = capi.declarations[row.name]
                 types = [declaration.result] + [p.type for p in declaration.parameters]
-                used = {c for t in types for c in re.findall(r"(\w+)\*", t)} - {"char", "void"}
+                used = {c for t in types for c in re.findall(r"(\w+)\*", t)} - {"char", "void", "int"}
                 self.assertEqual(sorted(used - classes), [], "classes without a handle row")
 
     def test_links_the_toolkit_libraries_it_builds_on(self):
@@ -210,6 +210,10 @@ class NullSweepTest(unittest.TestCase):
                 args.append(index)
             elif parameter.type == "const char*":
                 args.append(b"x")
+            elif parameter.type == "int*":  # a length written back: it must stay untouched
+                length = ctypes.c_int(-7)
+                passed.append(("int", length, -7))
+                args.append(ctypes.byref(length))
             elif parameter.pointee:
                 other = self.handles.new_of_class(parameter.pointee)
                 passed.append((parameter.pointee, other, capi.snapshot(parameter.pointee, other)))
@@ -221,6 +225,9 @@ class NullSweepTest(unittest.TestCase):
 
     def assert_unchanged(self, passed):
         for class_name, handle, before in passed:
+            if class_name == "int":
+                self.assertEqual(handle.value, before, "length changed")
+                continue
             self.assertEqual(capi.snapshot(class_name, handle), before, class_name + " changed")
 
     def test_null_handle_gives_the_family_null_result(self):
@@ -483,6 +490,315 @@ class TableMessageTest(unittest.TestCase):
         self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(response), 3)
         capi.GetDatabasesResponse_ClearDatabases(response)
         self.assertEqual(capi.GetDatabasesResponse_GetNumberOfDatabases(response), 0)
+
+
+# ------------------------------------------------------------ units, parameters, filters and simple values
+
+# What a new value object holds in place of an empty text.
+NullSweepTest.DEFAULT_TEXTS.update({
+    "ParameterValue_GetType": "Discrete",
+    "LinkedRecordsDataType_GetNodeName": "LinkedRecordsDataValue",
+    "LinkedRecordsDataType_GetTypeString": "LINK",
+    "LinkedRecordsDataType_GetImportNodeName": "LinkedRecordsDataValue",
+})
+
+BINARY_PREFIXES = ("FileDataType", "PictureDataType")
+
+
+class ValueWrapperTest(unittest.TestCase):
+    def setUp(self):
+        self.h = Handles(capi)
+
+    def tearDown(self):
+        self.h.close()
+
+    def raw_string(self, name, handle):
+        """A string result as bytes (texts of binary data need not be UTF-8)."""
+        address = getattr(capi.lib, name)(handle)
+        self.assertIsNotNone(address)
+        data = ctypes.string_at(address)
+        holder = ctypes.c_void_p(address)
+        capi.Char_Destroy(ctypes.byref(holder))
+        return data
+
+    def read_binary(self, prefix, handle):
+        length = ctypes.c_int(-7)
+        address = getattr(capi.lib, prefix + "_ReadBinaryData")(handle, ctypes.byref(length))
+        self.assertIsNotNone(address, "a binary result is never null")
+        data = ctypes.string_at(address, length.value)
+        holder = ctypes.c_void_p(address)
+        capi.Char_Destroy(ctypes.byref(holder))
+        self.assertIsNone(holder.value)
+        return data
+
+    def modify_binary(self, prefix, handle, data, length=None):
+        getattr(capi.lib, prefix + "_ModifyBinaryData")(handle, data, len(data) if length is None else length)
+
+    def test_texts_round_trip(self):
+        cases = [  # (prefix, member, text)
+            ("UnitInformation", "UnitSymbol", "kg/m^3"),
+            ("UnitInformation", "UnitName", "kilogram per cubic metre \u00b3"),
+            ("UnitConversionContext", "UnitSystem", "Metric"),
+            ("UnitConversionContext", "Currency", "EUR"),
+            ("SpecificUnitConversionContext", "UnitSymbol", "MPa"),
+            ("SpecificUnitConversionContext", "Currency", "GBP"),
+            ("ParameterValue", "DiscreteValue", "Annealed"),
+            ("ParameterInformation", "Name", "Temperature"),
+            ("RangeDataType", "UnitSymbol", "\u00b0C"),
+            ("PointDataType", "UnitSymbol", "GPa"),
+            ("DiscreteValue", "Value", "Grade B"),
+            ("HyperlinkDataType", "Value", "https://example.invalid/a?b=c&d=<e>"),
+            ("HyperlinkDataType", "Description", "Data sheet"),
+            ("ShortTextDataType", "Value", "short"),
+            ("LongTextDataType", "Value", "long\ntext with\ttabs " * 50),
+            ("DateDataType", "Value", "not a date at all"),
+            ("DateDataType", "Value", "2021-02-30T25:61:00"),
+            ("FileDataType", "URL", "file-store/17"),
+            ("FileDataType", "ContentType", "application/pdf"),
+            ("FileDataType", "FileName", "sheet.pdf"),
+            ("FileDataType", "Description", "Sample data sheet"),
+            ("FileDataType", "Data", "plain content"),
+            ("PictureDataType", "URL", "picture-store/3"),
+            ("PictureDataType", "ContentType", "image/png"),
+            ("PictureDataType", "Data", "not really a picture"),
+            ("ShortTextDataType", "Value", ""),
+        ]
+        for prefix, member, text in cases:
+            with self.subTest(prefix=prefix, member=member, text=text[:20]):
+                o = self.h.new(prefix)
+                getattr(capi, "%s_Set%s" % (prefix, member))(o, text.encode())
+                self.assertEqual(capi.get("%s_Get%s" % (prefix, member), o), text)
+                getattr(capi, "%s_Set%s" % (prefix, member))(o, None)  # a null text keeps the value
+                self.assertEqual(capi.get("%s_Get%s" % (prefix, member), o), text)
+
+    def test_scalars_round_trip(self):
+        cases = [  # (prefix, member, values set in turn)
+            ("IntegerDataType", "Value", [7, -5, INT_MAX, INT_MIN, 0]),
+            ("LogicalDataType", "Value", [True, False]),
+            ("DiscreteValue", "Order", [3, -1, 0]),
+            ("ParameterValue", "NumericValue", [2.5, -1e300, 0.0]),
+            ("HyperlinkDataType", "HyperlinkDisplay", [2, 1, 0]),
+        ]
+        for prefix, member, values in cases:
+            o = self.h.new(prefix)
+            self.assertFalse(getattr(capi, "%s_Get%s" % (prefix, member))(o))  # new objects hold 0
+            for value in values:
+                with self.subTest(prefix=prefix, member=member, value=value):
+                    getattr(capi, "%s_Set%s" % (prefix, member))(o, value)
+                    self.assertEqual(getattr(capi, "%s_Get%s" % (prefix, member))(o), value)
+
+    def range_state(self, r):
+        return (capi.RangeDataType_GetHasLow(r), capi.RangeDataType_GetHasHigh(r),
+                capi.RangeDataType_GetLow(r), capi.RangeDataType_GetHigh(r))
+
+    def test_range_bounds_are_present_only_once_set(self):
+        r = self.h.new("RangeDataType")
+        # An absent bound reads 0.0, never the stored not-a-number.
+        self.assertEqual(self.range_state(r), (False, False, 0.0, 0.0))
+        steps = [  # (setter, value, (has low, has high, low, high) afterwards)
+            ("SetHigh", 5.0, (False, True, 0.0, 5.0)),
+            ("SetLow", 0.0, (True, True, 0.0, 5.0)),
+            ("SetLow", -2.5, (True, True, -2.5, 5.0)),
+            ("SetHigh", 1e308, (True, True, -2.5, 1e308)),
+        ]
+        for setter, value, expected in steps:
+            with self.subTest(setter=setter, value=value):
+                getattr(capi, "RangeDataType_" + setter)(r, value)
+                self.assertEqual(self.range_state(r), expected)
+        only_low = self.h.new("RangeDataType")
+        capi.RangeDataType_SetLow(only_low, 3.0)
+        self.assertEqual(self.range_state(only_low), (True, False, 3.0, 0.0))
+
+    def test_absolute_units_read_false_until_set_true(self):
+        for prefix in ("UnitConversionContext", "SpecificUnitConversionContext"):
+            c = self.h.new(prefix)
+            get, set_ = getattr(capi, prefix + "_GetAbsoluteUnits"), getattr(capi, prefix + "_SetAbsoluteUnits")
+            self.assertIs(get(c), False)
+            for value in (False, True, False, True):
+                with self.subTest(prefix=prefix, value=value):
+                    set_(c, value)
+                    self.assertIs(get(c), value)
+
+    def parameter_value(self, p):
+        return (capi.get("ParameterValue_GetType", p), capi.get("ParameterValue_GetDiscreteValue", p),
+                capi.ParameterValue_GetNumericValue(p))
+
+    def test_parameter_value_setters_choose_the_type(self):
+        p = self.h.new("ParameterValue")
+        self.assertEqual(self.parameter_value(p), ("Discrete", "", 0.0))
+        steps = [  # (setter, argument, (type, discrete text, number) afterwards)
+            ("SetDiscreteValue", b"Annealed", ("Discrete", "Annealed", 0.0)),
+            ("SetNumericValue", 2.5, ("Numeric", "Annealed", 2.5)),
+            ("SetType", b"Discrete", ("Discrete", "Annealed", 2.5)),
+            ("SetType", b"Numeric", ("Numeric", "Annealed", 2.5)),
+            ("SetDiscreteValue", b"Tempered", ("Discrete", "Tempered", 2.5)),
+        ]
+        for setter, argument, expected in steps:
+            with self.subTest(setter=setter, argument=argument):
+                getattr(capi, "ParameterValue_" + setter)(p, argument)
+                self.assertEqual(self.parameter_value(p), expected)
+
+    def test_parameter_value_type_outside_the_two_is_refused(self):
+        # The service layer throws for these; the export returns and changes nothing.
+        for start in ("Numeric", "Discrete"):
+            for text in ("numeric", "discrete", "", "Numeric ", "Unknown", "NUMERIC"):
+                with self.subTest(start=start, text=text):
+                    p = self.h.new("ParameterValue")
+                    capi.ParameterValue_SetNumericValue(p, 1.5)
+                    capi.ParameterValue_SetType(p, start.encode())
+                    before = self.parameter_value(p)
+                    capi.ParameterValue_SetType(p, text.encode())
+                    self.assertEqual(self.parameter_value(p), before)
+
+    def test_hyperlink_display_outside_its_table_is_ignored(self):
+        link = self.h.new("HyperlinkDataType")
+        capi.HyperlinkDataType_SetHyperlinkDisplay(link, 1)
+        for value in (3, -1, INT_MAX, INT_MIN, 256 + 1):
+            with self.subTest(value=value):
+                capi.HyperlinkDataType_SetHyperlinkDisplay(link, value)
+                self.assertEqual(capi.HyperlinkDataType_GetHyperlinkDisplay(link), 1)
+
+    def test_binary_data_round_trips_with_zero_bytes(self):
+        cases = [  # (bytes, what the text getter shows: up to the first zero byte)
+            (b"A\x00B", b"A"),
+            (b"", b""),
+            (bytes(range(256)), b""),
+            (b"\xff\xfe\x00\x00", b"\xff\xfe"),
+            (b"plain", b"plain"),
+            (b"x" * 100000 + b"\x00", b"x" * 100000),
+        ]
+        for prefix in BINARY_PREFIXES:
+            for data, text in cases:
+                with self.subTest(prefix=prefix, data=data[:8], size=len(data)):
+                    o = self.h.new(prefix)
+                    self.modify_binary(prefix, o, data)
+                    self.assertEqual(self.read_binary(prefix, o), data)
+                    self.assertEqual(self.raw_string(prefix + "_GetData", o), text)
+
+    def test_binary_modifier_takes_exactly_length_bytes(self):
+        cases = [  # (length given with b"abcdef", data afterwards)
+            (3, b"abc"),
+            (0, b""),
+            (6, b"abcdef"),
+            (-1, b"before"),  # refused: the data stays
+            (INT_MIN, b"before"),
+        ]
+        for prefix in BINARY_PREFIXES:
+            for length, expected in cases:
+                with self.subTest(prefix=prefix, length=length):
+                    o = self.h.new(prefix)
+                    self.modify_binary(prefix, o, b"before")
+                    self.modify_binary(prefix, o, b"abcdef", length)
+                    self.assertEqual(self.read_binary(prefix, o), expected)
+
+    def test_binary_reader_on_empty_data_and_without_a_length(self):
+        for prefix in BINARY_PREFIXES:
+            with self.subTest(prefix=prefix):
+                o = self.h.new(prefix)
+                self.assertEqual(self.read_binary(prefix, o), b"")
+                getattr(capi.lib, prefix + "_SetData")(o, b"text")
+                self.assertEqual(self.read_binary(prefix, o), b"text")
+                address = getattr(capi.lib, prefix + "_ReadBinaryData")(o, None)
+                self.assertIsNotNone(address)
+                self.assertEqual(capi.string_result_size(address), 1)
+                self.assertEqual(capi.take_string(address), "")
+
+    def test_discrete_values_are_added_as_copies(self):
+        d = self.h.new("DiscreteDataType")
+        for text, order in (("Alpha", 1), ("Beta", 2)):
+            value = capi.create("DiscreteValue")
+            capi.DiscreteValue_SetValue(value, text.encode())
+            capi.DiscreteValue_SetOrder(value, order)
+            capi.DiscreteDataType_AddDiscreteValue(d, value)
+            capi.DiscreteValue_SetValue(value, b"changed after adding")
+            capi.destroy("DiscreteValue", value)
+        self.assertEqual(capi.DiscreteDataType_GetNumberOfDiscreteValues(d), 2)
+        cases = [(0, ("Alpha", 1)), (1, ("Beta", 2)), (-1, ("sentinel", 9)), (2, ("sentinel", 9)),
+                 (INT_MIN, ("sentinel", 9))]
+        for index, expected in cases:
+            with self.subTest(index=index):
+                out = self.h.new("DiscreteValue")
+                capi.DiscreteValue_SetValue(out, b"sentinel")
+                capi.DiscreteValue_SetOrder(out, 9)
+                capi.DiscreteDataType_GetDiscreteValue(d, out, index)
+                self.assertEqual((capi.get("DiscreteValue_GetValue", out), capi.DiscreteValue_GetOrder(out)), expected)
+        # A copy read out is the caller's own: changing it leaves the list alone.
+        out = self.h.new("DiscreteValue")
+        capi.DiscreteDataType_GetDiscreteValue(d, out, 0)
+        capi.DiscreteValue_SetValue(out, b"edited")
+        again = self.h.new("DiscreteValue")
+        capi.DiscreteDataType_GetDiscreteValue(d, again, 0)
+        self.assertEqual(capi.get("DiscreteValue_GetValue", again), "Alpha")
+        capi.DiscreteDataType_ClearDiscreteValues(d)
+        self.assertEqual(capi.DiscreteDataType_GetNumberOfDiscreteValues(d), 0)
+
+    def test_point_lists(self):
+        p = self.h.new("PointDataType")
+        point = capi.create("PointValueWithParameters")
+        for _ in range(3):
+            capi.PointDataType_AddPoint(p, point)
+        capi.destroy("PointValueWithParameters", point)  # the list holds copies
+        self.assertEqual(capi.PointDataType_GetNumberOfPoints(p), 3)
+        out = self.h.new("PointValueWithParameters")
+        capi.PointDataType_GetPoints(p, out, 2)
+        parameters = capi.create("Parameters")
+        capi.PointDataType_SetParameters(p, parameters)
+        capi.destroy("Parameters", parameters)
+        capi.PointDataType_GetParameters(p, self.h.new("Parameters"))
+        capi.PointDataType_ClearPoints(p)
+        self.assertEqual(capi.PointDataType_GetNumberOfPoints(p), 0)
+
+    def unit_of(self, info):
+        out = self.h.new("UnitInformation")
+        capi.UnitInformation_SetUnitSymbol(out, b"sentinel")
+        capi.ParameterInformation_GetUnit(info, out)
+        return capi.get("UnitInformation_GetUnitSymbol", out), capi.get("UnitInformation_GetUnitName", out)
+
+    def reference_of(self, info):
+        out = self.h.new("ParameterReference")
+        capi.ParameterReference_SetName(out, b"sentinel")
+        capi.ParameterInformation_GetParameterReference(info, out)
+        return capi.get("ParameterReference_GetName", out), capi.ParameterReference_GetID(out)
+
+    def test_parameter_information_members_are_copies(self):
+        info = self.h.new("ParameterInformation")
+        # A new one holds an empty unit and an empty reference: both are copied out.
+        self.assertEqual(self.unit_of(info), ("", ""))
+        self.assertEqual(self.reference_of(info), ("", 0))
+
+        unit = capi.create("UnitInformation")
+        capi.UnitInformation_SetUnitSymbol(unit, b"MPa")
+        capi.UnitInformation_SetUnitName(unit, b"megapascal")
+        capi.ParameterInformation_SetUnit(info, unit)
+        capi.UnitInformation_SetUnitSymbol(unit, b"changed")
+        capi.destroy("UnitInformation", unit)
+        reference = capi.create("ParameterReference")
+        capi.ParameterReference_SetName(reference, b"Temperature")
+        capi.ParameterReference_SetID(reference, 4)
+        capi.ParameterInformation_SetParameterReference(info, reference)
+        capi.destroy("ParameterReference", reference)
+
+        for _ in range(2):  # the second time after null objects, which keep the members
+            self.assertEqual(self.unit_of(info), ("MPa", "megapascal"))
+            self.assertEqual(self.reference_of(info), ("Temperature", 4))
+            capi.ParameterInformation_SetUnit(info, None)
+            capi.ParameterInformation_SetParameterReference(info, None)
+
+    def test_write_only_and_read_only_lists_accept_their_calls(self):
+        # Their contents are checked from C++ (CAPIValueContentsTest); here the
+        # calls a script makes on them, in any order, under the leak checker.
+        f = self.h.new("RecordFilter")
+        subset = self.h.new("SubsetReference")
+        capi.SubsetReference_SetName(subset, b"All")
+        capi.RecordFilter_SetProfile(f, b"Sample_Profile")
+        capi.RecordFilter_AddSubset(f, subset)
+        capi.RecordFilter_AddSubset(f, subset)
+        capi.RecordFilter_ClearSubsets(f)
+        capi.RecordFilter_ClearSubsets(f)
+        capi.RecordFilter_AddSubset(f, subset)
+        linked = self.h.new("LinkedRecordsDataType")
+        self.assertEqual(capi.LinkedRecordsDataType_GetNumberOfRecordLinkGroups(linked), 0)
+        capi.LinkedRecordsDataType_ClearRecordLinkGroups(linked)
 
 
 # ------------------------------------------------------------ sessions and calls

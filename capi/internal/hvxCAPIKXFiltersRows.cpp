@@ -1,0 +1,4 @@
+#include "KXFilters.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXFiltersRows.inc"

@@ -1,0 +1,4 @@
+#include "KXListValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXListValuesRows.inc"

@@ -1,0 +1,4 @@
+#include "KXRecordLinkGroup.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXRecordLinkGroupRows.inc"
