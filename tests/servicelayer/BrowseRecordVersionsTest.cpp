@@ -61,7 +61,8 @@ TEST(BrowseRecordVersions, RequestWriters)
         {"AllReleased", Request<Versions>([](Versions& r) { r.SetVersions(Versions::AllReleased); }),
          VersionsElement("AllReleased")},
         // Values outside the table go out as "Unknown", never as a text read past it.
-        {"selector 7", Request<Versions>([](Versions& r) { r.SetVersions(static_cast<Versions::eVersionSelector>(7)); }),
+        {"selector 7",
+         Request<Versions>([](Versions& r) { r.SetVersions(static_cast<Versions::eVersionSelector>(7)); }),
          VersionsElement("Unknown")},
         {"selector -1",
          Request<Versions>([](Versions& r) { r.SetVersions(static_cast<Versions::eVersionSelector>(-1)); }),
@@ -117,7 +118,8 @@ TEST(BrowseRecordVersions, RequestWriters)
              "</hbt:record></hbt:recordReferences><brow:populateGUIDs>1</brow:populateGUIDs><brow:recordFilter>"
              "<hbt:Profile><hbt:Key>Ref profile</hbt:Key></hbt:Profile></brow:recordFilter></e>"},
         {"linked records: a filter that writes nothing still sends its element",
-         Request<GetLinkedRecordsRequest>([](GetLinkedRecordsRequest& r) { r.SetRecordFilter(RecordFilter::CreateOne()); }),
+         Request<GetLinkedRecordsRequest>(
+             [](GetLinkedRecordsRequest& r) { r.SetRecordFilter(RecordFilter::CreateOne()); }),
          "<e><hbt:recordLinkGroups/><hbt:recordReferences/><brow:populateGUIDs>0</brow:populateGUIDs>"
          "<brow:recordFilter/></e>"},
     });
@@ -173,7 +175,8 @@ std::string States(const XmlNode<char>* node)
     std::string fields;
     for (const auto& state : response->AccessRecordStates()) {
         SmartPtr<RecordReference> record = state->GetRecord();
-        fields += (record ? std::to_string(record->GetIdentity()) : "-") + ":" + std::to_string(state->GetVersion()) + ";";
+        fields += (record ? std::to_string(record->GetIdentity()) : "-") + ":" +
+                  std::to_string(state->GetVersion()) + ";";
     }
     return fields;
 }
