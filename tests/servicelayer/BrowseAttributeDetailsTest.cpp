@@ -7,17 +7,12 @@
 #include <string>
 
 #include "BrowseAttributeDetails.h"
+#include "BrowseRecordsTestSupport.h"
 #include "MessageTestSupport.h"
 
 namespace {
 
-SmartPtr<AttributeReference> Attribute(const std::string& dbKey, int identity)
-{
-    return Make<AttributeReference>([&](AttributeReference& a) {
-        a.SetDBKey(dbKey);
-        a.SetAttributeID(identity);
-    });
-}
+using hvx::test::SampleAttribute;
 
 const char kAttribute7[] = "<hbt:dbKey>Mat_Demo</hbt:dbKey><hbt:attributeIdentity>7</hbt:attributeIdentity>";
 
@@ -30,7 +25,7 @@ TEST(BrowseAttributeDetails, Writers)
         {"equal references twice, in order; a null entry writes no item",
          [](XmlNode<char>* e) {
              GetAttributeDetailsRequest request;
-             SmartPtr<AttributeReference> density = Attribute("Mat_Demo", 7);
+             SmartPtr<AttributeReference> density = SampleAttribute("Mat_Demo", 7);
              request.AddAttributeReference(density);
              request.AddAttributeReference(SmartPtr<AttributeReference>());
              request.AccessAttributeReferences().push_back(density);
@@ -50,7 +45,7 @@ TEST(BrowseAttributeDetails, Writers)
         {"category detail adds both flags as digits, unprefixed",
          [](XmlNode<char>* e) {
              CategoryAttributeDetail detail;
-             detail.SetAttribute(Attribute("Mat_Demo", 7));
+             detail.SetAttribute(SampleAttribute("Mat_Demo", 7));
              detail.SetName("Density");
              detail.SetType("POIN");
              detail.SetIsReadOnly(true);
@@ -77,13 +72,13 @@ TEST(BrowseAttributeDetails, Writers)
 TEST(BrowseAttributeDetails, RoundTrips)
 {
     ExpectRoundTrip(Make<AttributeDetail>([](AttributeDetail& d) {
-                        d.SetAttribute(Attribute("Mat_Demo", 7));
+                        d.SetAttribute(SampleAttribute("Mat_Demo", 7));
                         d.SetName("Density");
                         d.SetType("POIN");
                     }),
                     "attribute detail");
     ExpectRoundTrip(Make<CategoryAttributeDetail>([](CategoryAttributeDetail& d) {
-                        d.SetAttribute(Attribute("Mat_Demo", 9));
+                        d.SetAttribute(SampleAttribute("Mat_Demo", 9));
                         d.SetName("Grade");
                         d.SetType("DISC");
                         d.SetIsRequired(true);

@@ -7,33 +7,21 @@
 #include <string>
 
 #include "BrowseRecordTree.h"
+#include "BrowseRecordsTestSupport.h"
 #include "MessageTestSupport.h"
 
 namespace {
 
+using hvx::test::TreeText;
+
 template <class R>
 std::function<void(XmlNode<char>*)> Request(std::function<void(R&)> setUp)
 {
-    return [setUp](XmlNode<char>* e) {
-        R request;
-        setUp(request);
-        request.CreateXMLNode(e);
-    };
+    return hvx::test::WriteRequest<R>(setUp);
 }
 
-SmartPtr<RecordReference> Record(int identity)
-{
-    return Make<RecordReference>([&](RecordReference& r) {
-        r.SetDBKey("Sample_Alloys");
-        r.SetIdentity(identity);
-    });
-}
-
-std::string RecordXml(int identity)
-{
-    return "<hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:identity><hbt:recordHistoryIdentity>" +
-           std::to_string(identity) + "</hbt:recordHistoryIdentity></hbt:identity>";
-}
+SmartPtr<RecordReference> Record(int identity) { return hvx::test::SampleRecord("Sample_Alloys", identity); }
+std::string RecordXml(int identity) { return hvx::test::SampleRecordXml("Sample_Alloys", identity); }
 
 const char kDefaultFlags[] = "<brow:recurse>false</brow:recurse><brow:recurseMaxDepth>0</brow:recurseMaxDepth>"
                              "<brow:populateGUIDs>false</brow:populateGUIDs>";
@@ -121,20 +109,20 @@ TEST(BrowseRecordTree, RequestCopies)
     EXPECT_TRUE(recordsCopy.AccessRecords()[0] == records.AccessRecords()[0]);
 }
 
-// A tree as "short(colour,type,parent)[children]".
+// The shared tree text; "!" marks a record read with has-children set.
 std::string Tree(const SmartPtr<TreeRecord>& record)
 {
-    std::string out = record->GetShortName() + "(" + record->GetColor() + "," + record->GetType() + "," +
-                      std::to_string(record->GetParentRecordHistoryIdentity()) + ")";
-    if (record->GetHasChildren() || record->IsTypeAvailable() != !record->GetType().empty())
-        out += "!";
-    if (!record->AccessChildren().empty()) {
-        out += "[";
-        for (const auto& child : record->AccessChildren())
-            out += Tree(child) + ";";
-        out += "]";
-    }
-    return out;
+    std::string out = TreeText(record);
+    std::function<bool(const SmartPtr<TreeRecord>&)> any = [&any](const SmartPtr<TreeRecord>& r) {
+        if (r->GetHasChildren())
+            return true;
+        for (const auto& child : r->AccessChildren()) {
+            if (any(child))
+                return true;
+        }
+        return false;
+    };
+    return any(record) ? out + "!" : out;
 }
 
 std::string Records(const XmlNode<char>* node)

@@ -8,41 +8,21 @@
 #include <string>
 
 #include "BrowseRecordVersions.h"
+#include "BrowseRecordsTestSupport.h"
 #include "MessageTestSupport.h"
 
 namespace {
 
-SmartPtr<RecordReference> Record(const std::string& dbKey, int identity)
-{
-    return Make<RecordReference>([&](RecordReference& r) {
-        r.SetDBKey(dbKey);
-        r.SetIdentity(identity);
-    });
-}
+using hvx::test::SampleLinkGroup;
+using hvx::test::SampleRecord;
 
-SmartPtr<RecordLinkGroupReference> LinkGroup(const std::string& dbKey, int identity)
-{
-    return Make<RecordLinkGroupReference>([&](RecordLinkGroupReference& g) {
-        g.SetDBKey(dbKey);
-        g.SetRecordLinkGroupIdentity(identity);
-        g.SetRecordLinkGroupType("static");
-    });
-}
+const std::string kRecord12 = hvx::test::SampleRecordXml("Mat_Demo", 12);
+const std::string kGroup4 = hvx::test::SampleLinkGroupXml("Mat_Demo", 4);
 
-const char kRecord12[] = "<hbt:dbKey>Mat_Demo</hbt:dbKey><hbt:identity><hbt:recordHistoryIdentity>12"
-                         "</hbt:recordHistoryIdentity></hbt:identity>";
-const char kGroup4[] = "<hbt:dbKey>Mat_Demo</hbt:dbKey><hbt:recordLinkGroupIdentity "
-                       "hbt:recordLinkGroupType=\"static\">4</hbt:recordLinkGroupIdentity>";
-
-// A writer case body: a request of type R filled by `setUp`.
 template <class R>
 std::function<void(XmlNode<char>*)> Request(std::function<void(R&)> setUp)
 {
-    return [setUp](XmlNode<char>* e) {
-        R request;
-        setUp(request);
-        request.CreateXMLNode(e);
-    };
+    return hvx::test::WriteRequest<R>(setUp);
 }
 
 std::string VersionsElement(const char* text)
@@ -72,12 +52,12 @@ TEST(BrowseRecordVersions, RequestWriters)
          VersionsElement("Unknown")},
         {"records in order, duplicates kept, null skipped",
          Request<Versions>([](Versions& r) {
-             SmartPtr<RecordReference> record = Record("Mat_Demo", 12);
+             SmartPtr<RecordReference> record = SampleRecord("Mat_Demo", 12);
              r.AddRecord(record);
              r.AddRecord(SmartPtr<RecordReference>());
              r.AddRecord(record);
          }),
-         std::string("<e><brow:versions>All</brow:versions><hbt:recordReferences><hbt:record>") + kRecord12 +
+         "<e><brow:versions>All</brow:versions><hbt:recordReferences><hbt:record>" + kRecord12 +
              "</hbt:record><hbt:record>" + kRecord12 + "</hbt:record></hbt:recordReferences></e>"},
 
         {"link groups: nothing set writes nothing", Request<GetRecordLinkGroups>([](GetRecordLinkGroups&) {}), "<e/>"},
@@ -91,16 +71,16 @@ TEST(BrowseRecordVersions, RequestWriters)
          Request<GetRecordLinkGroups>([](GetRecordLinkGroups& r) {
              r.SetStandardNamesOnly(true);
              r.SetDBKey("Mat_Demo");
-             r.AddRecordLinkGroup(LinkGroup("Mat_Demo", 4));
+             r.AddRecordLinkGroup(SampleLinkGroup("Mat_Demo", 4));
          }),
-         std::string("<e><hbt:recordLinkGroups><hbt:recordLinkGroup>") + kGroup4 +
+         "<e><hbt:recordLinkGroups><hbt:recordLinkGroup>" + kGroup4 +
              "</hbt:recordLinkGroup></hbt:recordLinkGroups><brow:database><brow:dbKey>Mat_Demo</brow:dbKey>"
              "<brow:standardNamesOnly>true</brow:standardNamesOnly></brow:database></e>"},
         {"link groups: references without a key",
          Request<GetRecordLinkGroups>([](GetRecordLinkGroups& r) {
-             r.SetRecordLinkGroups({LinkGroup("Mat_Demo", 4)});
+             r.SetRecordLinkGroups({SampleLinkGroup("Mat_Demo", 4)});
          }),
-         std::string("<e><hbt:recordLinkGroups><hbt:recordLinkGroup>") + kGroup4 +
+         "<e><hbt:recordLinkGroups><hbt:recordLinkGroup>" + kGroup4 +
              "</hbt:recordLinkGroup></hbt:recordLinkGroups></e>"},
 
         {"linked records: nothing set",
@@ -108,12 +88,12 @@ TEST(BrowseRecordVersions, RequestWriters)
          "<e><hbt:recordLinkGroups/><hbt:recordReferences/><brow:populateGUIDs>0</brow:populateGUIDs></e>"},
         {"linked records: everything set, flag as a digit",
          Request<GetLinkedRecordsRequest>([](GetLinkedRecordsRequest& r) {
-             r.AddRecordLinkGroup(LinkGroup("Mat_Demo", 4));
-             r.AddRecordReference(Record("Mat_Demo", 12));
+             r.AddRecordLinkGroup(SampleLinkGroup("Mat_Demo", 4));
+             r.AddRecordReference(SampleRecord("Mat_Demo", 12));
              r.SetPopulateGUIDs(true);
              r.SetRecordFilter(Make<RecordFilter>([](RecordFilter& f) { f.SetProfile("Ref profile"); }));
          }),
-         std::string("<e><hbt:recordLinkGroups><hbt:recordLinkGroup>") + kGroup4 +
+         "<e><hbt:recordLinkGroups><hbt:recordLinkGroup>" + kGroup4 +
              "</hbt:recordLinkGroup></hbt:recordLinkGroups><hbt:recordReferences><hbt:record>" + kRecord12 +
              "</hbt:record></hbt:recordReferences><brow:populateGUIDs>1</brow:populateGUIDs><brow:recordFilter>"
              "<hbt:Profile><hbt:Key>Ref profile</hbt:Key></hbt:Profile></brow:recordFilter></e>"},
@@ -129,7 +109,7 @@ TEST(BrowseRecordVersions, WritersOutsideADocumentWriteNothing)
 {
     XmlDocument<char> document;
     XmlNode<char>* loose = XMLUtilites::CreateNode("e", std::string(), &document);
-    Request<GetRecordVersionsRequest>([](GetRecordVersionsRequest& r) { r.AddRecord(Record("K", 1)); })(loose);
+    Request<GetRecordVersionsRequest>([](GetRecordVersionsRequest& r) { r.AddRecord(SampleRecord("K", 1)); })(loose);
     Request<GetRecordLinkGroups>([](GetRecordLinkGroups& r) { r.SetDBKey("K"); })(loose);
     Request<GetLinkedRecordsRequest>([](GetLinkedRecordsRequest& r) { r.SetPopulateGUIDs(true); })(loose);
     EXPECT_EQ(PrintCompact(loose), "<e/>");
@@ -141,7 +121,7 @@ TEST(BrowseRecordVersions, RequestCopiesShareReferences)
     SmartPtr<GetRecordVersionsRequest> versions = GetRecordVersionsRequest::CreateOne();
     EXPECT_EQ(versions->GetVersions(), GetRecordVersionsRequest::All);
     versions->SetVersions(GetRecordVersionsRequest::Latest);
-    versions->AddRecord(Record("K", 1));
+    versions->AddRecord(SampleRecord("K", 1));
     GetRecordVersionsRequest versionsCopy;
     versionsCopy = *versions;
     EXPECT_EQ(versionsCopy.GetVersions(), GetRecordVersionsRequest::Latest);
@@ -149,8 +129,8 @@ TEST(BrowseRecordVersions, RequestCopiesShareReferences)
     EXPECT_TRUE(versionsCopy.AccessRecords()[0] == versions->AccessRecords()[0]);
 
     GetLinkedRecordsRequest linked;
-    linked.AddRecordLinkGroup(LinkGroup("K", 2));
-    linked.SetRecordReferences({Record("K", 3)});
+    linked.AddRecordLinkGroup(SampleLinkGroup("K", 2));
+    linked.SetRecordReferences({SampleRecord("K", 3)});
     linked.SetPopulateGUIDs(true);
     linked.SetRecordFilter(RecordFilter::CreateOne());
     GetLinkedRecordsRequest linkedCopy;
@@ -162,7 +142,7 @@ TEST(BrowseRecordVersions, RequestCopiesShareReferences)
     GetRecordLinkGroups groups;
     groups.SetDBKey("K");
     groups.SetStandardNamesOnly(true);
-    groups.AddRecordLinkGroup(LinkGroup("K", 2));
+    groups.AddRecordLinkGroup(SampleLinkGroup("K", 2));
     GetRecordLinkGroups groupsCopy;
     groupsCopy = groups;
     EXPECT_EQ(WrittenXml(groupsCopy), WrittenXml(groups));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BrowseRecordsTestSupport.h"
 #include "KXBrowseRecordOperations.h"
 #include "KXSession.h"
 #include "MessageTestSupport.h"
@@ -18,11 +19,18 @@ using hvx::test::Answer;
 using hvx::test::FixtureServer;
 using hvx::test::RecordingLogger;
 using hvx::test::SoapAnswer;
+using hvx::test::TreesText;
+using hvx::test::TreeText;
 
 namespace {
 
 const std::string kBase = "http://schemas.holvex.example/KXServiceLayer/";
 const char kDB[] = "Sample_Alloys";
+
+SmartPtr<RecordReference> Record(int identity) { return hvx::test::SampleRecord(kDB, identity); }
+std::string RecordXml(int identity) { return hvx::test::SampleRecordXml(kDB, identity); }
+SmartPtr<RecordLinkGroupReference> LinkGroup(int identity) { return hvx::test::SampleLinkGroup(kDB, identity); }
+SmartPtr<AttributeReference> Attribute(int identity) { return hvx::test::SampleAttribute(kDB, identity); }
 
 std::string EnvelopeStart()
 {
@@ -32,65 +40,12 @@ std::string EnvelopeStart()
            kBase + "headers\" xmlns:brow=\"" + kBase + "16/01/Browse\">";
 }
 
-SmartPtr<RecordReference> Record(int identity)
-{
-    return Make<RecordReference>([&](RecordReference& r) {
-        r.SetDBKey(kDB);
-        r.SetIdentity(identity);
-    });
-}
-
-std::string RecordXml(int identity)
-{
-    return std::string("<hbt:dbKey>") + kDB + "</hbt:dbKey><hbt:identity><hbt:recordHistoryIdentity>" +
-           std::to_string(identity) + "</hbt:recordHistoryIdentity></hbt:identity>";
-}
-
-SmartPtr<RecordLinkGroupReference> LinkGroup(int identity)
-{
-    return Make<RecordLinkGroupReference>([&](RecordLinkGroupReference& g) {
-        g.SetDBKey(kDB);
-        g.SetRecordLinkGroupIdentity(identity);
-        g.SetRecordLinkGroupType("static");
-    });
-}
-
-SmartPtr<AttributeReference> Attribute(int identity)
-{
-    return Make<AttributeReference>([&](AttributeReference& a) {
-        a.SetDBKey(kDB);
-        a.SetAttributeID(identity);
-    });
-}
-
 SmartPtr<TableReference> SampleTable(const std::string& name)
 {
     SmartPtr<TableReference> table(new TableReference());
     table->SetTableName(name);
     table->SetDBKey(kDB);
     return table;
-}
-
-// "short(colour,type,parent)[children]" down the whole tree.
-std::string Tree(const SmartPtr<TreeRecord>& record)
-{
-    std::string out = record->GetShortName() + "(" + record->GetColor() + "," + record->GetType() + "," +
-                      std::to_string(record->GetParentRecordHistoryIdentity()) + ")";
-    if (!record->AccessChildren().empty()) {
-        out += "[";
-        for (const auto& child : record->AccessChildren())
-            out += Tree(child) + ";";
-        out += "]";
-    }
-    return out;
-}
-
-std::string Trees(std::vector<SmartPtr<TreeRecord>>& records)
-{
-    std::string out;
-    for (const auto& record : records)
-        out += Tree(record) + " ";
-    return out;
 }
 
 class SessionBrowseRecordsTest : public StartedLibrary {
@@ -256,7 +211,7 @@ TEST_F(SessionBrowseRecordsTest, RecordTreeFromTheSampleDatabase)
     GetRootNodeResponse root;
     GetRootNodeImpl(session.Get()).RequestRootNode(rootRequest, &root);
     ASSERT_TRUE(root.GetRootNode());
-    EXPECT_EQ(Tree(root.GetRootNode()), "Wrought steels(Black,Folder,0)");
+    EXPECT_EQ(TreeText(root.GetRootNode()), "Wrought steels(Black,Folder,0)");
     EXPECT_EQ(root.GetRootNode()->GetLongName(), "Wrought steels");
     EXPECT_EQ(root.GetRootNode()->GetRecordReference()->GetDBKey(), kDB);
     EXPECT_EQ(root.GetRootNode()->GetRecordReference()->GetIdentity(), 100);
@@ -268,7 +223,7 @@ TEST_F(SessionBrowseRecordsTest, RecordTreeFromTheSampleDatabase)
     request->SetPopulateGUIDs(true);
     GetChildNodesResponse children;
     GetChildNodesImpl(session.Get()).RequestChildNodes(request, &children);
-    EXPECT_EQ(Trees(children.AccessTreeRecords()),
+    EXPECT_EQ(TreesText(children.AccessTreeRecords()),
               "Carbon(Blue,Folder,100)[WS-10(Black,Record,101);WS-45(Red,Record,101);] "
               "Stainless(Blue,Folder,100)[SS-04(Black,Record,102);SS-16L(Green,Record,102);] ");
     SmartPtr<TreeRecord> ws45 = children.AccessTreeRecords()[0]->AccessChildren()[1];
@@ -282,7 +237,7 @@ TEST_F(SessionBrowseRecordsTest, RecordTreeFromTheSampleDatabase)
     request->SetRecurse(false);
     request->SetPopulateGUIDs(false);
     GetChildNodesImpl(session.Get()).RequestChildNodes(request, &children);
-    EXPECT_EQ(Trees(children.AccessTreeRecords()), "Carbon(Blue,Folder,100) Stainless(Blue,Folder,100) ");
+    EXPECT_EQ(TreesText(children.AccessTreeRecords()), "Carbon(Blue,Folder,100) Stainless(Blue,Folder,100) ");
     EXPECT_EQ(children.AccessTreeRecords()[0]->GetRecordReference()->GetHistoryGUID(), "");
 
     SmartPtr<GetTreeRecordsRequest> recordsRequest(new GetTreeRecordsRequest());
@@ -290,7 +245,7 @@ TEST_F(SessionBrowseRecordsTest, RecordTreeFromTheSampleDatabase)
     recordsRequest->AddRecord(Record(112));
     GetTreeRecordsResponse records;
     GetTreeRecordsImpl(session.Get()).RequestTreeNodes(recordsRequest, &records);
-    EXPECT_EQ(Trees(records.AccessTreeRecords()), "SS-16L(Green,Record,102) WS-45(Red,Record,101) ");
+    EXPECT_EQ(TreesText(records.AccessTreeRecords()), "SS-16L(Green,Record,102) WS-45(Red,Record,101) ");
     EXPECT_EQ(records.GetServiceLayerResponse()->GetResponseCode(), 200);
 }
 
@@ -497,7 +452,7 @@ TEST_F(SessionBrowseRecordsTest, FailedAndEmptyAnswers)
         EXPECT_EQ(records.GetServiceLayerResponse()->GetResponseCode(), c.code);
         const bool recordsOld = records.AccessTreeRecords().size() == 1 &&
                                 records.AccessTreeRecords()[0]->GetParentRecordHistoryIdentity() == -1;
-        EXPECT_EQ(recordsOld ? "old" : Trees(records.AccessTreeRecords()), c.records);
+        EXPECT_EQ(recordsOld ? "old" : TreesText(records.AccessTreeRecords()), c.records);
 
         GetLinkedRecordsResponse linked;
         SmartPtr<ServiceLayerResponse> before(new ServiceLayerResponse("before", 1));
@@ -629,7 +584,7 @@ TEST_F(SessionBrowseRecordsTest, DeepTreeAnswers)
     // The operation stays usable.
     request->AddRecord(Record(111));
     operation.RequestTreeNodes(request, &response);
-    EXPECT_EQ(Trees(response.AccessTreeRecords()), "WS-10(Black,Record,101) ");
+    EXPECT_EQ(TreesText(response.AccessTreeRecords()), "WS-10(Black,Record,101) ");
 }
 
 }  // namespace
