@@ -181,6 +181,8 @@ TEST(BrowseRecordVersions, VersionStatesReader)
     });
     EXPECT_FALSE(GetRecordVersionsResponse::CreateOne(nullptr));
     EXPECT_EQ(RecordVersionState().GetVersion(), RecordVersionState::Unknown);
+    // Only item elements that were found are passed in; a null one gives no item.
+    EXPECT_FALSE(RecordVersionState::CreateOne(nullptr));
 }
 
 std::string Table(const SmartPtr<TableReference>& table) { return table ? table->GetTableName() : "-"; }
