@@ -1,5 +1,6 @@
 #include "hvxtkKXServiceLayer.h"
 
+#include "BrowseAttributeDetails.h"
 #include "KXBinaryValues.h"
 #include "KXDataValue.h"
 #include "KXFilters.h"
@@ -53,7 +54,7 @@ const StartupTable::Row StartupTable::kRows[] = {
     {ListItem::StaticInit, ListItem::StaticShutdown},
 
     // Enumeration text maps and sets of the message classes.
-    // {AttributeDetail::StaticInit, nullptr},         joins with the attribute-detail messages
+    {AttributeDetail::StaticInit, nullptr},
     {TableFilters::StaticInit, nullptr},
     // {ParameterDetail::StaticInit, nullptr},         joins with the parameter messages
     // {GetIntegrationProfiles::StaticInit, nullptr},  joins with the integration-profile messages
