@@ -9,34 +9,18 @@
 
 #include "KXSearchOperations.h"
 #include "KXSession.h"
-#include "SessionFixture.h"
+#include "SessionCallSupport.h"
 
-using hvx::test::Answer;
 using hvx::test::FixtureServer;
 using hvx::test::RecordingLogger;
+using hvx::test::RequestEnvelope;
+using hvx::test::SoapActionOf;
 using hvx::test::SoapAnswer;
+using hvx::test::XmlAnswer;
 
 namespace {
 
-const std::string kBase = "http://schemas.holvex.example/KXServiceLayer/";
-
-std::string Envelope(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:hbt=\"" + kBase +
-           "16/01/HolvexBaseTypes\" xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:header=\"" +
-           kBase + "headers\" xmlns:sear=\"" + kBase + "16/01/Search\"><soapenv:Header/>" + body +
-           "</soapenv:Envelope>";
-}
-
-Answer Xml(int status, const std::string& body)
-{
-    Answer a;
-    a.status = status;
-    a.body = body;
-    a.headers = {{"Content-Type", "text/xml"}};
-    return a;
-}
+std::string Envelope(const std::string& body) { return RequestEnvelope("sear", "Search", body); }
 
 SmartPtr<AttributeReference> Attribute(int identity)
 {
@@ -165,7 +149,7 @@ TEST_F(SessionSearchOperations, RequestsAsSent)
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(requests[0].method, "POST");
         EXPECT_EQ(requests[0].path, "/svc/Search.svc");
-        EXPECT_EQ(requests[0].Header("SOAPAction"), std::vector<std::string>{kBase + "16/01/Search/" + c.action});
+        EXPECT_EQ(requests[0].Header("SOAPAction"), std::vector<std::string>{SoapActionOf("Search", c.action)});
         EXPECT_EQ(requests[0].body, Envelope(c.body));
     }
 }
@@ -246,7 +230,7 @@ TEST_F(SessionSearchOperations, AllThreeReadTheSharedAnswerElement)
 {
     const std::string hit = "<resultRecords><shortName>A</shortName></resultRecords>";
     for (const char* element : {"CriteriaSearchResponse", "RecordNameSearchResponse"}) {
-        server.Script({Xml(200, SoapAnswer(std::string("<") + element + ">" + hit + "</" + element + ">"))});
+        server.Script({XmlAnswer(200, SoapAnswer(std::string("<") + element + ">" + hit + "</" + element + ">"))});
         SimpleTextSearchResponse response;
         if (std::string(element) == "CriteriaSearchResponse")
             CriteriaSearchImpl(session.Get()).Search(SmartPtr<CriteriaSearch>(new CriteriaSearch()), &response);
@@ -290,7 +274,7 @@ TEST_F(SessionSearchOperations, NullEmptyMalformedAndDeepAnswers)
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), "Unknown database 'Nowhere'.");
 
-    server.Script({Xml(200, SoapAnswer("<SimpleTextSearchResponse/>")), Xml(500, "<<not xml")});
+    server.Script({XmlAnswer(200, SoapAnswer("<SimpleTextSearchResponse/>")), XmlAnswer(500, "<<not xml")});
     SimpleTextSearchImpl(session.Get()).Search(request, &response);
     EXPECT_TRUE(response.AccessSearchResults().empty());
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
@@ -303,7 +287,7 @@ TEST_F(SessionSearchOperations, NullEmptyMalformedAndDeepAnswers)
                 "<identity><recordHistoryIdentity>" + std::to_string(i + 1) + "</recordHistoryIdentity></identity>"
                 "</recordReference><ranking>0.1</ranking></resultRecords>";
     deep += "</SimpleTextSearchResponse>";
-    server.Script({Xml(200, SoapAnswer(deep))});
+    server.Script({XmlAnswer(200, SoapAnswer(deep))});
     SimpleTextSearchImpl(session.Get()).Search(request, &response);
     ASSERT_EQ(response.AccessSearchResults().size(), static_cast<size_t>(count));
     EXPECT_EQ(response.AccessSearchResults().back()->GetShortName(), "R4999");

@@ -4,47 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "KXBrowseUnitOperations.h"
 #include "KXSession.h"
-#include "SessionFixture.h"
+#include "SessionCallSupport.h"
 
-using hvx::test::Answer;
 using hvx::test::FixtureServer;
 using hvx::test::RecordingLogger;
+using hvx::test::RequestEnvelope;
+using hvx::test::ShortNumber;
+using hvx::test::SoapActionOf;
 using hvx::test::SoapAnswer;
+using hvx::test::XmlAnswer;
 
 namespace {
 
-const std::string kBase = "http://schemas.holvex.example/KXServiceLayer/";
-
-std::string Envelope(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soapenv:Envelope xmlns:hbt=\"" + kBase +
-           "16/01/HolvexBaseTypes\" xmlns:soapenv=\"http://schemas.xmlsoap.org/soap/envelope/\" "
-           "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" xmlns:header=\"" +
-           kBase + "headers\" xmlns:brow=\"" + kBase + "16/01/Browse\"><soapenv:Header/>" + body +
-           "</soapenv:Envelope>";
-}
-
-Answer Xml(int status, const std::string& body)
-{
-    Answer a;
-    a.status = status;
-    a.body = body;
-    a.headers = {{"Content-Type", "text/xml"}};
-    return a;
-}
-
-std::string Num(double value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
+std::string Envelope(const std::string& body) { return RequestEnvelope("brow", "Browse", body); }
 
 SmartPtr<UnitConversionContext> System(const std::string& name)
 {
@@ -125,7 +102,7 @@ TEST_F(SessionUnitOperations, RequestsAsSent)
         const hvx::test::Request r = OnlyRequest();
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.path, "/svc/Browse.svc");
-        EXPECT_EQ(r.Header("SOAPAction"), std::vector<std::string>{kBase + "16/01/Browse/" + c.action});
+        EXPECT_EQ(r.Header("SOAPAction"), std::vector<std::string>{SoapActionOf("Browse", c.action)});
         EXPECT_EQ(r.body, Envelope(c.body));
     }
 }
@@ -165,7 +142,7 @@ std::string CurrenciesText(const std::vector<SmartPtr<CurrencyDetail>>& currenci
 {
     std::string text;
     for (const auto& c : currencies)
-        text += c->GetCode() + "=" + c->GetName() + "@" + Num(c->GetFactor()) + ",";
+        text += c->GetCode() + "=" + c->GetName() + "@" + ShortNumber(c->GetFactor()) + ",";
     return text;
 }
 
@@ -173,7 +150,7 @@ std::string ConversionsText(const std::vector<UnitConversion::Conversion>& conve
 {
     std::string text;
     for (const auto& c : conversions)
-        text += c.sourceSymbol + ">" + c.targetSymbol + "*" + Num(c.factor) + "+" + Num(c.offset) + ",";
+        text += c.sourceSymbol + ">" + c.targetSymbol + "*" + ShortNumber(c.factor) + "+" + ShortNumber(c.offset) + ",";
     return text;
 }
 
@@ -238,8 +215,8 @@ TEST_F(SessionUnitOperations, UnknownDatabaseIsAFailureThatKeepsTheOldResult)
 TEST_F(SessionUnitOperations, EmptyMalformedAndDeepAnswers)
 {
     // Empty answer elements: empty results, a successful call.
-    server.Script({Xml(200, SoapAnswer("<GetUnitsResponse/>")),
-                   Xml(200, SoapAnswer("<GetCurrenciesResponse><currencies><currency><code>X</code></currency>"
+    server.Script({XmlAnswer(200, SoapAnswer("<GetUnitsResponse/>")),
+                   XmlAnswer(200, SoapAnswer("<GetCurrenciesResponse><currencies><currency><code>X</code></currency>"
                                        "</currencies></GetCurrenciesResponse>"))});
     GetUnitsResponse units;
     GetUnitsImpl(session.Get()).GetUnits(SmartPtr<GetUnits>(new GetUnits()), &units);
@@ -250,11 +227,11 @@ TEST_F(SessionUnitOperations, EmptyMalformedAndDeepAnswers)
     EXPECT_TRUE(currencies.AccessCurrencies().empty());
 
     // Answers the readers refuse end the call with their exception.
-    server.Script({Xml(200, "not xml <"),
-                   Xml(200, SoapAnswer("<GetUnitsResponse><Databases><Database><dbKey>A</dbKey><Units>"
+    server.Script({XmlAnswer(200, "not xml <"),
+                   XmlAnswer(200, SoapAnswer("<GetUnitsResponse><Databases><Database><dbKey>A</dbKey><Units>"
                                        "<Unit symbol=\"K\" hasCurrency=\"often\"/></Units></Database></Databases>"
                                        "</GetUnitsResponse>")),
-                   Xml(200, SoapAnswer("<GetUnitConversionsResponse><sourceUnits><sourceUnit sourceSymbol=\"K\">"
+                   XmlAnswer(200, SoapAnswer("<GetUnitConversionsResponse><sourceUnits><sourceUnit sourceSymbol=\"K\">"
                                        "<Conversion targetSymbol=\"degC\"><Factor>one</Factor></Conversion>"
                                        "</sourceUnit></sourceUnits></GetUnitConversionsResponse>"))});
     EXPECT_THROW(GetCurrenciesImpl(session.Get()).GetCurrencies(&currencies), std::runtime_error);
@@ -281,7 +258,7 @@ TEST_F(SessionUnitOperations, EmptyMalformedAndDeepAnswers)
         deep += "</Conversions></unitConversionContext>";
     }
     deep += "</unitConversionContexts></GetUnitConversionsResponse>";
-    server.Script({Xml(200, SoapAnswer(deep))});
+    server.Script({XmlAnswer(200, SoapAnswer(deep))});
     GetUnitConversionsImpl(session.Get())
         .GetUnitConversions(SmartPtr<GetUnitConversions>(new GetUnitConversions()), &conversions);
     ASSERT_EQ(conversions.AccessConversions().size(), static_cast<size_t>(systems));
