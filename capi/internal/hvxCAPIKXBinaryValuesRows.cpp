@@ -1,0 +1,4 @@
+#include "KXBinaryValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXBinaryValuesRows.inc"

@@ -1,0 +1,4 @@
+#include "KXLogicalValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXLogicalValuesRows.inc"

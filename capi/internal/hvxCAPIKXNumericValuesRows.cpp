@@ -1,0 +1,4 @@
+#include "KXNumericValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXNumericValuesRows.inc"

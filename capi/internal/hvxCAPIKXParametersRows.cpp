@@ -1,0 +1,4 @@
+#include "KXParameters.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXParametersRows.inc"

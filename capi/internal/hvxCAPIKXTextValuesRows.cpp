@@ -1,0 +1,4 @@
+#include "KXTextValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXTextValuesRows.inc"

@@ -1,0 +1,4 @@
+#include "KXUnits.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXUnitsRows.inc"
