@@ -175,7 +175,7 @@ class NullSweepTest(unittest.TestCase):
 
     def setUp(self):
         self.handles = Handles(capi)
-        self.out_holders = []  # the caller's pointer variables given to reference getters
+        self.out_holders = []  # the caller's pointer variables given to the last call's reference getter
 
     def tearDown(self):
         self.handles.close()
@@ -208,6 +208,7 @@ class NullSweepTest(unittest.TestCase):
         (string results copied and freed) and the handles passed, each with the
         snapshot taken before the call."""
         args, passed = [], []
+        self.out_holders = []
         for parameter in capi.declarations[row.name].parameters[1:]:
             if parameter.name == null:
                 args.append(None)
