@@ -383,6 +383,37 @@ TEST_F(CAPITypedValues, TabularReferenceOfAnAttributeValue)
     EXPECT_EQ(TableOf(&copy), TableOf(table.Get()));
 }
 
+// Null destinations with values that match: nothing is written anywhere.
+TEST_F(CAPITypedValues, NullDestinationsAndHoldersWithMatchingValues)
+{
+    Fragment xml(SampleTable());
+    SmartPtr<AttributeValue> value = AttributeValue::CreateOne(xml.Root());
+    TabularDataType* table = TableOf(value.Get());
+    TabularDataCell* text = CellAt(table, 2);
+    ASSERT_EQ(TakeString(TabularDataCell_GetDataType(text)), "STXT");
+    TabularDataCell_GetShortTextDataValue(text, nullptr);
+    TabularDataCell_GetListDataValueRef(CellAt(table, TabularDataType_GetNumberOfColumnRefs(table) - 3), nullptr);
+    ListDataType* list = nullptr;
+    TabularDataCell_GetListDataValueRef(CellAt(table, TabularDataType_GetNumberOfColumnRefs(table) - 3), &list);
+    ListItem* item = nullptr;
+    ListDataType_GetItemRefs(list, &item, 0);
+    ASSERT_EQ(TakeString(ListItem_GetDataType(item)), "STXT");
+    ListItem_GetShortTextDataValue(item, nullptr);
+    AttributeValue_GetTabularDataTypeRef(value.Get(), nullptr);
+
+    Fragment integer("<a><IntegerDataValue>7</IntegerDataValue></a>");
+    SmartPtr<AttributeValue> seven = AttributeValue::CreateOne(integer.Root());
+    AttributeValue_GetIntegerDataValue(seven.Get(), nullptr);
+    IntegerDataType* out = IntegerDataType_Create();
+    for (auto* holder : {static_cast<AttributeValue*>(nullptr), seven.Get()})
+        AttributeValue_GetIntegerDataValue(holder, out);
+    ListItem_GetIntegerDataValue(nullptr, out);
+    TabularDataCell_GetIntegerDataValue(nullptr, out);
+    EXPECT_EQ(out->GetValue(), 7);
+    IntegerDataType_Destroy(&out);
+    EXPECT_EQ(out, nullptr);
+}
+
 // Handles of value classes are passed where an IDataValue* is taken: the
 // addresses must be the same object's.
 TEST_F(CAPITypedValues, ValueHandlesHandedToACellComeBackThroughItsGetters)
