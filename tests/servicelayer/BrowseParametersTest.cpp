@@ -8,40 +8,18 @@
 #include <string>
 
 #include "BrowseParameters.h"
+#include "BrowseSampleReferences.h"
 #include "MessageTestSupport.h"
 
 namespace {
+
+using namespace hvx::test;
 
 std::string Num(double value)
 {
     std::ostringstream out;
     out << value;
     return out.str();
-}
-
-SmartPtr<AttributeReference> Attribute(int identity)
-{
-    return Make<AttributeReference>([&](AttributeReference& a) {
-        a.SetDBKey("Sample_Alloys");
-        a.SetAttributeID(identity);
-    });
-}
-
-SmartPtr<ParameterReference> Parameter(int identity, const std::string& name = "")
-{
-    return Make<ParameterReference>([&](ParameterReference& p) {
-        p.SetDBKey("Sample_Alloys");
-        p.SetID(identity);
-        p.SetName(name);
-    });
-}
-
-SmartPtr<RecordReference> Record(int identity)
-{
-    return Make<RecordReference>([&](RecordReference& r) {
-        r.SetDBKey("Sample_Alloys");
-        r.SetIdentity(identity);
-    });
 }
 
 TEST(BrowseParameters, Writers)
@@ -53,9 +31,9 @@ TEST(BrowseParameters, Writers)
         {"attribute parameters: one item per reference, in order, a null entry skipped",
          [](XmlNode<char>* e) {
              GetAttributeParametersRequest request;
-             request.AddAttributeReference(Attribute(10));
+             request.AddAttributeReference(SampleAttribute(10));
              request.AddAttributeReference(SmartPtr<AttributeReference>());
-             request.AccessAttributeReferences().push_back(Attribute(7));
+             request.AccessAttributeReferences().push_back(SampleAttribute(7));
              request.CreateXMLNode(e);
          },
          "<e><hbt:attributeReferences><hbt:attribute><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:attributeIdentity>10"
@@ -67,10 +45,10 @@ TEST(BrowseParameters, Writers)
         {"parameter details: references, functional attribute, record, in that order",
          [](XmlNode<char>* e) {
              GetParameterDetailsRequest request;
-             request.SetRecordReference(Record(111));
-             request.SetFunctionalAttribute(Attribute(10));
-             request.AddParameterReference(Parameter(1));
-             request.AddParameterReference(Parameter(0, "Strain rate"));
+             request.SetRecordReference(SampleRecord(111));
+             request.SetFunctionalAttribute(SampleAttribute(10));
+             request.AddParameterReference(SampleParameter(1));
+             request.AddParameterReference(SampleParameter(0, "Strain rate"));
              request.CreateXMLNode(e);
          },
          "<e><hbt:parameterReferences><hbt:parameter><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:parameterIdentity>1"
@@ -82,8 +60,8 @@ TEST(BrowseParameters, Writers)
         {"parameter details: the list replaced by SetParameterReferences",
          [](XmlNode<char>* e) {
              GetParameterDetailsRequest request;
-             request.AddParameterReference(Parameter(1));
-             request.SetParameterReferences({Parameter(3)});
+             request.AddParameterReference(SampleParameter(1));
+             request.SetParameterReferences({SampleParameter(3)});
              request.CreateXMLNode(e);
          },
          "<e><hbt:parameterReferences><hbt:parameter><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:parameterIdentity>3"
@@ -122,9 +100,9 @@ TEST(BrowseParameters, Writers)
 TEST(BrowseParameters, RequestCopies)
 {
     GetParameterDetailsRequest source;
-    source.AddParameterReference(Parameter(2));
-    source.SetFunctionalAttribute(Attribute(10));
-    source.SetRecordReference(Record(112));
+    source.AddParameterReference(SampleParameter(2));
+    source.SetFunctionalAttribute(SampleAttribute(10));
+    source.SetRecordReference(SampleRecord(112));
     GetParameterDetailsRequest copy;
     copy = source;
     EXPECT_EQ(WrittenXml(copy), WrittenXml(source));

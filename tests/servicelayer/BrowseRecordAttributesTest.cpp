@@ -8,25 +8,12 @@
 #include <string>
 
 #include "BrowseRecordAttributes.h"
+#include "BrowseSampleReferences.h"
 #include "MessageTestSupport.h"
 
 namespace {
 
-SmartPtr<AttributeReference> Attribute(int identity)
-{
-    return Make<AttributeReference>([&](AttributeReference& a) {
-        a.SetDBKey("Sample_Alloys");
-        a.SetAttributeID(identity);
-    });
-}
-
-SmartPtr<RecordReference> Record(int identity)
-{
-    return Make<RecordReference>([&](RecordReference& r) {
-        r.SetDBKey("Sample_Alloys");
-        r.SetIdentity(identity);
-    });
-}
+using namespace hvx::test;
 
 const std::string kAttribute7 =
     "<hbt:attribute><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:attributeIdentity>7</hbt:attributeIdentity>"
@@ -41,7 +28,7 @@ std::function<void(XmlNode<char>*)> RecordRequest(bool meta, bool empty, bool pa
 {
     return [=](XmlNode<char>* e) {
         SmartPtr<GetRecordAttributesRequest> request = GetRecordAttributesRequest::CreateOne();
-        request->AddRecordReference(Record(111));
+        request->AddRecordReference(SampleRecord(111));
         request->SetIncludeMeta(meta);
         request->SetIncludeEmpty(empty);
         request->SetIncludeParamDetails(parameters);
@@ -59,7 +46,7 @@ TEST(BrowseRecordAttributes, Writers)
          [](XmlNode<char>* e) {
              GetMetaAttributesRequest request;
              request.AddAttributeReference(SmartPtr<AttributeReference>());
-             request.AccessAttributeReferences().push_back(Attribute(7));
+             request.AccessAttributeReferences().push_back(SampleAttribute(7));
              request.CreateXMLNode(e);
          },
          "<e><hbt:attributeReferences>" + kAttribute7 + "</hbt:attributeReferences></e>"},
@@ -72,7 +59,7 @@ TEST(BrowseRecordAttributes, Writers)
              context->SetUnitSystem("Metric");
              context->SetAbsoluteUnits(true);
              request.SetUnitConversionContext(context);
-             request.AddAttributeReference(Attribute(7));
+             request.AddAttributeReference(SampleAttribute(7));
              request.CreateXMLNode(e);
          },
          "<e><hbt:attributeReferences>" + kAttribute7 +
@@ -82,7 +69,7 @@ TEST(BrowseRecordAttributes, Writers)
         {"min/max: references added through AccessAttributeReferences are written",
          [](XmlNode<char>* e) {
              GetAttributeMinMaxRequest request;
-             request.AccessAttributeReferences().push_back(Attribute(7));
+             request.AccessAttributeReferences().push_back(SampleAttribute(7));
              request.CreateXMLNode(e);
          },
          "<e><hbt:attributeReferences>" + kAttribute7 + "</hbt:attributeReferences></e>"},
@@ -102,8 +89,8 @@ TEST(BrowseRecordAttributes, Writers)
         {"record attributes: SetRecordReferences replaces the list",
          [](XmlNode<char>* e) {
              GetRecordAttributesRequest request;
-             request.AddRecordReference(Record(122));
-             request.SetRecordReferences({Record(111)});
+             request.AddRecordReference(SampleRecord(122));
+             request.SetRecordReferences({SampleRecord(111)});
              request.CreateXMLNode(e);
          },
          "<e><hbt:recordReferences>" + kRecord111 + "</hbt:recordReferences></e>"},
@@ -120,7 +107,7 @@ TEST(BrowseRecordAttributes, Writers)
 TEST(BrowseRecordAttributes, RequestCopies)
 {
     GetAttributeMinMaxRequest minMax;
-    minMax.AddAttributeReference(Attribute(7));
+    minMax.AddAttributeReference(SampleAttribute(7));
     minMax.SetUnitConversionContext(SmartPtr<UnitConversionContext>(new UnitConversionContext()));
     GetAttributeMinMaxRequest minMaxCopy;
     minMaxCopy = minMax;
@@ -128,7 +115,7 @@ TEST(BrowseRecordAttributes, RequestCopies)
     EXPECT_EQ(WrittenXml(minMaxCopy), WrittenXml(minMax));
 
     GetRecordAttributesRequest records;
-    records.AddRecordReference(Record(111));
+    records.AddRecordReference(SampleRecord(111));
     records.SetIncludeMeta(true);
     records.SetIncludeParamDetails(true);
     GetRecordAttributesRequest recordsCopy;
@@ -137,7 +124,7 @@ TEST(BrowseRecordAttributes, RequestCopies)
     EXPECT_TRUE(recordsCopy.AccessRecordReferences()[0] == records.AccessRecordReferences()[0]);
 
     GetMetaAttributesRequest meta;
-    meta.AddAttributeReference(Attribute(7));
+    meta.AddAttributeReference(SampleAttribute(7));
     GetMetaAttributesRequest metaCopy;
     metaCopy = meta;
     EXPECT_EQ(WrittenXml(metaCopy), WrittenXml(meta));
@@ -378,7 +365,7 @@ TEST(BrowseRecordAttributes, CopiesOfAFilledRecordAttributeKeepEveryMember)
 
     RecordAttribute fresh;
     fresh.SetHasData(true);
-    fresh.SetRecordReference(Record(121));
+    fresh.SetRecordReference(SampleRecord(121));
     EXPECT_EQ(Fields(fresh), "121||data|-|0,0,0|");
     fresh.SetAttribute(SmartPtr<NamedAttribute>());
     RecordAttribute withoutAttribute(fresh);

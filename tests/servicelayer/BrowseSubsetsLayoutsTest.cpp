@@ -6,34 +6,13 @@
 #include <functional>
 #include <string>
 
+#include "BrowseSampleReferences.h"
 #include "BrowseSubsetsLayouts.h"
 #include "MessageTestSupport.h"
 
 namespace {
 
-SmartPtr<TableReference> Table(const std::string& name)
-{
-    return Make<TableReference>([&](TableReference& t) {
-        t.SetDBKey("Sample_Alloys");
-        t.SetTableName(name);
-    });
-}
-
-SmartPtr<SubsetReference> Subset(int identity)
-{
-    return Make<SubsetReference>([&](SubsetReference& s) {
-        s.SetDBKey("Sample_Alloys");
-        s.SetSubsetIdentity(identity);
-    });
-}
-
-SmartPtr<LayoutReference> Layout(int identity)
-{
-    return Make<LayoutReference>([&](LayoutReference& l) {
-        l.SetDBKey("Sample_Alloys");
-        l.SetLayoutIdentity(identity);
-    });
-}
+using namespace hvx::test;
 
 const std::string kTable =
     "<brow:table><hbt:tableName>Wrought steels</hbt:tableName><hbt:dbKey>Sample_Alloys</hbt:dbKey></brow:table>";
@@ -45,9 +24,9 @@ TEST(BrowseSubsetsLayouts, Writers)
         {"GetSubsets: the table first, then the references",
          [](XmlNode<char>* e) {
              GetSubsets request;
-             request.AddSubsetRefernece(Subset(1));
-             request.AccessSubsetReferneces().push_back(Subset(2));
-             request.SetTable(Table("Wrought steels"));
+             request.AddSubsetRefernece(SampleSubset(1));
+             request.AccessSubsetReferneces().push_back(SampleSubset(2));
+             request.SetTable(SampleTable("Wrought steels"));
              request.CreateXMLNode(e);
          },
          "<e>" + kTable +
@@ -57,7 +36,7 @@ TEST(BrowseSubsetsLayouts, Writers)
         {"GetSubsets with references only",
          [](XmlNode<char>* e) {
              GetSubsets request;
-             request.AddSubsetRefernece(Subset(3));
+             request.AddSubsetRefernece(SampleSubset(3));
              request.CreateXMLNode(e);
          },
          "<e><hbt:subsetReferences><hbt:subset><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:subsetIdentity>3"
@@ -66,8 +45,8 @@ TEST(BrowseSubsetsLayouts, Writers)
         {"GetLayouts: the table, then the layouts",
          [](XmlNode<char>* e) {
              GetLayouts request;
-             request.AddLayout(Layout(2));
-             request.SetTable(Table("Wrought steels"));
+             request.AddLayout(SampleLayout(2));
+             request.SetTable(SampleTable("Wrought steels"));
              request.CreateXMLNode(e);
          },
          "<e>" + kTable +
@@ -76,7 +55,7 @@ TEST(BrowseSubsetsLayouts, Writers)
         {"GetLayouts with a table only",
          [](XmlNode<char>* e) {
              GetLayouts request;
-             request.SetTable(Table("Wrought steels"));
+             request.SetTable(SampleTable("Wrought steels"));
              request.CreateXMLNode(e);
          },
          "<e>" + kTable + "</e>"},
@@ -89,7 +68,7 @@ TEST(BrowseSubsetsLayouts, Writers)
          "<e><hbt:name><hbt:table/><hbt:subsetName>Structural grades</hbt:subsetName></hbt:name></e>"},
         {"named subset with a reference: key, then the reference's table under the name",
          [](XmlNode<char>* e) {
-             SmartPtr<SubsetReference> reference = Subset(2);
+             SmartPtr<SubsetReference> reference = SampleSubset(2);
              reference->SetPartialTableReference(PartialTableReference::CreateOneFromTableID(1));
              reference->SetName("ignored: the named subset's own name counts");
              NamedSubset subset;
@@ -101,7 +80,7 @@ TEST(BrowseSubsetsLayouts, Writers)
          "</hbt:table><hbt:subsetName>Structural grades</hbt:subsetName></hbt:name></e>"},
         {"named subset whose reference has no table",
          [](XmlNode<char>* e) {
-             SmartPtr<SubsetReference> reference = Subset(2);
+             SmartPtr<SubsetReference> reference = SampleSubset(2);
              reference->SetPartialTableReference(SmartPtr<PartialTableReference>());
              NamedSubset subset;
              subset.SetSubset(reference);
@@ -113,7 +92,7 @@ TEST(BrowseSubsetsLayouts, Writers)
     XmlDocument<char> document;
     XmlNode<char>* loose = XMLUtilites::CreateNode("e", std::string(), &document);
     GetSubsets subsets;
-    subsets.SetTable(Table("T"));
+    subsets.SetTable(SampleTable("T"));
     subsets.CreateXMLNode(loose);
     NamedSubset().CreateXMLNode(loose);
     EXPECT_EQ(PrintCompact(loose), "<e/>");
@@ -122,16 +101,16 @@ TEST(BrowseSubsetsLayouts, Writers)
 TEST(BrowseSubsetsLayouts, RequestCopies)
 {
     GetSubsets subsets;
-    subsets.SetTable(Table("Cast irons"));
-    subsets.AddSubsetRefernece(Subset(3));
+    subsets.SetTable(SampleTable("Cast irons"));
+    subsets.AddSubsetRefernece(SampleSubset(3));
     GetSubsets subsetsCopy;
     subsetsCopy = subsets;
     EXPECT_TRUE(subsetsCopy.GetTable() == subsets.GetTable());
     EXPECT_EQ(WrittenXml(subsetsCopy), WrittenXml(subsets));
 
     GetLayouts layouts;
-    layouts.SetTable(Table("Cast irons"));
-    layouts.AddLayout(Layout(1));
+    layouts.SetTable(SampleTable("Cast irons"));
+    layouts.AddLayout(SampleLayout(1));
     GetLayouts layoutsCopy;
     layoutsCopy = layouts;
     EXPECT_TRUE(layoutsCopy.AccessLayouts()[0] == layouts.AccessLayouts()[0]);
@@ -261,8 +240,8 @@ TEST(BrowseSubsetsLayouts, AnswerCopies)
     LayoutDetail layout;
     layout = *layoutsSource->AccessLayoutDetails()[0];
     layout.AddAttributeCategory(SmartPtr<AttributeCategory>(new AttributeCategory()));
-    layout.SetLayout(Layout(4));
-    layout.SetTable(Table("Cast irons"));
+    layout.SetLayout(SampleLayout(4));
+    layout.SetTable(SampleTable("Cast irons"));
     EXPECT_EQ(layout.GetName(), "Default");
     EXPECT_TRUE(layoutsSource->AccessLayoutDetails()[0]->AccessAttributeCategories().empty());
     LayoutDetail layoutCopy;
