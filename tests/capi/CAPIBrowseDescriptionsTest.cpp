@@ -208,25 +208,31 @@ TEST_F(CAPIBrowseDescriptions, HelpAndRevisionAreCopiedOutOrLeaveTheOutputAlone)
     AttributeDetail* detail = Handle(AttributeDetail_Create, answer);
     CategoryAttributeDetail* category = CategoryHandle(answer);
     AttributeDetail* bare = AttributeDetail_Create();
+    CategoryAttributeDetail* bareCategory = CategoryAttributeDetail_Create();
 
-    // Two getters of one shape and two linkages.
-    using HelpGetter = void (*)(AttributeDetail*, HelpInfo*);
-    const HelpGetter getters[] = {
-        AttributeDetail_GetHelpInfo,
-        [](AttributeDetail* h, HelpInfo* out) {
-            CategoryAttributeDetail_GetHelpInfo(static_cast<CategoryAttributeDetail*>(h), out);
-        },
+    // Two getters of one shape and two linkages, each on a detail with help
+    // information and on one without.
+    const struct {
+        void (*get)(AttributeDetail*, HelpInfo*);
+        AttributeDetail* filled;
+        AttributeDetail* bare;
+    } cases[] = {
+        {AttributeDetail_GetHelpInfo, detail, bare},
+        {[](AttributeDetail* h, HelpInfo* out) {
+             CategoryAttributeDetail_GetHelpInfo(static_cast<CategoryAttributeDetail*>(h), out);
+         },
+         category, bareCategory},
     };
-    for (HelpGetter get : getters) {
+    for (const auto& c : cases) {
         HelpInfo* help = HelpInfo_Create();
         EXPECT_EQ(Take(HelpInfo_GetHelpURI(help)), "");
         EXPECT_FALSE(HelpInfo_GetDatabaseHelp(help));
-        get(get == getters[0] ? detail : category, help);
+        c.get(c.filled, help);
         EXPECT_NE(help, answer->GetHelpInfo().Get());
         EXPECT_EQ(Take(HelpInfo_GetHelpURI(help)), "help/density.html");
         EXPECT_TRUE(HelpInfo_GetDatabaseHelp(help));
         // A detail without help information leaves the caller's object as it was.
-        get(bare, help);
+        c.get(c.bare, help);
         EXPECT_EQ(Take(HelpInfo_GetHelpURI(help)), "help/density.html");
         HelpInfo_Destroy(&help);
     }
@@ -241,6 +247,7 @@ TEST_F(CAPIBrowseDescriptions, HelpAndRevisionAreCopiedOutOrLeaveTheOutputAlone)
     EXPECT_EQ(revision->GetCreated(), "2020-01-02");
     RevisionInfo_Destroy(&revision);
 
+    CategoryAttributeDetail_Destroy(&bareCategory);
     AttributeDetail_Destroy(&bare);
     AttributeDetail_Destroy(&detail);
     CategoryAttributeDetail_Destroy(&category);
