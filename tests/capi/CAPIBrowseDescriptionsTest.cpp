@@ -394,6 +394,9 @@ TEST_F(CAPIBrowseDescriptions, RequestObjectsHoldCopiesOfWhatTheyAreGiven)
     GetLinkedRecordsRequest_SetRecordFilter(linked, filter);
     EXPECT_NE(linked->GetRecordFilter().Get(), filter);
     RecordFilter_Destroy(&filter);
+    // Clearing the record list leaves the filter in place.
+    GetLinkedRecordsRequest_ClearRecordReferences(linked);
+    EXPECT_TRUE(linked->GetRecordFilter());
     GetLinkedRecordsRequest_Destroy(&linked);
 
     // An outcome stored on a response is a copy too.
