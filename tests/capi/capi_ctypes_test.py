@@ -306,6 +306,10 @@ class NullSweepTest(unittest.TestCase):
         self.assertIsNone(holder.value)
 
 
+# A new tree node's colour.
+NullSweepTest.DEFAULT_TEXTS.update({"TreeRecord_GetColor": "Black"})
+
+
 # ------------------------------------------------------------ reference classes
 
 class ReferenceWrapperTest(unittest.TestCase):

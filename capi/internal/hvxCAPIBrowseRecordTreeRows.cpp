@@ -1,0 +1,4 @@
+#include "BrowseRecordTree.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseRecordTreeRows.inc"
