@@ -50,6 +50,10 @@ FAMILIES = {
     "SCALAR_SET_IN_RANGE": Family(),
     "BINARY_READ": Family(null_result=""),  # an empty string result; *length untouched
     "BINARY_MODIFY": Family(),
+    "OBJECT_GET_IF_CLASS": Family(),
+    "OBJECT_SET_NAMING_CLASS": Family(),
+    "OBJECT_GET_AS_BASE": Family(),
+    "OBJECT_SET_AS_BASE": Family(),
     "CALL": Family(handle_column=False),
     "CALL_WITHOUT_REQUEST": Family(handle_column=False),
     "PLAIN": Family(handle_column=False),
