@@ -130,6 +130,28 @@
     HVXCAPI_EXPORT_CXX(void, name, (T* handle, U* out), \
                        (hvx::internal::ObjectGet(handle, out, [](T& o) { return o.Getter(); })))
 
+/* A member held through a base class: read back only as its real class (out
+ * unchanged for another), stored as a copy together with U's name, recorded
+ * by KindSetter. */
+#define HVXCAPI_OBJECT_GET_IF_CLASS(name, T, U, Getter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out), \
+                   (hvx::internal::ObjectGetIfClass(handle, out, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_OBJECT_SET_NAMING_CLASS(name, T, U, Setter, KindSetter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* value), \
+                   (hvx::internal::ObjectSetAnyClass(handle, value, [](T& o, const SmartPtr<U>& v) { \
+                       o.Setter(v); \
+                       o.KindSetter(#U); \
+                   })))
+/* A member of class U of which only the Base part is copied in and out, so
+ * a handle of any class derived from Base may be given. */
+#define HVXCAPI_OBJECT_GET_AS_BASE(name, T, U, Base, Getter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out), \
+                   (hvx::internal::ObjectGetAsBase<Base>(handle, out, [](T& o) { return o.Getter(); })))
+#define HVXCAPI_OBJECT_SET_AS_BASE(name, T, U, Base, Setter) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* value), \
+                   (hvx::internal::ObjectSetAsBase<Base>(handle, value, \
+                                                         [](T& o, const SmartPtr<U>& v) { o.Setter(v); })))
+
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */
 #define HVXCAPI_CALL(name, Request, Response, nullRequest, route, operation) \

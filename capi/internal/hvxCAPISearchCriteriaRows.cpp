@@ -1,0 +1,4 @@
+#include "SearchCriteria.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPISearchCriteriaRows.inc"

@@ -1,0 +1,4 @@
+#include "SearchRequests.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPISearchRequestsRows.inc"
