@@ -220,6 +220,9 @@ void BinaryModify(T* h, const char* data, int length, Set set)
     GuardVoid([&] {
         if (h && data && length >= 0)
             set(*h, std::string(data, static_cast<std::size_t>(length)));
+    });
+}
+
 // ---- typed values, borrowed references and lists of two kinds
 
 // The type code of the value class U: what its GetTypeString gives.
@@ -282,6 +285,13 @@ void TypedRefGet(T* h, U** out, Value value)
 // element itself for lists that hold their elements by value.
 template <class P>
 P* AddressOf(const SmartPtr<P>& element)
+{
+    return element.Get();
+}
+
+// A modifiable list's element would otherwise bind to the by-value overload.
+template <class P>
+P* AddressOf(SmartPtr<P>& element)
 {
     return element.Get();
 }

@@ -60,6 +60,7 @@ FAMILIES = {
     "VALUE_TYPE_GET": Family(reads=True),
     "KIND_COUNT": Family(reads=True),
     "KIND_ITEM_GET": Family(),
+    "STRING_SET_AS_ENUM": Family(),
 }
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
@@ -309,6 +310,7 @@ BORROWED = {
     "TabularDataRow": _table_row,
     "TabularDataCell": _table_cell,
     "IDataValue": lambda handles: handles.new("ShortTextDataType"),  # any value class will do
+    "NamedRecord": lambda handles: handles.new("PathLeaf"),  # a NamedRecord with nothing of its own
 }
 
 
