@@ -364,6 +364,13 @@ P* AddressOf(const SmartPtr<P>& element)
     return element.Get();
 }
 
+// A modifiable list's element would otherwise bind to the by-value overload.
+template <class P>
+P* AddressOf(SmartPtr<P>& element)
+{
+    return element.Get();
+}
+
 template <class P>
 P* AddressOf(P& element)
 {

@@ -152,6 +152,15 @@
                    (hvx::internal::ObjectSetAsBase<Base>(handle, value, \
                                                          [](T& o, const SmartPtr<U>& v) { o.Setter(v); })))
 
+/* An enumeration passed as its text: FromText turns the text into the
+ * member's value (unknown texts into the class's fallback value). */
+#define HVXCAPI_STRING_SET_AS_ENUM(name, T, Setter, FromText) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const char* text), \
+                   (hvx::internal::StringSet(handle, text, [](T& o, const std::string& v) { \
+                       auto value = FromText(v); \
+                       o.Setter(value); \
+                   })))
+
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */
 #define HVXCAPI_CALL(name, Request, Response, nullRequest, route, operation) \

@@ -67,6 +67,7 @@ FAMILIES = {
     "KIND_COUNT": Family(reads=True),
     "KIND_ITEM_GET": Family(),
     "OBJECT_GET_CXX": Family(),  # C++ linkage: found by its mangled name
+    "STRING_SET_AS_ENUM": Family(),
 }
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
@@ -366,6 +367,7 @@ BORROWED = {
     "TabularDataRow": _table_row,
     "TabularDataCell": _table_cell,
     "IDataValue": lambda handles: handles.new("ShortTextDataType"),  # any value class will do
+    "NamedRecord": lambda handles: handles.new("PathLeaf"),  # a NamedRecord with nothing of its own
 }
 
 

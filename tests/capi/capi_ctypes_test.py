@@ -286,6 +286,17 @@ class NullSweepTest(unittest.TestCase):
 
     # Texts a new object does not hold empty.
     DEFAULT_TEXTS = {"RecordLinkGroupReference_GetRecordLinkGroupType": "Unknown"}
+    # The DataImport requests start with their modes set; link changes answer their element names.
+    DEFAULT_TEXTS.update({
+        "EnsureRecordFolderPathsRequest_GetImportErrorMode": "FaultAndRollbackOnAnyError",
+        "ModifyRecordLinksRequest_GetImportErrorMode": "FaultAndRollbackOnAnyError",
+        "ModifyRecordLinksRequest_GetRecordLinkCheckMode": "CheckOnlyForwardLinks",
+        "RecordFolderPath_GetColor": "red",
+        "UnlinkAllRecords_GetNodeName": "unlinkAllRecords",
+        "UnlinkRecords_GetNodeName": "unlinkRecords",
+        "LinkRecords_GetNodeName": "linkRecords",
+        "LinkAllCombinations_GetNodeName": "linkAllCombinations",
+    })
 
     def test_new_objects_give_new_strings(self):
         for row in capi.rows:

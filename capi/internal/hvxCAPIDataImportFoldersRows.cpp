@@ -1,0 +1,4 @@
+#include "DataImportFolders.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIDataImportFoldersRows.inc"

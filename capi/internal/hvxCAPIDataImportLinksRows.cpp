@@ -1,0 +1,4 @@
+#include "DataImportLinks.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIDataImportLinksRows.inc"

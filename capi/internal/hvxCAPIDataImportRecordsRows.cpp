@@ -1,0 +1,10 @@
+#include "DataImportRecords.h"
+#include "KXBinaryValues.h"
+#include "KXFunctionalTypes.h"
+#include "KXLogicalValues.h"
+#include "KXNumericValues.h"
+#include "KXTabularValue.h"
+#include "KXTextValues.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIDataImportRecordsRows.inc"
