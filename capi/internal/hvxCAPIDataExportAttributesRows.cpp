@@ -1,0 +1,4 @@
+#include "DataExportAttributes.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIDataExportAttributesRows.inc"
