@@ -269,59 +269,6 @@ void CopyTypedValue(const std::string& code, const Held& value, U* out)
 
 template <class T, class U, class Value>
 void TypedValueGet(T* h, U* out, Value value)
-// Members held through a base class, whose real class decides what they are.
-
-// Copies the member into out only when the member is of out's class: a
-// checked downcast, whatever else the object records about it. A class
-// without fields has nothing to copy.
-template <class T, class U, class Get>
-void ObjectGetIfClass(T* h, U* out, Get get)
-{
-    GuardVoid([&] {
-        if (!h || !out)
-            return;
-        const auto member = get(*h);
-        if constexpr (std::is_copy_assignable<U>::value) {
-            if (const U* held = dynamic_cast<const U*>(member.Get()))
-                *out = *held;
-        }
-    });
-}
-
-// A copy of value; a class without fields has no assignment and is made new.
-template <class U>
-SmartPtr<U> CopyOrNew(const U& value)
-{
-    if constexpr (std::is_copy_assignable<U>::value)
-        return CopyOf(value);
-    else
-        return SmartPtr<U>(new U());
-}
-
-template <class T, class U, class Set>
-void ObjectSetAnyClass(T* h, const U* value, Set set)
-{
-    GuardVoid([&] {
-        if (h && value)
-            set(*h, CopyOrNew(*value));
-    });
-}
-
-// The Base part of a handle that may be of any class derived from Base, not
-// only of the class its parameter names; null when it is of none. Handles
-// are single-inheritance objects: the counted root sits at their address,
-// and reading it as the root keeps a sibling class from being taken for U.
-template <class Base, class U>
-Base* AsBase(U* handle)
-{
-    using Root = std::conditional_t<std::is_const<U>::value, const SmartPtrTarget_ts, SmartPtrTarget_ts>;
-    using Raw = std::conditional_t<std::is_const<U>::value, const void, void>;
-    return dynamic_cast<Base*>(static_cast<Root*>(static_cast<Raw*>(handle)));
-}
-
-// Copies only the Base part of the member into out.
-template <class Base, class T, class U, class Get>
-void ObjectGetAsBase(T* h, U* out, Get get)
 {
     GuardVoid([&] {
         if (!h || !out)
@@ -421,6 +368,66 @@ void KindItemGet(T* h, U* out, int index, IsKind isKind, List list)
             return;
         if (const U* typed = dynamic_cast<const U*>(item->Get()))
             *out = *typed;
+    });
+}
+
+// Members held through a base class, whose real class decides what they are.
+
+// Copies the member into out only when the member is of out's class: a
+// checked downcast, whatever else the object records about it. A class
+// without fields has nothing to copy.
+template <class T, class U, class Get>
+void ObjectGetIfClass(T* h, U* out, Get get)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        const auto member = get(*h);
+        if constexpr (std::is_copy_assignable<U>::value) {
+            if (const U* held = dynamic_cast<const U*>(member.Get()))
+                *out = *held;
+        }
+    });
+}
+
+// A copy of value; a class without fields has no assignment and is made new.
+template <class U>
+SmartPtr<U> CopyOrNew(const U& value)
+{
+    if constexpr (std::is_copy_assignable<U>::value)
+        return CopyOf(value);
+    else
+        return SmartPtr<U>(new U());
+}
+
+template <class T, class U, class Set>
+void ObjectSetAnyClass(T* h, const U* value, Set set)
+{
+    GuardVoid([&] {
+        if (h && value)
+            set(*h, CopyOrNew(*value));
+    });
+}
+
+// The Base part of a handle that may be of any class derived from Base, not
+// only of the class its parameter names; null when it is of none. Handles
+// are single-inheritance objects: the counted root sits at their address,
+// and reading it as the root keeps a sibling class from being taken for U.
+template <class Base, class U>
+Base* AsBase(U* handle)
+{
+    using Root = std::conditional_t<std::is_const<U>::value, const SmartPtrTarget_ts, SmartPtrTarget_ts>;
+    using Raw = std::conditional_t<std::is_const<U>::value, const void, void>;
+    return dynamic_cast<Base*>(static_cast<Root*>(static_cast<Raw*>(handle)));
+}
+
+// Copies only the Base part of the member into out.
+template <class Base, class T, class U, class Get>
+void ObjectGetAsBase(T* h, U* out, Get get)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
         const auto member = get(*h);
         Base* target = AsBase<Base>(out);
         if (member && target)
