@@ -74,4 +74,31 @@ inline void TouchW(const std::wstring& path)
         CloseHandle(file);
 }
 
+// Wine says who it is through an export of its ntdll.
+inline bool RunningUnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Waits up to half a minute for a file that another process writes; its
+// content, or nothing when it did not come.
+inline bool WaitForFileW(const std::wstring& path, std::string* content)
+{
+    for (int i = 0; i < 600; ++i) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            content->clear();
+            char buffer[4096];
+            DWORD read = 0;
+            while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+                content->append(buffer, read);
+            CloseHandle(file);
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
 }  // namespace hvx::test
