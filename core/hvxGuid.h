@@ -168,19 +168,16 @@ HVXCORE_API void PopulateModuleInfo(std::vector<hvxModuleInfo>* modules);
 class HVXCORE_API Console {
 public:
 #if defined(_WIN32)
-#define HVX_CONSOLE_LEVEL(Level)                                 \
-    static void Level(const char* format, ...);                  \
-    static void Level(const wchar_t* format, ...);               \
-    static void Level(const std::string& format, ...);           \
+// Each level takes a printf-style format as narrow or wide text.
+#define HVX_CONSOLE_LEVELS(LEVEL) \
+    LEVEL(Debug) LEVEL(Error) LEVEL(Exception) LEVEL(Info) LEVEL(Profile) LEVEL(Trace) LEVEL(Warning)
+#define HVX_CONSOLE_DECLARE(Level)                     \
+    static void Level(const char* format, ...);        \
+    static void Level(const wchar_t* format, ...);     \
+    static void Level(const std::string& format, ...); \
     static void Level(const std::wstring& format, ...);
-    HVX_CONSOLE_LEVEL(Debug)
-    HVX_CONSOLE_LEVEL(Error)
-    HVX_CONSOLE_LEVEL(Exception)
-    HVX_CONSOLE_LEVEL(Info)
-    HVX_CONSOLE_LEVEL(Profile)
-    HVX_CONSOLE_LEVEL(Trace)
-    HVX_CONSOLE_LEVEL(Warning)
-#undef HVX_CONSOLE_LEVEL
+    HVX_CONSOLE_LEVELS(HVX_CONSOLE_DECLARE)
+#undef HVX_CONSOLE_DECLARE
 
     // Always false.
     static bool ApplicationStopRequested();

@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "hvxCoreInternal.h"
 #include "hvxString.h"
 
 namespace {
@@ -17,22 +18,6 @@ namespace {
 const DWORD kSectionListChars = 4096;
 const DWORD kKeyListChars = 16384;
 const DWORD kValueChars = 1024;
-
-// Every read names the file by its absolute path: the profile API looks for a
-// bare name in the Windows folder. Empty when there is none.
-std::wstring AbsolutePath(const std::wstring& path)
-{
-    if (path.empty() || path.find(L'\0') != std::wstring::npos)
-        return std::wstring();
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return std::wstring();
-    std::vector<wchar_t> buffer(static_cast<size_t>(needed) + 1, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
-    if (length == 0 || length > needed)
-        return std::wstring();
-    return std::wstring(buffer.data(), length);
-}
 
 // The section names of the file (null section) or the keys of a section: each
 // name ends with a zero, the list with an empty name. A list longer than the
@@ -83,10 +68,11 @@ IniSectionW::IniSectionW(const wchar_t* filePath, const std::wstring& name) : m_
         m_values.emplace(value.first, value.second);
 }
 
-// A repeated section name is read once.
+// Every read names the file by its absolute path: the profile API looks for
+// a bare name in the Windows folder. A repeated section name is read once.
 IniFileA::IniFileA(const std::string& path) : m_filePath(path)
 {
-    const std::wstring absolute = AbsolutePath(ConvertString_UTF8_to_UTF16(path));
+    const std::wstring absolute = hvx::internal::AbsolutePathW(ConvertString_UTF8_to_UTF16(path));
     if (absolute.empty())
         return;
     const std::string file = ConvertString_Wide_to_UTF8(absolute);
@@ -106,7 +92,7 @@ IniFileA::IniFileA(const std::string& path) : m_filePath(path)
 
 IniFileW::IniFileW(const std::wstring& path) : m_filePath(path)
 {
-    const std::wstring absolute = AbsolutePath(path);
+    const std::wstring absolute = hvx::internal::AbsolutePathW(path);
     if (absolute.empty())
         return;
     try {

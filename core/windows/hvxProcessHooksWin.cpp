@@ -13,19 +13,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return TRUE;
 }
 
-#define HVX_CONSOLE_LEVEL(Level)                          \
-    void Console::Level(const char*, ...) {}              \
-    void Console::Level(const wchar_t*, ...) {}           \
-    void Console::Level(const std::string&, ...) {}       \
+#define HVX_CONSOLE_DEFINE(Level)                   \
+    void Console::Level(const char*, ...) {}        \
+    void Console::Level(const wchar_t*, ...) {}     \
+    void Console::Level(const std::string&, ...) {} \
     void Console::Level(const std::wstring&, ...) {}
-HVX_CONSOLE_LEVEL(Debug)
-HVX_CONSOLE_LEVEL(Error)
-HVX_CONSOLE_LEVEL(Exception)
-HVX_CONSOLE_LEVEL(Info)
-HVX_CONSOLE_LEVEL(Profile)
-HVX_CONSOLE_LEVEL(Trace)
-HVX_CONSOLE_LEVEL(Warning)
-#undef HVX_CONSOLE_LEVEL
+HVX_CONSOLE_LEVELS(HVX_CONSOLE_DEFINE)
+#undef HVX_CONSOLE_DEFINE
 
 bool Console::ApplicationStopRequested()
 {

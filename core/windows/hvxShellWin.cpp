@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <vector>
 
+#include "hvxCoreInternal.h"
 #include "hvxIniFile.h"
 #include "hvxString.h"
 
@@ -65,15 +66,7 @@ std::wstring ExistingLocalFile(std::wstring path)
         (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])))
         return std::wstring();
 
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0)
-        return std::wstring();
-    std::vector<wchar_t> buffer(static_cast<size_t>(needed) + 1, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
-    if (length == 0 || length > needed)
-        return std::wstring();
-    const std::wstring absolute(buffer.data(), length);
-
+    const std::wstring absolute = hvx::internal::AbsolutePathW(path);
     // "C:\..." only: no share reached through a relative path, no stream name
     // after a second colon, no drive that maps a share.
     if (absolute.size() < 3 || absolute[1] != L':' || !IsSeparator(absolute[2]) ||

@@ -229,8 +229,8 @@ TEST(ModuleInfoWinTest, ListsTheProcessModulesWithTheirVersions)
         });
     };
     HMODULE core = nullptr;
-    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                   reinterpret_cast<LPCWSTR>(&PopulateModuleInfo), &core));
+    const DWORD byAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
+    ASSERT_TRUE(GetModuleHandleExW(byAddress, reinterpret_cast<LPCWSTR>(&PopulateModuleInfo), &core));
     for (HMODULE module : {GetModuleHandleW(nullptr), core}) {
         const std::wstring path = ModulePath(module);
         const auto found = find(path);

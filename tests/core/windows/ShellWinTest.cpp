@@ -332,8 +332,8 @@ TEST_F(ShellWinTest, WithoutAProgramTheShellIsTheFallback)
     output = Output();
     {
         ScopedVariableW target(L"HVX_PROBE_NAME", output.c_str());
-        EXPECT_TRUE(hvxOpenFileByMimeTypeA(ConvertString_Wide_to_UTF8(unknown), ConvertString_Wide_to_UTF8(file).c_str(),
-                                           true));
+        const std::string narrowFile = ConvertString_Wide_to_UTF8(file);
+        EXPECT_TRUE(hvxOpenFileByMimeTypeA(ConvertString_Wide_to_UTF8(unknown), narrowFile.c_str(), true));
         EXPECT_EQ(Lines({L"shell", file}), Started(output));
     }
 
