@@ -116,7 +116,9 @@ bool NamedForTheTime(const std::wstring& name, const SYSTEMTIME& before, const S
 }
 
 const unsigned long kSmallType = MiniDumpNormal | MiniDumpWithThreadInfo;
-const unsigned long kFullType = MiniDumpWithFullMemory | MiniDumpWithFullMemoryInfo | MiniDumpWithThreadInfo;
+// What a host sets for more: not the whole memory, whose dump takes minutes
+// under Wine; the type is handed on the same way.
+const unsigned long kMoreType = MiniDumpWithFullMemoryInfo | MiniDumpWithHandleData | MiniDumpWithThreadInfo;
 
 struct CrashCase {
     const char* name;
@@ -142,8 +144,8 @@ const CrashCase kCrashCases[] = {
     {"InstalledTwice", L"twice", L"dumps", L"dumps\\Dump", EXCEPTION_ACCESS_VIOLATION, kSmallType, "armed\n"},
     // A folder that cannot be made keeps the one set before.
     {"FolderKept", L"keep", L"dumps", L"dumps\\Dump", EXCEPTION_ACCESS_VIOLATION, kSmallType, "armed\n"},
-    // The whole memory only when the host asks for it.
-    {"FullMemory", L"full", L"dumps", L"dumps\\Dump", EXCEPTION_ACCESS_VIOLATION, kFullType, "armed\n"},
+    // The type the host sets.
+    {"HostDumpType", L"more", L"dumps", L"dumps\\Dump", EXCEPTION_ACCESS_VIOLATION, kMoreType, "armed\n"},
     {"StackOverflow", L"stack", L"dumps", L"dumps\\Dump", EXCEPTION_STACK_OVERFLOW, kSmallType, "armed\n"},
 };
 

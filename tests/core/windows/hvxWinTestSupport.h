@@ -19,10 +19,18 @@ public:
         static std::atomic<int> serial{0};
         wchar_t base[MAX_PATH + 1];
         const DWORD length = GetTempPathW(MAX_PATH + 1, base);
-        const std::wstring folder = std::wstring(base, length) + L"hvxCoreWinTest." +
-                                    std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++serial);
-        if (CreateDirectoryW(folder.c_str(), nullptr))
-            m_path = folder;
+        // Process ids come back soon, and a run that was stopped leaves its
+        // folders: a name that is taken is passed over.
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::wstring folder = std::wstring(base, length) + L"hvxCoreWinTest." +
+                                        std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++serial);
+            if (CreateDirectoryW(folder.c_str(), nullptr)) {
+                m_path = folder;
+                return;
+            }
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+                return;
+        }
     }
     ~TempFolderW()
     {

@@ -18,9 +18,9 @@
 //                gets no dump), stack (stack overflow), twice (filter
 //                installed twice, then access), chained (a filter of its own
 //                installed first, which prints "previous" and leaves the
-//                exception to the system), full (dump type
-//                with the whole memory, then access), keep (a second folder
-//                that cannot be made, then access)
+//                exception to the system), more (a dump type beyond the
+//                small one, then access), keep (a second folder that cannot
+//                be made, then access)
 
 #include <windows.h>
 #include <dbghelp.h>
@@ -147,8 +147,8 @@ int Crash()
     const std::string folder = ConvertString_Wide_to_UTF8(arguments[1]);
     if (kind == "chained")
         SetUnhandledExceptionFilter(&PreviousFilter);
-    if (kind == "full")
-        SystemUtils::CrashDump::SetDumpType(MiniDumpWithFullMemory | MiniDumpWithFullMemoryInfo |
+    if (kind == "more")
+        SystemUtils::CrashDump::SetDumpType(MiniDumpWithFullMemoryInfo | MiniDumpWithHandleData |
                                             MiniDumpWithThreadInfo);
     if (folder == "-") {
         SystemUtils::CrashDump::InitializeSystem();
