@@ -47,6 +47,12 @@ set(HVX_OUTSIDE_DEPENDENCIES
   "Threads::Threads|Threads|-pthread"
   "uuid||uuid"
   "rt||-lrt")
+if(WIN32)
+  # Windows system libraries, linked by name.
+  foreach(system_library rpcrt4 shell32 advapi32 shlwapi dbghelp version)
+    list(APPEND HVX_OUTSIDE_DEPENDENCIES "${system_library}||-l${system_library}")
+  endforeach()
+endif()
 
 function(hvx_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LINKS;PRIVATE_LINKS" ${ARGN})

@@ -161,9 +161,15 @@ Assert::Handler Assert::GetHandler()
     return nullptr;
 }
 
+// The Windows build writes crash dumps and lists modules
+// (windows/hvxCrashDumpWin.cpp).
+#if !defined(_WIN32)
 void SystemUtils::CrashDump::InitializeSystem() {}
 
+void SystemUtils::CrashDump::InitializeSystem(const char*) {}
+
 void PopulateModuleInfo(std::vector<hvxModuleInfo>*) {}
+#endif
 
 long Console::s_refCount = 0;
 bool Console::s_initialized = false;

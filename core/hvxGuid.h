@@ -136,20 +136,70 @@ struct HVXCORE_API hvxModuleInfo {
 };
 
 namespace SystemUtils {
-// Crash dumps are written only by the Windows build.
+// Crash dumps are written only by the Windows build; on Linux these do nothing.
 class HVXCORE_API CrashDump {
 public:
     static void InitializeSystem();
+    // Windows: makes the folder (environment references expanded, relative to
+    // the current folder) and writes the dumps below it, in
+    // Dump\CrashDump_<UTC time>.dmp; a folder that cannot be made keeps the
+    // folder set before (none at first: the current folder). Installs, every
+    // time, the process's crash filter: it writes a dump for hardware and
+    // runtime faults, then hands the exception to the filter it replaced, or
+    // ends the process when there was none.
+    static void InitializeSystem(const char* dumpFolder);
+
+#if defined(_WIN32)
+    // The minidump type of later dumps (MINIDUMP_TYPE bits). By default the
+    // stacks and thread information only: a dump of the whole memory would
+    // hold the process's passwords and keys.
+    static void SetDumpType(unsigned long minidumpType);
+    static unsigned long GetDumpType();
+#endif
 };
 }  // namespace SystemUtils
 
-// Lists the process's modules in the Windows build; does nothing here.
+// Appends the modules loaded into the process, with the file version of
+// those that carry one, in the Windows build; does nothing on Linux.
 HVXCORE_API void PopulateModuleInfo(std::vector<hvxModuleInfo>* modules);
 
-// Logging entry points of the Windows build; only their state exists here.
+// Logging entry points; the Windows build has them and they do nothing, the
+// Linux build has only their state.
 class HVXCORE_API Console {
+public:
+#if defined(_WIN32)
+// Each level takes a printf-style format as narrow or wide text.
+#define HVX_CONSOLE_LEVELS(LEVEL) \
+    LEVEL(Debug) LEVEL(Error) LEVEL(Exception) LEVEL(Info) LEVEL(Profile) LEVEL(Trace) LEVEL(Warning)
+#define HVX_CONSOLE_DECLARE(Level)                     \
+    static void Level(const char* format, ...);        \
+    static void Level(const wchar_t* format, ...);     \
+    static void Level(const std::string& format, ...); \
+    static void Level(const std::wstring& format, ...);
+    HVX_CONSOLE_LEVELS(HVX_CONSOLE_DECLARE)
+#undef HVX_CONSOLE_DECLARE
+
+    // Always false.
+    static bool ApplicationStopRequested();
+    static void StaticInit();
+    static void StaticShutdown();
+#endif
+
 private:
     static long s_refCount;
     static bool s_initialized;
     static AtomicLock s_threadLock;
 };
+
+#if defined(_WIN32)
+// Profiling entry points of the Windows build; there is no profiler, so Get()
+// is null and the rest does nothing.
+class HVXCORE_API ProfilingSystem {
+public:
+    static ProfilingSystem* Get();
+    static void StaticInit();
+    static void StaticInit(const std::string& settings);
+    static void StaticShutdown();
+    static void Flush();
+};
+#endif

@@ -3,9 +3,17 @@
 #include "hvxCoreInternal.h"
 #include "hvxPath.h"
 
+// The Windows build reads the file through the system's profile API
+// (windows/hvxIniFileWin.cpp); this one keeps the path and reads nothing.
+#if !defined(_WIN32)
+IniSectionA::IniSectionA(const char*, const std::string& name) : m_name(name) {}
+IniSectionW::IniSectionW(const wchar_t*, const std::wstring& name) : m_name(name) {}
+IniFileA::IniFileA(const std::string& path) : m_filePath(path) {}
+IniFileW::IniFileW(const std::wstring& path) : m_filePath(path) {}
+#endif
+
 // --- sections ---
 
-IniSectionA::IniSectionA(const char*, const std::string& name) : m_name(name) {}
 IniSectionA::~IniSectionA() = default;
 
 std::string IniSectionA::GetValue(const std::string& key) const
@@ -19,7 +27,6 @@ bool IniSectionA::ContainsKey(const std::string& key) const
     return m_values.find(key) != m_values.end();
 }
 
-IniSectionW::IniSectionW(const wchar_t*, const std::wstring& name) : m_name(name) {}
 IniSectionW::~IniSectionW() = default;
 
 std::wstring IniSectionW::GetValue(const std::wstring& key) const
@@ -34,8 +41,6 @@ bool IniSectionW::ContainsKey(const std::wstring& key) const
 }
 
 // --- files ---
-
-IniFileA::IniFileA(const std::string& path) : m_filePath(path) {}
 
 IniFileA::~IniFileA()
 {
@@ -58,8 +63,6 @@ bool IniFileA::HasSection(const std::string& name) const
 {
     return m_sections.find(name) != m_sections.end();
 }
-
-IniFileW::IniFileW(const std::wstring& path) : m_filePath(path) {}
 
 IniFileW::~IniFileW()
 {

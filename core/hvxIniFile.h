@@ -65,8 +65,12 @@ private:
     ValueMap m_values;
 };
 
-// An ini file's sections. The Windows build reads them from the file; this
-// build does not open it, so the object holds the path and no sections.
+// An ini file's sections, read once by LoadFile, which never returns null: a
+// file that cannot be read gives no sections. The Windows build reads the file
+// through the system's profile API (relative paths from the current folder;
+// a value is cut to 1023 characters, and the lists of sections and of a
+// section's keys to 4095 and 16383 characters); the Linux build does not open
+// it, so the object holds the path and no sections.
 class HVXCORE_API IniFileA : public SmartPtrTarget {
 public:
     typedef std::unordered_map<std::string, IniSectionA*> SectionMap;

@@ -53,8 +53,13 @@ HVXCORE_API void hvxSleep(int milliseconds);
 // The calling thread's id.
 HVXCORE_API unsigned long hvxGetCurrentThreadId();
 
-// Shell and MIME-type associations exist only in the Windows build; here they
-// do nothing and return false.
+// Shell and MIME-type associations; the Linux build does nothing and returns
+// false. Windows: the shell opens only an existing local file (not a folder, a
+// share or a URL), failures come back as false without any dialog, and a
+// fallback verb that would ask the user to pick a program ("openas") is not
+// used. hvxOpenFileByMimeType* hands the file to the program registered for
+// the MIME type's extension, quoted as one command-line argument; with the
+// flag set, the shell's own "open" is the fallback.
 HVXCORE_API bool hvxShellExecuteA(const char* verb, const char* file, const char* fallbackVerb);
 HVXCORE_API bool hvxShellExecuteW(const wchar_t* verb, const wchar_t* file, const wchar_t* fallbackVerb);
 HVXCORE_API bool hvxMimeTypeToExtensionA(const std::string& mimeType, std::string* extension);
@@ -95,8 +100,8 @@ public:
     static bool DeleteW(const std::wstring& name);
 };
 
-// Called for each file found; path is folder + "/" + name. Returning 1 ends
-// the scan of the current folder.
+// Called for each file found; path is folder + "/" + name (a backslash on
+// Windows). Returning 1 ends the scan of the current folder.
 class HVXCORE_API IFoundFileReceiverA {
 public:
     IFoundFileReceiverA() = default;
@@ -124,6 +129,9 @@ public:
 // Depth-first search for files whose names match a shell wildcard pattern;
 // a folder's files are reported before its sub-folders. maxDepth 0 has no
 // limit; the root folder is depth 0. Links are reported, never followed.
+// Windows: the system's wildcard matching (case-blind); folders whose names
+// begin with "." and folder links and junctions are not entered; a pattern
+// holding a path separator matches nothing.
 class HVXCORE_API FileFindA {
 public:
     FileFindA(IFoundFileReceiverA* receiver, const std::string& folder, const std::string& pattern,
@@ -147,7 +155,7 @@ private:
     unsigned int m_maxDepth;
 };
 
-// The wide search exists only in the Windows build; here it finds nothing.
+// The wide search exists only in the Windows build; on Linux it finds nothing.
 class HVXCORE_API FileFindW {
 public:
     FileFindW(IFoundFileReceiverW* receiver, const std::wstring& folder, const std::wstring& pattern,
@@ -164,7 +172,7 @@ protected:
                            bool descend);
 
 private:
-    // Kept as given, for the same layout as the narrow search; unread here.
+    // Unread on Linux, kept for the same layout as the narrow search.
     [[maybe_unused]] IFoundFileReceiverW* m_receiver;
     std::wstring m_folder;
     std::wstring m_pattern;

@@ -1,6 +1,6 @@
-// Shell execution and MIME associations: the system's shell exists only on
-// Windows, and its Windows build is not made yet, so both builds do nothing
-// and return false.
+// Shell execution and MIME associations of the Linux build: there is no
+// system shell to hand a file to, so they do nothing and return false. The
+// Windows build is windows/hvxShellWin.cpp.
 
 #include "hvxPath.h"
 

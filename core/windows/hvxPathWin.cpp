@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "hvxCoreInternal.h"
 #include "hvxString.h"
 #include "hvxTime.h"
 
@@ -140,6 +141,20 @@ std::wstring ProgramFileName()
 }
 
 }  // namespace
+
+std::wstring hvx::internal::AbsolutePathW(const std::wstring& path)
+{
+    if (path.empty() || path.find(L'\0') != std::wstring::npos)
+        return std::wstring();
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return std::wstring();
+    std::vector<wchar_t> buffer(static_cast<size_t>(needed) + 1, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
+    if (length == 0 || length > needed)
+        return std::wstring();
+    return std::wstring(buffer.data(), length);
+}
 
 bool EnsureFilePath(std::string& path)
 {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
+
 #include "hvxGuid.h"
+
+namespace fs = std::filesystem;
 
 TEST(GUIDIdentifierTest, ParsePrintRoundTrips)
 {
@@ -191,9 +198,16 @@ TEST(SmallFacilitiesTest, DiagnosticHooksDoNothing)
 {
     Assert::SetHandler(&TestHandler);
     EXPECT_EQ(nullptr, Assert::GetHandler());
+    PopulateModuleInfo(nullptr);
+    // The Windows build installs its crash filter and lists the modules
+    // (windows/CrashDumpWinTest.cpp).
+#if !defined(_WIN32)
     SystemUtils::CrashDump::InitializeSystem();
+    const fs::path folder = fs::temp_directory_path() / ("hvx-no-dumps-" + std::to_string(getpid()));
+    SystemUtils::CrashDump::InitializeSystem(folder.string().c_str());
+    EXPECT_FALSE(fs::exists(folder));
     std::vector<hvxModuleInfo> modules;
     PopulateModuleInfo(&modules);
     EXPECT_TRUE(modules.empty());
-    PopulateModuleInfo(nullptr);
+#endif
 }

@@ -409,6 +409,8 @@ TEST(ThreadIdTest, IdentifiesTheThreadNotTheProcess)
     EXPECT_NE(ids[0].load(), ids[1].load());
 }
 
+// The Windows build reads the system's associations (windows/ShellWinTest.cpp).
+#if !defined(_WIN32)
 TEST(WindowsOnlyHelpersTest, DoNothingAndReturnFalse)
 {
     std::string out = "keep";
@@ -424,6 +426,7 @@ TEST(WindowsOnlyHelpersTest, DoNothingAndReturnFalse)
     EXPECT_EQ("keep", out);
     EXPECT_EQ(L"keep", wout);
 }
+#endif  // !_WIN32
 
 // --- environment ---
 

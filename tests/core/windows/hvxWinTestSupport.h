@@ -19,10 +19,18 @@ public:
         static std::atomic<int> serial{0};
         wchar_t base[MAX_PATH + 1];
         const DWORD length = GetTempPathW(MAX_PATH + 1, base);
-        const std::wstring folder = std::wstring(base, length) + L"hvxCoreWinTest." +
-                                    std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++serial);
-        if (CreateDirectoryW(folder.c_str(), nullptr))
-            m_path = folder;
+        // Process ids come back soon, and a run that was stopped leaves its
+        // folders: a name that is taken is passed over.
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::wstring folder = std::wstring(base, length) + L"hvxCoreWinTest." +
+                                        std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(++serial);
+            if (CreateDirectoryW(folder.c_str(), nullptr)) {
+                m_path = folder;
+                return;
+            }
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
+                return;
+        }
     }
     ~TempFolderW()
     {
@@ -72,6 +80,33 @@ inline void TouchW(const std::wstring& path)
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
+}
+
+// Wine says who it is through an export of its ntdll.
+inline bool RunningUnderWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Waits up to half a minute for a file that another process writes; its
+// content, or nothing when it did not come.
+inline bool WaitForFileW(const std::wstring& path, std::string* content)
+{
+    for (int i = 0; i < 600; ++i) {
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                        nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            content->clear();
+            char buffer[4096];
+            DWORD read = 0;
+            while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read > 0)
+                content->append(buffer, read);
+            CloseHandle(file);
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
 }
 
 }  // namespace hvx::test

@@ -9,8 +9,22 @@
 //   events       makes 64 events and sets them, prints "ready", then waits
 //                for its input to close
 //   eventsset    makes 64 events and prints how many of them are set
+//   argv         writes its arguments, one UTF-8 line each, to the file
+//                HVX_PROBE_NAME (complete once it exists), then prints them
+//   crash        arguments: kind, dump folder. Installs the crash filter for
+//                the folder ("-" for none, "cwd:<folder>" for none with that
+//                current folder), prints "armed" and faults as the kind says:
+//                access (access violation), other (an exception code that
+//                gets no dump), stack (stack overflow), twice (filter
+//                installed twice, then access), chained (a filter of its own
+//                installed first, which prints "previous" and leaves the
+//                exception to the system), more (a dump type beyond the
+//                small one, then access), keep (a second folder that cannot
+//                be made, then access)
 
 #include <windows.h>
+#include <dbghelp.h>
+#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -21,7 +35,9 @@
 #include <string>
 #include <vector>
 
+#include "hvxGuid.h"
 #include "hvxIniFile.h"
+#include "hvxString.h"
 #include "hvxSync.h"
 
 namespace {
@@ -62,6 +78,103 @@ int PrintCommandLine()
     }
     CommandLine::StaticShutdown();
     return 0;
+}
+
+std::wstring WideVariable(const wchar_t* name)
+{
+    wchar_t buffer[1024];
+    const DWORD length = GetEnvironmentVariableW(name, buffer, 1024);
+    return length > 0 && length < 1024 ? std::wstring(buffer, length) : std::wstring();
+}
+
+// The arguments after the program, as the system splits them.
+std::vector<std::wstring> Arguments()
+{
+    int count = 0;
+    LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::wstring> arguments;
+    for (int i = 1; split != nullptr && i < count; ++i)
+        arguments.push_back(split[i]);
+    LocalFree(split);
+    return arguments;
+}
+
+int WriteArguments()
+{
+    std::string text;
+    for (const std::wstring& argument : Arguments())
+        text += ConvertString_Wide_to_UTF8(argument) + "\n";
+    const std::wstring target = WideVariable(L"HVX_PROBE_NAME");
+    const std::wstring partial = target + L".partial";
+    const HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 3;
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+    if (!MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return 4;
+    std::fputs(text.c_str(), stdout);
+    return 0;
+}
+
+// Leaves the exception to the system.
+LONG WINAPI PreviousFilter(EXCEPTION_POINTERS*)
+{
+    std::printf("previous\n");
+    std::fflush(stdout);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+int Recurse(int depth);
+// Called through a pointer the compiler cannot see through, so the recursion
+// is not turned into a loop; the volatile buffer keeps every frame.
+int (*volatile g_recurse)(int) = &Recurse;
+
+int Recurse(int depth)
+{
+    volatile char frame[512];
+    frame[0] = static_cast<char>(depth);
+    return g_recurse(depth + 1) + frame[0];
+}
+
+int Crash()
+{
+    const std::vector<std::wstring> arguments = Arguments();
+    if (arguments.size() < 2)
+        return 2;
+    const std::string kind = ConvertString_Wide_to_UTF8(arguments[0]);
+    const std::string folder = ConvertString_Wide_to_UTF8(arguments[1]);
+    if (kind == "chained")
+        SetUnhandledExceptionFilter(&PreviousFilter);
+    if (kind == "more")
+        SystemUtils::CrashDump::SetDumpType(MiniDumpWithFullMemoryInfo | MiniDumpWithHandleData |
+                                            MiniDumpWithThreadInfo);
+    if (folder == "-") {
+        SystemUtils::CrashDump::InitializeSystem();
+    } else if (folder.compare(0, 4, "cwd:") == 0) {
+        SetCurrentDirectoryW(arguments[1].substr(4).c_str());
+        SystemUtils::CrashDump::InitializeSystem();
+    } else {
+        SystemUtils::CrashDump::InitializeSystem(folder.c_str());
+    }
+    if (kind == "twice")
+        SystemUtils::CrashDump::InitializeSystem();
+    if (kind == "keep") {
+        // A file stands where the second folder would be made.
+        const std::string blocked = folder + "\\blocker";
+        const HANDLE file = CreateFileA(blocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+        SystemUtils::CrashDump::InitializeSystem((blocked + "\\sub").c_str());
+    }
+    std::printf("armed\n");
+    std::fflush(stdout);
+    if (kind == "other")
+        RaiseException(0xE0000001, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+    if (kind == "stack")
+        return Recurse(0);
+    *static_cast<volatile int*>(nullptr) = 1;
+    return 5;
 }
 
 std::vector<std::unique_ptr<SignalledObject>> MakeEvents()
@@ -113,5 +226,9 @@ int main()
         std::printf("%d\n", set);
         return 0;
     }
+    if (mode == "argv")
+        return WriteArguments();
+    if (mode == "crash")
+        return Crash();
     return 2;
 }
