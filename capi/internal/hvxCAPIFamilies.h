@@ -220,6 +220,9 @@ void BinaryModify(T* h, const char* data, int length, Set set)
     GuardVoid([&] {
         if (h && data && length >= 0)
             set(*h, std::string(data, static_cast<std::size_t>(length)));
+    });
+}
+
 // ---- typed values, borrowed references and lists of two kinds
 
 // The type code of the value class U: what its GetTypeString gives.
