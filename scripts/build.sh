@@ -10,3 +10,7 @@ cmake --build build -j "$(nproc)"
 # First call: the example lists the databases and tables of the fixture
 # server's small sample database on a free loopback port.
 /usr/bin/python3 tests/fixture/fixture_process.py -- build/bin/list_tables "{url}"
+
+# Second call: a text search of the sample alloys and the export of the
+# first hits' values.
+/usr/bin/python3 tests/fixture/fixture_process.py -- build/bin/search_export "{url}" Sample_Alloys HX

@@ -7,7 +7,7 @@ packages=(
   cmake g++ ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-locale-dev zlib1g-dev libssl-dev uuid-dev
-  python3 openssl gzip nginx-light python3-websockets
+  python3 openssl gzip nginx-light python3-websockets python3-spyne python3-lxml
   clang libclang-rt-14-dev
   libpugixml-dev librapidxml-dev libcurl4-openssl-dev
   # Windows build: mingw-w64 cross compiler, zlib for it, GoogleTest sources, Wine

@@ -27,19 +27,7 @@ void PrintTo(const ExampleCase& c, std::ostream* os)
 // Runs the example with one argument; its output (both streams) and exit code.
 std::string RunExample(const std::string& url, int& exitCode)
 {
-    const std::string command = std::string("'") + HVX_LIST_TABLES + "' '" + url + "' 2>&1";
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) {
-        exitCode = -1;
-        return output;
-    }
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return output;
+    return RunCommand(std::string("'") + HVX_LIST_TABLES + "' '" + url + "' 2>&1", exitCode);
 }
 
 class ListTablesExample : public ::testing::TestWithParam<ExampleCase> {};

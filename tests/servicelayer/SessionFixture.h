@@ -28,6 +28,7 @@ struct Answer {
     std::vector<std::pair<std::string, std::string>> headers;
     bool close = false;
     bool repeat = false;
+    double delay = 0;  // seconds the server waits before answering
     bool hasRaw = false;
     std::string raw;
 };
@@ -119,6 +120,8 @@ private:
             out += "{\"status\":" + std::to_string(a.status) + ",\"body\":" + JsonText(a.body);
             out += ",\"close\":" + std::string(a.close ? "true" : "false");
             out += ",\"repeat\":" + std::string(a.repeat ? "true" : "false");
+            if (a.delay > 0)
+                out += ",\"delay\":" + std::to_string(a.delay);
             if (a.hasRaw)
                 out += ",\"raw\":" + JsonText(a.raw);
             out += ",\"headers\":[";

@@ -21,6 +21,24 @@
 
 namespace hvx::test {
 
+// Runs a shell command line; its output (both streams, when the line
+// redirects them) and exit code (-1 when it did not exit normally).
+inline std::string RunCommand(const std::string& command, int& exitCode)
+{
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        exitCode = -1;
+        return output;
+    }
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return output;
+}
+
 // A socket bound to a free port of 127.0.0.1; port receives the number.
 inline int BindLoopback(int& port, int flags = 0)
 {

@@ -1,0 +1,62 @@
+// The search_export example run against the loopback fixture server: the
+// hits of a text search and the exported values of the first of them, and
+// the transport's reason when nobody listens.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "SessionFixture.h"
+
+namespace {
+
+// The example's output (both streams) and exit code.
+std::string RunExample(const std::string& arguments, int& exitCode)
+{
+    return hvx::test::RunCommand(std::string("'") + HVX_SEARCH_EXPORT + "' " + arguments + " 2>&1", exitCode);
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(SessionSearchExportExample, PrintsTheHitsAndTheValuesOfTheFirstThree)
+{
+    hvx::test::FixtureServer server;
+    int exitCode = -1;
+    const std::string output = RunExample("'" + server.Url() + "' Sample_Alloys HX", exitCode);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_TRUE(Has(output, "3 hits for \"HX\" in Sample_Alloys")) << output;
+    EXPECT_TRUE(Has(output, "    Alloy HX-42 plate, quenched (HX-42 Q), ranking 0.50")) << output;
+    for (const char* record : {"record 101 of Sample_Alloys", "record 102 of Sample_Alloys",
+                               "record 103 of Sample_Alloys"})
+        EXPECT_TRUE(Has(output, record)) << record << "\n" << output;
+    EXPECT_TRUE(Has(output, "    Density: 7850 kg/m^3")) << output;
+    EXPECT_TRUE(Has(output, "    Yield strength: 235 to 275 MPa")) << output;
+    EXPECT_TRUE(Has(output, "    Batch count: 42")) << output;
+
+    // The export asked for the three hits by reference, with the name pseudo-attribute.
+    const std::vector<hvx::test::Request> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].path, "/svc/DataExport.svc");
+    EXPECT_TRUE(Has(requests[1].body, "<hbt:pseudo>name</hbt:pseudo>")) << requests[1].body;
+}
+
+TEST(SessionSearchExportExample, SaysWhyASearchFailed)
+{
+    struct Case {
+        std::string arguments;
+        std::string says;
+    };
+    hvx::test::FixtureServer server;
+    const std::string refused = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
+    for (const Case& c : {Case{"'" + refused + "' Sample_Alloys HX", "SimpleTextSearch failed: "},
+                          Case{"'" + server.Url() + "' No_Such_Db HX", "Unknown database 'No_Such_Db'."},
+                          Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", "not a usable server URL"}}) {
+        int exitCode = -1;
+        const std::string output = RunExample(c.arguments, exitCode);
+        EXPECT_EQ(exitCode, 1) << output;
+        EXPECT_TRUE(Has(output, c.says)) << output;
+    }
+}
+
+}  // namespace
