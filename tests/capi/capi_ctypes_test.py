@@ -345,6 +345,7 @@ class ReferenceWrapperTest(unittest.TestCase):
             ("RecordLinkGroupReference", "SetName", "GetName", "links"),
             ("ParameterReference", "SetName", "GetName", "Temperature"),
             ("ParameterReference", "SetDBKey", "GetDBKey", "Sample_X"),
+            ("NamedAttribute", "SetName", "GetName", "Tensile strength (MPa)"),
         ]
         for cls, setter, getter, text in cases:
             with self.subTest(cls=cls, setter=setter):
@@ -451,12 +452,52 @@ class ReferenceWrapperTest(unittest.TestCase):
                 self.assertEqual(self.read_table(holder_class, self.h.new(holder_class)), expected)
 
     def test_read_only_classes_start_empty(self):
-        cases = [("KXDatabase", ["GetName", "GetDBKey"]), ("IntegrationProfileReference", ["GetKey"])]
+        cases = [("KXDatabase", ["GetName", "GetDBKey"]), ("IntegrationProfileReference", ["GetKey"]),
+                 ("NamedRecord", ["GetShortName", "GetLongName"])]
         for cls, getters in cases:
             o = self.h.new(cls)
             for getter in getters:
                 with self.subTest(cls=cls, getter=getter):
                     self.assertEqual(capi.get("%s_%s" % (cls, getter), o), "")
+
+
+    def test_named_attribute_members(self):
+        named = self.h.new("NamedAttribute")
+        self.assertFalse(capi.NamedAttribute_GetIsMeta(named))
+        # A new named attribute holds no attribute and is about nothing: out stays as it was.
+        out = self.h.new("AttributeReference")
+        capi.AttributeReference_SetName(out, b"sentinel")
+        capi.NamedAttribute_GetAttribute(named, out)
+        self.assertEqual(capi.get("AttributeReference_GetName", out), "sentinel")
+        about = self.h.new("NamedAttribute")
+        capi.NamedAttribute_SetName(about, b"sentinel")
+        capi.NamedAttribute_GetAbout(named, about)
+        self.assertEqual(capi.get("NamedAttribute_GetName", about), "sentinel")
+
+        # The setter keeps a copy: the caller changes, then frees, its handle.
+        attribute = capi.create("AttributeReference")
+        capi.AttributeReference_SetName(attribute, b"Hardness")
+        capi.AttributeReference_SetAttributeID(attribute, 17)
+        capi.NamedAttribute_SetAttribute(named, attribute)
+        capi.AttributeReference_SetAttributeID(attribute, 18)
+        capi.destroy("AttributeReference", attribute)
+        capi.NamedAttribute_SetAttribute(named, None)  # keeps the member
+        capi.NamedAttribute_GetAttribute(named, out)
+        self.assertEqual((capi.get("AttributeReference_GetName", out), capi.AttributeReference_GetAttributeID(out)),
+                         ("Hardness", 17))
+        # ... and the getter hands out a copy too.
+        capi.AttributeReference_SetAttributeID(out, 19)
+        capi.NamedAttribute_GetAttribute(named, out)
+        self.assertEqual(capi.AttributeReference_GetAttributeID(out), 17)
+
+    def test_named_record_reference(self):
+        # A new named record holds an empty record reference, which the getter copies out.
+        record = self.h.new("RecordReference")
+        capi.RecordReference_SetIdentity(record, 5)
+        capi.RecordReference_SetDBKey(record, b"sentinel")
+        capi.NamedRecord_GetRecordReference(self.h.new("NamedRecord"), record)
+        self.assertEqual((capi.RecordReference_GetIdentity(record), capi.get("RecordReference_GetDBKey", record)),
+                         (0, ""))
 
 
 # ------------------------------------------------------------ table messages
