@@ -1,4 +1,5 @@
-// Attribute details, record trees and record links as answers deliver them,
+// Attribute details, record trees, record links, meta-attributes and layouts
+// as answers deliver them,
 // read back through the flat C interface. No export fills the read-only
 // members, so a C++ host of both libraries reads the answer elements with the
 // service layer and hands the objects to the exports.
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "BrowseAttributeDetails.h"
+#include "BrowseRecordAttributes.h"
 #include "BrowseRecordTree.h"
 #include "BrowseRecordVersions.h"
+#include "BrowseSubsetsLayouts.h"
 #include "KXFilters.h"
 #include "hvxXmlDocument.h"
 #include "hvxtkKXServiceLayerCAPI.h"
@@ -546,4 +549,115 @@ TEST_F(CAPIBrowseDescriptions, LinkedRecordsReadFromSourceRecordDownToNamedRecor
     SourceRecord_Destroy(&source);
 }
 
+
+// ---------------------------------------------------------------- meta-attributes and layouts
+
+TEST_F(CAPIBrowseDescriptions, MetaAttributesOfAnAnswerReadDownToNamedAttributes)
+{
+    GetMetaAttributesResponse* response = Handle(
+        GetMetaAttributesResponse_Create,
+        Read<GetMetaAttributesResponse>(
+            "<r><Attribute><ParentAttribute><name><attributeName>Density</attributeName></name></ParentAttribute>"
+            "<MetaAttributes><MetaAttribute><name>Density source</name></MetaAttribute>"
+            "<MetaAttribute><name>Density note</name></MetaAttribute></MetaAttributes></Attribute>"
+            "<Attribute/></r>"));
+    ASSERT_EQ(GetMetaAttributesResponse_GetNumberOfAttributes(response), 2);
+    AttributeMetaAttributes* attribute = AttributeMetaAttributes_Create();
+    GetMetaAttributesResponse_GetAttribute(response, attribute, 0);
+    AttributeReference* parent = AttributeReference_Create();
+    AttributeMetaAttributes_GetParentAttribute(attribute, parent);
+    EXPECT_EQ(Take(AttributeReference_GetName(parent)), "Density");
+
+    ASSERT_EQ(AttributeMetaAttributes_GetNumberOfMetaAttributes(attribute), 2);
+    NamedAttribute* meta = NamedAttribute_Create();
+    const struct {
+        int index;
+        std::string name;  // what the output holds afterwards
+    } cases[] = {{1, "Density note"}, {0, "Density source"}, {2, "Density source"}, {-1, "Density source"}};
+    for (const auto& c : cases) {
+        AttributeMetaAttributes_GetMetaAttribute(attribute, meta, c.index);
+        EXPECT_EQ(meta->GetName(), c.name) << c.index;
+    }
+
+    // An attribute without parent or meta-attributes leaves the outputs alone.
+    GetMetaAttributesResponse_GetAttribute(response, attribute, 1);
+    EXPECT_EQ(AttributeMetaAttributes_GetNumberOfMetaAttributes(attribute), 0);
+    AttributeMetaAttributes_GetParentAttribute(attribute, parent);
+    EXPECT_EQ(Take(AttributeReference_GetName(parent)), "Density");
+    AttributeMetaAttributes_GetMetaAttribute(attribute, meta, 0);
+    EXPECT_EQ(meta->GetName(), "Density source");
+
+    NamedAttribute_Destroy(&meta);
+    AttributeReference_Destroy(&parent);
+    AttributeMetaAttributes_Destroy(&attribute);
+    GetMetaAttributesResponse_Destroy(&response);
+}
+
+TEST_F(CAPIBrowseDescriptions, LayoutsOfAnAnswerReadDownToTheirCategoryMembers)
+{
+    GetLayoutsResponse* response = Handle(
+        GetLayoutsResponse_Create,
+        Read<GetLayoutsResponse>(
+            "<r><layoutDetails><layoutDetail>"
+            "<layout><layoutIdentity>4</layoutIdentity><name><layoutName>Design data</layoutName></name></layout>"
+            "<name>Design data</name>"
+            "<table><tableName>Sample alloys</tableName></table>"
+            "<attributeCategories>"
+            "<category><name>Mechanical</name><order>2</order>"
+            "<attributeDetails><attributeDetail><name>Hardness</name><isReadOnly>true</isReadOnly></attributeDetail>"
+            "</attributeDetails>"
+            "<recordLinkGroupDetails><recordLinkGroup><name>Suppliers</name></recordLinkGroup>"
+            "</recordLinkGroupDetails></category>"
+            "<category><name>Empty</name></category>"
+            "</attributeCategories></layoutDetail></layoutDetails></r>"));
+    ASSERT_EQ(GetLayoutsResponse_GetNumberOfLayoutDetails(response), 1);
+    LayoutDetail* layout = LayoutDetail_Create();
+    GetLayoutsResponse_GetLayoutDetail(response, layout, 0);
+    GetLayoutsResponse_Destroy(&response);  // what was copied out lives on
+    EXPECT_EQ(Take(LayoutDetail_GetName(layout)), "Design data");
+    TableReference* table = TableReference_Create();
+    LayoutDetail_GetTable(layout, table);
+    EXPECT_EQ(Take(TableReference_GetName(table)), "Sample alloys");
+    LayoutReference* reference = LayoutReference_Create();
+    LayoutDetail_GetLayout(layout, reference);
+    EXPECT_EQ(Take(LayoutReference_GetName(reference)), "Design data");
+    LayoutReference_Destroy(&reference);
+
+    ASSERT_EQ(LayoutDetail_GetNumberOfAttributeCategories(layout), 2);
+    AttributeCategory* category = AttributeCategory_Create();
+    LayoutDetail_GetAttributeCategory(layout, category, 0);
+    EXPECT_EQ(Take(AttributeCategory_GetName(category)), "Mechanical");
+    EXPECT_EQ(AttributeCategory_GetOrder(category), 2);
+    ASSERT_EQ(AttributeCategory_GetNumberOfCategoryAttributeDetails(category), 1);
+    CategoryAttributeDetail* detail = CategoryAttributeDetail_Create();
+    AttributeCategory_GetCategoryAttributeDetail(category, detail, 0);
+    EXPECT_EQ(Take(CategoryAttributeDetail_GetName(detail)), "Hardness");
+    EXPECT_TRUE(CategoryAttributeDetail_GetIsReadOnly(detail));
+    EXPECT_FALSE(CategoryAttributeDetail_GetIsRequired(detail));
+    ASSERT_EQ(AttributeCategory_GetNumberOfRecordLinkGroupDetails(category), 1);
+    RecordLinkGroupDetail* group = RecordLinkGroupDetail_Create();
+    AttributeCategory_GetRecordLinkGroupDetail(category, group, 0);
+    EXPECT_EQ(Take(RecordLinkGroupDetail_GetName(group)), "Suppliers");
+
+    // The copied-out category keeps its own lists: clearing them leaves the layout's.
+    AttributeCategory_ClearCategoryAttributeDetails(category);
+    AttributeCategory_ClearRecordLinkGroupDetails(category);
+    AttributeCategory* again = AttributeCategory_Create();
+    LayoutDetail_GetAttributeCategory(layout, again, 0);
+    EXPECT_EQ(AttributeCategory_GetNumberOfCategoryAttributeDetails(again), 1);
+    EXPECT_EQ(AttributeCategory_GetNumberOfRecordLinkGroupDetails(again), 1);
+
+    // An empty category leaves the item outputs as they were.
+    LayoutDetail_GetAttributeCategory(layout, again, 1);
+    EXPECT_EQ(Take(AttributeCategory_GetName(again)), "Empty");
+    AttributeCategory_GetCategoryAttributeDetail(again, detail, 0);
+    EXPECT_EQ(Take(CategoryAttributeDetail_GetName(detail)), "Hardness");
+
+    AttributeCategory_Destroy(&again);
+    RecordLinkGroupDetail_Destroy(&group);
+    CategoryAttributeDetail_Destroy(&detail);
+    AttributeCategory_Destroy(&category);
+    TableReference_Destroy(&table);
+    LayoutDetail_Destroy(&layout);
+}
 }  // namespace

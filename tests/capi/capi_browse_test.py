@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""The attribute-detail, record-tree and record-link wrappers of the flat C
+"""The attribute-detail, record-tree, record-link, meta-attribute and layout
+wrappers of the flat C
 interface driven from Python through ctypes: what a script sets and reads
 back, and what the objects copy. Members only answers fill are tested from C++
 (CAPIBrowseDescriptionsTest.cpp).
@@ -52,6 +53,7 @@ class ScalarAndTextTest(BrowseWrapperTest):
             ("GetLinkedRecordsRequest", "PopulateGUIDs", False, [True, False]),
             ("CategoryAttributeDetail", "IsReadOnly", False, [True, False]),
             ("CategoryAttributeDetail", "IsRequired", False, [True, False]),
+            ("AttributeCategory", "Order", 0, [-5, 2, INT_MIN, INT_MAX, 0]),
         ]
         for prefix, member, default, values in cases:
             o = self.h.new(prefix)
@@ -83,6 +85,8 @@ class ScalarAndTextTest(BrowseWrapperTest):
             ("CategoryAttributeDetail", "Type", "DISC"),
             ("GetRecordLinkGroups", "DBKey", "Sample_Alloys"),
             ("GetRecordLinkGroups", "DBKey", ""),
+            ("LayoutDetail", "Name", "Design data"),
+            ("AttributeCategory", "Name", "Mechanical \u00b5"),
         ]
         for prefix, member, text in cases:
             with self.subTest(prefix=prefix, member=member, text=text):
@@ -102,6 +106,10 @@ class ScalarAndTextTest(BrowseWrapperTest):
             ("AttributeDetail_GetIsMeta", False),
             ("AttributeDetail_GetNumberOfColumns", 0),
             ("RecordLinkGroupDetail_GetLinkGroupType", ""),
+            ("GetMetaAttributesResponse_GetNumberOfAttributes", 0),
+            ("AttributeMetaAttributes_GetNumberOfMetaAttributes", 0),
+            ("AttributeCategory_GetName", ""),
+            ("LayoutDetail_GetNumberOfAttributeCategories", 0),
         ]
         for name, expected in cases:
             with self.subTest(export=name):
@@ -120,6 +128,9 @@ class ObjectMemberTest(BrowseWrapperTest):
             ("CategoryAttributeDetail", "Attribute", "AttributeReference", "SetAttributeID", "GetAttributeID", 4, 5),
             ("GetRootNodeResponse", "RootNode", "TreeRecord", "SetParentRecordHistoryIdentity",
              "GetParentRecordHistoryIdentity", 7, 8),
+            ("GetLayouts", "Table", "TableReference", "SetName", "GetName", b"Sample alloys", b"changed"),
+            ("LayoutDetail", "Layout", "LayoutReference", "SetLayoutIdentity", "GetLayoutIdentity", 4, 5),
+            ("LayoutDetail", "Table", "TableReference", "SetName", "GetName", b"Sample alloys", b"changed"),
         ]
         for holder_prefix, member, prefix, setter, getter, first, second in cases:
             with self.subTest(holder=holder_prefix, member=member):
@@ -177,6 +188,17 @@ class ListTest(BrowseWrapperTest):
          "GetRecordLinkGroupIdentity"),
         ("GetLinkedRecordsRequest", "AddRecordReference", "GetNumberOfRecordReferences", "GetRecordReference",
          "ClearRecordReferences", "RecordReference", "SetIdentity", "GetIdentity"),
+        ("GetMetaAttributesRequest", "AddAttributeReference", "GetNumberOfAttributeReferences",
+         "GetAttributeReference", "ClearAttributeReferences", "AttributeReference", "SetName", "GetName"),
+        ("GetLayouts", "AddLayout", "GetNumberOfLayouts", "GetLayout", "ClearLayouts", "LayoutReference",
+         "SetName", "GetName"),
+        ("GetLayoutsResponse", "AddLayoutDetail", "GetNumberOfLayoutDetails", "GetLayoutDetail",
+         "ClearLayoutDetails", "LayoutDetail", "SetName", "GetName"),
+        ("LayoutDetail", "AddAttributeCategory", "GetNumberOfAttributeCategories", "GetAttributeCategory",
+         "ClearAttributeCategories", "AttributeCategory", "SetOrder", "GetOrder"),
+        ("AttributeCategory", "AddCategoryAttributeDetail", "GetNumberOfCategoryAttributeDetails",
+         "GetCategoryAttributeDetail", "ClearCategoryAttributeDetails", "CategoryAttributeDetail", "SetName",
+         "GetName"),
     ]
 
     def value(self, setter, n):
@@ -222,6 +244,39 @@ class ListTest(BrowseWrapperTest):
         out = self.h.new("RecordLinkGroupReference")
         capi.GetLinkedRecordsRequest_GetRecordLinkGroup(r, out, 0)
         self.assertEqual(capi.get("RecordLinkGroupReference_GetName", out), "Suppliers")
+
+    def test_clearing_the_categories_keeps_the_rest_of_the_layout(self):
+        layout = self.marked("LayoutDetail", "SetName", b"Design data")
+        capi.LayoutDetail_SetLayout(layout, self.marked("LayoutReference", "SetLayoutIdentity", 4))
+        capi.LayoutDetail_SetTable(layout, self.marked("TableReference", "SetName", b"Sample alloys"))
+        capi.LayoutDetail_AddAttributeCategory(layout, self.h.new("AttributeCategory"))
+        capi.LayoutDetail_ClearAttributeCategories(layout)
+        self.assertEqual(capi.LayoutDetail_GetNumberOfAttributeCategories(layout), 0)
+        self.assertEqual(capi.get("LayoutDetail_GetName", layout), "Design data")
+        reference, table = self.h.new("LayoutReference"), self.h.new("TableReference")
+        capi.LayoutDetail_GetLayout(layout, reference)
+        capi.LayoutDetail_GetTable(layout, table)
+        self.assertEqual(capi.LayoutReference_GetLayoutIdentity(reference), 4)
+        self.assertEqual(capi.get("TableReference_GetName", table), "Sample alloys")
+
+    def test_a_category_copied_out_of_a_layout_keeps_its_own_lists(self):
+        category = self.marked("AttributeCategory", "SetName", b"Mechanical")
+        capi.AttributeCategory_AddCategoryAttributeDetail(category, self.marked("CategoryAttributeDetail",
+                                                                                "SetName", b"Hardness"))
+        capi.AttributeCategory_AddRecordLinkGroupDetail(category, self.h.new("RecordLinkGroupDetail"))
+        layout = self.h.new("LayoutDetail")
+        capi.LayoutDetail_AddAttributeCategory(layout, category)
+        capi.AttributeCategory_ClearCategoryAttributeDetails(category)  # the caller's, not the stored copy
+        out = self.h.new("AttributeCategory")
+        capi.LayoutDetail_GetAttributeCategory(layout, out, 0)
+        capi.AttributeCategory_ClearCategoryAttributeDetails(out)
+        capi.AttributeCategory_ClearRecordLinkGroupDetails(out)
+        capi.LayoutDetail_GetAttributeCategory(layout, out, 0)
+        self.assertEqual((capi.AttributeCategory_GetNumberOfCategoryAttributeDetails(out),
+                          capi.AttributeCategory_GetNumberOfRecordLinkGroupDetails(out)), (1, 1))
+        detail = self.h.new("CategoryAttributeDetail")
+        capi.AttributeCategory_GetCategoryAttributeDetail(out, detail, 0)
+        self.assertEqual(capi.get("CategoryAttributeDetail_GetName", detail), "Hardness")
 
     def test_an_appended_child_keeps_its_own_children(self):
         parent = self.h.new("TreeRecord")
