@@ -157,6 +157,28 @@ void ItemGet(T* h, U* out, int index, List list)
     });
 }
 
+// Elements held by value: copied as they are (there is no empty element).
+template <class T, class U, class List>
+void ValueItemGet(T* h, U* out, int index, List list)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        auto&& items = list(*h);
+        if (const auto* item = ItemAt(items, index))
+            *out = *item;
+    });
+}
+
+template <class T, class U, class Add>
+void ValueAdd(T* h, const U* item, Add add)
+{
+    GuardVoid([&] {
+        if (h && item)
+            add(*h, *item);
+    });
+}
+
 template <class V, class T, class List>
 V ScalarItemGet(T* h, int index, List list)
 {

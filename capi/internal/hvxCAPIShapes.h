@@ -54,9 +54,10 @@
 #define HVXCAPI_STRING_ITEM_GET_OR_EMPTY(name, T, List) \
     HVXCAPI_EXPORT(char*, name, (T* handle, int index), \
                    (hvx::internal::StringItemGet(handle, index, true, [](T& o) -> decltype(auto) { return o.List(); })))
+/* The adder gets the copy as a named pointer: some adders take a non-const reference. */
 #define HVXCAPI_OBJECT_ADD(name, T, U, Adder) \
     HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
-                   (hvx::internal::ObjectSet(handle, item, [](T& o, const SmartPtr<U>& v) { o.Adder(v); })))
+                   (hvx::internal::ObjectSet(handle, item, [](T& o, SmartPtr<U> v) { o.Adder(v); })))
 #define HVXCAPI_STRING_ADD(name, T, Adder) \
     HVXCAPI_EXPORT(void, name, (T* handle, const char* text), \
                    (hvx::internal::StringSet(handle, text, [](T& o, const std::string& v) { o.Adder(v); })))
@@ -113,6 +114,14 @@
     HVXCAPI_EXPORT(void, name, (T* handle, U* out, int index), \
                    (hvx::internal::KindItemGet(handle, out, index, [](T& o) { return o.Kind() == kind; }, \
                                                [](T& o) -> decltype(auto) { return o.List(); })))
+/* Lists that hold their elements by value (not shared): the item getter
+ * copies element `index` into out, the adder appends a copy of item. */
+#define HVXCAPI_VALUE_ITEM_GET(name, T, U, List) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out, int index), \
+                   (hvx::internal::ValueItemGet(handle, out, index, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_VALUE_ADD(name, T, U, Adder) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
+                   (hvx::internal::ValueAdd(handle, item, [](T& o, const U& v) { o.Adder(v); })))
 
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */

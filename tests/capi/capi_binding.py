@@ -50,6 +50,8 @@ FAMILIES = {
     "SCALAR_SET_IN_RANGE": Family(),
     "BINARY_READ": Family(null_result=""),  # an empty string result; *length untouched
     "BINARY_MODIFY": Family(),
+    "VALUE_ITEM_GET": Family(),
+    "VALUE_ADD": Family(),
     "CALL": Family(handle_column=False),
     "CALL_WITHOUT_REQUEST": Family(handle_column=False),
     "PLAIN": Family(handle_column=False),
