@@ -20,6 +20,12 @@
 #define HVXCAPI_EXPORT(result, name, parameters, body)
 #define HVXCAPI_HAND_WRITTEN(result, name, parameters)
 #endif
+/* Marked for hvxCAPIHeader.cmake, which declares it for C++ callers only. */
+#if HVXCAPI_PASS == 3
+#define HVXCAPI_EXPORT_CXX(result, name, parameters, body) HVXCAPI_CXX_LINKAGE HVXCAPI_API result name parameters;
+#else
+#define HVXCAPI_EXPORT_CXX(result, name, parameters, body)
+#endif
 
 #include "hvxCAPIShapes.h"
 #include "hvxCAPIRows.inc"

@@ -40,6 +40,9 @@ foreach(line IN LISTS lines)
   set(previous "${prefix}")
 endforeach()
 string(REPLACE "<semicolon>" ";" HVXCAPI_DECLARATIONS "${HVXCAPI_DECLARATIONS}")
+# The exports with C++ linkage, in their place, for C++ callers only.
+string(REGEX REPLACE "HVXCAPI_CXX_LINKAGE (HVXCAPI_API [^\n]*)" "#ifdef __cplusplus\nextern \"C++\" \\1\n#endif"
+  HVXCAPI_DECLARATIONS "${HVXCAPI_DECLARATIONS}")
 string(REGEX REPLACE "\n$" "" HVXCAPI_DECLARATIONS "${HVXCAPI_DECLARATIONS}")
 
 configure_file(${TEMPLATE} ${OUTPUT} @ONLY)

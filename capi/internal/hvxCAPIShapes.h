@@ -123,6 +123,13 @@
     HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
                    (hvx::internal::ValueAdd(handle, item, [](T& o, const U& v) { o.Adder(v); })))
 
+/* C++ linkage: the object getter exported under the mangled name of its
+ * signature (T and U are classes of the global namespace). The header
+ * declares it for C++ callers only. */
+#define HVXCAPI_OBJECT_GET_CXX(name, T, U, Getter) \
+    HVXCAPI_EXPORT_CXX(void, name, (T* handle, U* out), \
+                       (hvx::internal::ObjectGet(handle, out, [](T& o) { return o.Getter(); })))
+
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */
 #define HVXCAPI_CALL(name, Request, Response, nullRequest, route, operation) \

@@ -62,11 +62,13 @@ FAMILIES = {
     "VALUE_TYPE_GET": Family(reads=True),
     "KIND_COUNT": Family(reads=True),
     "KIND_ITEM_GET": Family(),
+    "OBJECT_GET_CXX": Family(),  # C++ linkage: found by its mangled name
 }
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
 INCLUDE = re.compile(r'^#include "([^"]+)"$')
 DECLARATION = re.compile(r"^HVXCAPI_API (.+?)\b(\w+)\((.*)\);$")
+CXX_DECLARATION = re.compile(r'^extern "C\+\+" HVXCAPI_API (.+?)\b(\w+)\((.*)\);$')
 
 
 def split_columns(text):
@@ -153,11 +155,60 @@ class Parameter:
 
 
 class Declaration:
-    def __init__(self, result, name, parameters):
+    def __init__(self, result, name, parameters, cxx_linkage=False):
         self.result = normal_type(result)
         self.name = name
         self.parameters = [] if parameters.strip() == "void" else \
             [Parameter(p) for p in parameters.split(",")]
+        self.cxx_linkage = cxx_linkage
+
+    def symbol(self, classes):
+        """The name the library exports it under; `classes` are the class
+        names its parameters may point to."""
+        return mangled_name(self.name, [p.type for p in self.parameters], classes) if self.cxx_linkage else self.name
+
+
+_BUILTIN_CODES = {"void": "v", "bool": "b", "char": "c", "int": "i", "double": "d"}
+
+
+def mangled_name(name, parameter_types, classes):
+    """The Itanium C++ ABI symbol of a function of the global namespace whose
+    parameters are the builtins of _BUILTIN_CODES, the classes named in
+    `classes`, and (const) pointers to them. Any other type text is refused
+    (ValueError): guessing its code would find another function or none."""
+    seen = []  # substitution candidates, in the order the ABI numbers them
+
+    def encode(type_text):
+        type_text = type_text.strip()
+        if type_text.endswith("*"):
+            key, inner = type_text, lambda: "P" + encode(type_text[:-1])
+        elif type_text.startswith("const "):
+            key, inner = type_text, lambda: "K" + encode(type_text[len("const "):])
+        elif type_text in _BUILTIN_CODES:
+            return _BUILTIN_CODES[type_text]
+        elif type_text in classes:
+            key, inner = type_text, lambda: "%d%s" % (len(type_text), type_text)
+        else:
+            raise ValueError("no mangling known for the type %r" % type_text)
+        if key in seen:
+            index = seen.index(key)
+            return "S_" if index == 0 else "S%s_" % _base36(index - 1)
+        code = inner()
+        seen.append(key)
+        return code
+
+    codes = "".join(encode(t) for t in parameter_types) or "v"
+    return "_Z%d%s%s" % (len(name), name, codes)
+
+
+def _base36(number):
+    digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    text = ""
+    while True:
+        number, digit = divmod(number, 36)
+        text = digits[digit] + text
+        if number == 0:
+            return text
 
 
 def read_header(path):
@@ -168,6 +219,9 @@ def read_header(path):
             match = DECLARATION.match(line.strip())
             if match:
                 declarations[match.group(2)] = Declaration(*match.groups())
+            match = CXX_DECLARATION.match(line.strip())
+            if match:
+                declarations[match.group(2)] = Declaration(*match.groups(), cxx_linkage=True)
     return declarations
 
 
@@ -199,8 +253,11 @@ class CAPI:
         self.rows, self.handle_rows = read_rows(rows_folder)
         self.declarations = read_header(header_path or default_header(library_path))
         self.by_name = {row.name: row for row in self.rows}
+        classes = {c for c, _ in self.handle_rows}
         for name, declaration in self.declarations.items():
-            function = getattr(self.lib, name)
+            function = getattr(self.lib, name) if not declaration.cxx_linkage else \
+                self.lib[declaration.symbol(classes)]
+            setattr(self.lib, name, function)  # C++ linkage too is called by its plain name
             function.restype = _ctype(declaration.result, True)
             function.argtypes = [_ctype(p.type, False) for p in declaration.parameters]
         # The prefix whose create and destroy functions make and free a class.
