@@ -167,18 +167,20 @@ class Declaration:
             [Parameter(p) for p in parameters.split(",")]
         self.cxx_linkage = cxx_linkage
 
-    @property
-    def symbol(self):
-        """The name the library exports it under."""
-        return mangled_name(self.name, [p.type for p in self.parameters]) if self.cxx_linkage else self.name
+    def symbol(self, classes):
+        """The name the library exports it under; `classes` are the class
+        names its parameters may point to."""
+        return mangled_name(self.name, [p.type for p in self.parameters], classes) if self.cxx_linkage else self.name
 
 
 _BUILTIN_CODES = {"void": "v", "bool": "b", "char": "c", "int": "i", "double": "d"}
 
 
-def mangled_name(name, parameter_types):
+def mangled_name(name, parameter_types, classes):
     """The Itanium C++ ABI symbol of a function of the global namespace whose
-    parameters are builtins and (const) pointers to them or to classes."""
+    parameters are the builtins of _BUILTIN_CODES, the classes named in
+    `classes`, and (const) pointers to them. Any other type text is refused
+    (ValueError): guessing its code would find another function or none."""
     seen = []  # substitution candidates, in the order the ABI numbers them
 
     def encode(type_text):
@@ -189,8 +191,10 @@ def mangled_name(name, parameter_types):
             key, inner = type_text, lambda: "K" + encode(type_text[len("const "):])
         elif type_text in _BUILTIN_CODES:
             return _BUILTIN_CODES[type_text]
-        else:
+        elif type_text in classes:
             key, inner = type_text, lambda: "%d%s" % (len(type_text), type_text)
+        else:
+            raise ValueError("no mangling known for the type %r" % type_text)
         if key in seen:
             index = seen.index(key)
             return "S_" if index == 0 else "S%s_" % _base36(index - 1)
@@ -254,8 +258,10 @@ class CAPI:
         self.rows, self.handle_rows = read_rows(rows_folder)
         self.declarations = read_header(header_path or default_header(library_path))
         self.by_name = {row.name: row for row in self.rows}
+        classes = {c for c, _ in self.handle_rows}
         for name, declaration in self.declarations.items():
-            function = getattr(self.lib, name) if not declaration.cxx_linkage else self.lib[declaration.symbol]
+            function = getattr(self.lib, name) if not declaration.cxx_linkage else \
+                self.lib[declaration.symbol(classes)]
             setattr(self.lib, name, function)  # C++ linkage too is called by its plain name
             function.restype = _ctype(declaration.result, True)
             function.argtypes = [_ctype(p.type, False) for p in declaration.parameters]

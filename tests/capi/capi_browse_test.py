@@ -301,7 +301,8 @@ class LinkageTest(BrowseWrapperTest):
     def test_the_help_getter_of_an_attribute_detail_has_cxx_linkage(self):
         declaration = capi.declarations["AttributeDetail_GetHelpInfo"]
         self.assertTrue(declaration.cxx_linkage)
-        self.assertEqual(declaration.symbol, "_Z27AttributeDetail_GetHelpInfoP15AttributeDetailP8HelpInfo")
+        self.assertEqual(declaration.symbol({"AttributeDetail", "HelpInfo"}),
+                         "_Z27AttributeDetail_GetHelpInfoP15AttributeDetailP8HelpInfo")
         self.assertFalse(capi.declarations["CategoryAttributeDetail_GetHelpInfo"].cxx_linkage)
         with self.assertRaises(AttributeError):
             ctypes.CDLL(LIBRARY).AttributeDetail_GetHelpInfo  # noqa: B018
