@@ -157,6 +157,28 @@ void ItemGet(T* h, U* out, int index, List list)
     });
 }
 
+// Elements held by value: copied as they are (there is no empty element).
+template <class T, class U, class List>
+void ValueItemGet(T* h, U* out, int index, List list)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        auto&& items = list(*h);
+        if (const auto* item = ItemAt(items, index))
+            *out = *item;
+    });
+}
+
+template <class T, class U, class Add>
+void ValueAdd(T* h, const U* item, Add add)
+{
+    GuardVoid([&] {
+        if (h && item)
+            add(*h, *item);
+    });
+}
+
 template <class V, class T, class List>
 V ScalarItemGet(T* h, int index, List list)
 {
@@ -220,6 +242,125 @@ void BinaryModify(T* h, const char* data, int length, Set set)
     GuardVoid([&] {
         if (h && data && length >= 0)
             set(*h, std::string(data, static_cast<std::size_t>(length)));
+    });
+}
+
+// ---- typed values, borrowed references and lists of two kinds
+
+// The type code of the value class U: what its GetTypeString gives.
+template <class U>
+const std::string& TypeCodeOf()
+{
+    static const std::string code = U().GetTypeString();
+    return code;
+}
+
+// Copies `value` into `out` when `code` is U's code. The dynamic type is
+// checked as well, so a code that disagrees with the value it was recorded
+// for never leads to a copy from an object of another class.
+template <class U, class Held>
+void CopyTypedValue(const std::string& code, const Held& value, U* out)
+{
+    if (!value || code != TypeCodeOf<U>())
+        return;
+    if (const U* typed = dynamic_cast<const U*>(value.Get()))
+        *out = *typed;
+}
+
+template <class T, class U, class Value>
+void TypedValueGet(T* h, U* out, Value value)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        const auto held = value(*h);
+        if (held)
+            CopyTypedValue(held->GetTypeString(), held, out);
+    });
+}
+
+template <class T, class U, class Code, class Value>
+void RecordedTypedValueGet(T* h, U* out, Code code, Value value)
+{
+    GuardVoid([&] {
+        if (h && out)
+            CopyTypedValue(code(*h), value(*h), out);
+    });
+}
+
+// The borrowed address of `value` when it is a U; leaves *out alone otherwise.
+template <class T, class U, class Value>
+void TypedRefGet(T* h, U** out, Value value)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        const auto held = value(*h);
+        if (!held || held->GetTypeString() != TypeCodeOf<U>())
+            return;
+        if (U* typed = dynamic_cast<U*>(held.Get()))
+            *out = typed;
+    });
+}
+
+// Address of a list element: the object a shared pointer holds, or the
+// element itself for lists that hold their elements by value.
+template <class P>
+P* AddressOf(const SmartPtr<P>& element)
+{
+    return element.Get();
+}
+
+template <class P>
+P* AddressOf(P& element)
+{
+    return &element;
+}
+
+template <class T, class U, class List>
+void RefItemGet(T* h, U** out, int index, List list)
+{
+    GuardVoid([&] {
+        if (!h || !out)
+            return;
+        auto&& items = list(*h);
+        if (auto* item = ItemAt(items, index))
+            *out = AddressOf(*item);
+    });
+}
+
+// The held value's type code; null when nothing is held.
+template <class T, class Value>
+char* ValueTypeGet(T* h, Value value)
+{
+    return Guard<char*>(nullptr, [&]() -> char* {
+        if (!h)
+            return nullptr;
+        const auto held = value(*h);
+        return held ? NewString(held->GetTypeString()) : nullptr;
+    });
+}
+
+template <class T, class IsKind, class List>
+int KindCount(T* h, IsKind isKind, List list)
+{
+    return Guard<int>(0, [&] { return h && isKind(*h) ? static_cast<int>(list(*h).size()) : 0; });
+}
+
+// Copies element `index` when the list is of the served kind and the element
+// itself is a U.
+template <class T, class U, class IsKind, class List>
+void KindItemGet(T* h, U* out, int index, IsKind isKind, List list)
+{
+    GuardVoid([&] {
+        if (!h || !out || !isKind(*h))
+            return;
+        auto&& items = list(*h);
+        const auto* item = ItemAt(items, index);
+        if (!item || !*item)
+            return;
+        if (const U* typed = dynamic_cast<const U*>(item->Get()))
+            *out = *typed;
     });
 }
 

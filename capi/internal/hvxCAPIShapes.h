@@ -54,9 +54,10 @@
 #define HVXCAPI_STRING_ITEM_GET_OR_EMPTY(name, T, List) \
     HVXCAPI_EXPORT(char*, name, (T* handle, int index), \
                    (hvx::internal::StringItemGet(handle, index, true, [](T& o) -> decltype(auto) { return o.List(); })))
+/* The adder gets the copy as a named pointer: some adders take a non-const reference. */
 #define HVXCAPI_OBJECT_ADD(name, T, U, Adder) \
     HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
-                   (hvx::internal::ObjectSet(handle, item, [](T& o, const SmartPtr<U>& v) { o.Adder(v); })))
+                   (hvx::internal::ObjectSet(handle, item, [](T& o, SmartPtr<U> v) { o.Adder(v); })))
 #define HVXCAPI_STRING_ADD(name, T, Adder) \
     HVXCAPI_EXPORT(void, name, (T* handle, const char* text), \
                    (hvx::internal::StringSet(handle, text, [](T& o, const std::string& v) { o.Adder(v); })))
@@ -83,6 +84,44 @@
     HVXCAPI_EXPORT(void, name, (T* handle, const char* data, int length), \
                    (hvx::internal::BinaryModify(handle, data, length, \
                                                 [](T& o, const std::string& v) { o.Setter(v); })))
+/* Typed values. A typed getter copies the held value into `out` only when its
+ * type code equals the code of U (the destination class) byte for byte: the
+ * held value's own code, or, BY_RECORDED_CODE, the code text T recorded when
+ * it was read. A reference getter writes a borrowed address into *out. A
+ * value type getter gives the held value's code, null when nothing is held.
+ * The KIND families read a list that holds two kinds of element and serve
+ * only the kind its first element has (Kind() == kind). */
+#define HVXCAPI_TYPED_VALUE_GET(name, T, U, Value) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out), \
+                   (hvx::internal::TypedValueGet(handle, out, [](T& o) { return o.Value(); })))
+#define HVXCAPI_TYPED_VALUE_GET_BY_RECORDED_CODE(name, T, U, Code, Value) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out), \
+                   (hvx::internal::RecordedTypedValueGet(handle, out, [](T& o) { return o.Code(); }, \
+                                                         [](T& o) { return o.Value(); })))
+#define HVXCAPI_TYPED_REF_GET(name, T, U, Value) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U** out), \
+                   (hvx::internal::TypedRefGet(handle, out, [](T& o) { return o.Value(); })))
+#define HVXCAPI_REF_ITEM_GET(name, T, U, List) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U** out, int index), \
+                   (hvx::internal::RefItemGet(handle, out, index, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_VALUE_TYPE_GET(name, T, Value) \
+    HVXCAPI_EXPORT(char*, name, (T* handle), (hvx::internal::ValueTypeGet(handle, [](T& o) { return o.Value(); })))
+#define HVXCAPI_KIND_COUNT(name, T, List, Kind, kind) \
+    HVXCAPI_EXPORT(int, name, (T* handle), \
+                   (hvx::internal::KindCount(handle, [](T& o) { return o.Kind() == kind; }, \
+                                             [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_KIND_ITEM_GET(name, T, U, List, Kind, kind) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out, int index), \
+                   (hvx::internal::KindItemGet(handle, out, index, [](T& o) { return o.Kind() == kind; }, \
+                                               [](T& o) -> decltype(auto) { return o.List(); })))
+/* Lists that hold their elements by value (not shared): the item getter
+ * copies element `index` into out, the adder appends a copy of item. */
+#define HVXCAPI_VALUE_ITEM_GET(name, T, U, List) \
+    HVXCAPI_EXPORT(void, name, (T* handle, U* out, int index), \
+                   (hvx::internal::ValueItemGet(handle, out, index, [](T& o) -> decltype(auto) { return o.List(); })))
+#define HVXCAPI_VALUE_ADD(name, T, U, Adder) \
+    HVXCAPI_EXPORT(void, name, (T* handle, const U* item), \
+                   (hvx::internal::ValueAdd(handle, item, [](T& o, const U& v) { o.Adder(v); })))
 
 /* A member held through a base class: read back only as its real class (out
  * unchanged for another), stored as a copy together with U's name, recorded

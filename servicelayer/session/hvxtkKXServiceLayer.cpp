@@ -1,6 +1,8 @@
 #include "hvxtkKXServiceLayer.h"
 
 #include "BrowseAttributeDetails.h"
+#include "BrowseIntegrationProfiles.h"
+#include "BrowseParameters.h"
 #include "KXBinaryValues.h"
 #include "KXDataValue.h"
 #include "KXFilters.h"
@@ -56,8 +58,8 @@ const StartupTable::Row StartupTable::kRows[] = {
     // Enumeration text maps and sets of the message classes.
     {AttributeDetail::StaticInit, nullptr},
     {TableFilters::StaticInit, nullptr},
-    // {ParameterDetail::StaticInit, nullptr},         joins with the parameter messages
-    // {GetIntegrationProfiles::StaticInit, nullptr},  joins with the integration-profile messages
+    {ParameterDetail::StaticInit, nullptr},
+    {GetIntegrationProfiles::StaticInit, nullptr},
 };
 
 const std::size_t StartupTable::kRowCount = sizeof(kRows) / sizeof(kRows[0]);

@@ -1,5 +1,7 @@
 #include "KXDataValue.h"
 
+#include <cstring>
+
 #include "KXValueRegistration.h"
 #include "hvxMessage.h"
 
@@ -82,7 +84,17 @@ void ContainedDataValueFactory::RegisterType(const std::string& name, const std:
 
 SmartPtr<IDataValue> ContainedDataValueFactory::CreateOne(const XmlNode<char>* element, std::string* type)
 {
-    auto found = m_types.find(XMLUtilites::GetName(element));
+    // Every child of every value passes here: its local name goes into a
+    // kept buffer instead of a new string.
+    if (!element)
+        return SmartPtr<IDataValue>();
+    thread_local std::string name;
+    const char* data = element->Name();
+    const std::size_t size = element->NameSize();
+    const void* colon = size ? std::memchr(data, ':', size) : nullptr;
+    const std::size_t skip = colon ? static_cast<std::size_t>(static_cast<const char*>(colon) - data) + 1 : 0;
+    name.assign(data + skip, size - skip);
+    auto found = m_types.find(name);
     if (found == m_types.end())
         return SmartPtr<IDataValue>();
     if (type)
@@ -105,15 +117,17 @@ AttributeValue::~AttributeValue() = default;
 
 AttributeValue::AttributeValue(const XmlNode<char>* element) : AttributeIdentifier(element)
 {
-    m_dataType = kUnsupportedDataType;
     // Before start-up (or after shutdown) no value element is known.
-    if (!element || !s_factory)
-        return;
-    for (const XmlNode<char>* child = element->FirstNode(); child; child = child->NextSibling()) {
-        m_dataValue = s_factory->CreateOne(child, &m_dataType);
-        if (m_dataValue)
-            break;
+    if (element && s_factory) {
+        for (const XmlNode<char>* child = element->FirstNode(); child; child = child->NextSibling()) {
+            m_dataValue = s_factory->CreateOne(child, &m_dataType);
+            if (m_dataValue)
+                break;
+        }
     }
+    // Set last: the long fallback text would cost every value an allocation.
+    if (m_dataType.empty())
+        m_dataType = kUnsupportedDataType;
 }
 
 SmartPtr<AttributeValue> AttributeValue::CreateOne(const XmlNode<char>* element)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "CAPITestXml.h"
 #include "KXFilters.h"
 #include "KXListValues.h"
 #include "KXParameters.h"
@@ -25,19 +26,6 @@ class CAPIValueContents : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { KXServiceLayerCAPI_StaticInit(); }
 };
-
-// What an object writes into an element "e", printed compact.
-template <class T>
-std::string Written(const T& object)
-{
-    std::unique_ptr<XmlDocument<char>> document(new XmlDocument<char>());
-    XmlNode<char>* element = XMLUtilites::CreateNode("e", std::string(), document.get());
-    document->AppendNode(element);
-    object.CreateXMLNode(element);
-    std::string out;
-    PrintXmlNode(out, element);
-    return out;
-}
 
 SubsetReference* NewSubset(const char* name)
 {

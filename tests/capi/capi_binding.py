@@ -54,9 +54,18 @@ FAMILIES = {
     "OBJECT_SET_NAMING_CLASS": Family(),
     "OBJECT_GET_AS_BASE": Family(),
     "OBJECT_SET_AS_BASE": Family(),
+    "VALUE_ITEM_GET": Family(),
+    "VALUE_ADD": Family(),
     "CALL": Family(handle_column=False),
     "CALL_WITHOUT_REQUEST": Family(handle_column=False),
     "PLAIN": Family(handle_column=False),
+    "TYPED_VALUE_GET": Family(),
+    "TYPED_VALUE_GET_BY_RECORDED_CODE": Family(),
+    "TYPED_REF_GET": Family(),
+    "REF_ITEM_GET": Family(),
+    "VALUE_TYPE_GET": Family(reads=True),
+    "KIND_COUNT": Family(reads=True),
+    "KIND_ITEM_GET": Family(),
 }
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
@@ -256,6 +265,8 @@ class Handles:
         return handle
 
     def new_of_class(self, class_name):
+        if class_name in BORROWED:
+            return BORROWED[class_name](self)
         return self.new(self.capi.prefix_of[class_name])
 
     def adopt(self, prefix, handle):
@@ -266,3 +277,47 @@ class Handles:
         for prefix, handle in reversed(self.made):
             self.capi.destroy(prefix, handle)
         self.made = []
+
+
+# Classes without a create function: how a test reaches one, borrowed from an
+# owner made in the same Handles (which frees the owner, and so the borrowed
+# object, at its close). A class missing here and from the create functions
+# is found only in answers.
+def _table_column(handles):
+    table = handles.new("TabularDataType")
+    handles.capi.TabularDataType_AddColumn(table, b"")
+    return _ref(handles.capi.TabularDataType_GetColumnRefs, table, 0)
+
+
+def _table_row(handles):
+    row = ctypes.c_void_p()
+    handles.capi.TabularDataType_CreateRowRef(handles.new("TabularDataType"), ctypes.byref(row))
+    return row.value
+
+
+def _table_cell(handles):
+    table = handles.new("TabularDataType")
+    handles.capi.TabularDataType_AddColumn(table, b"")
+    row = ctypes.c_void_p()
+    handles.capi.TabularDataType_CreateRowRef(table, ctypes.byref(row))
+    return _ref(handles.capi.TabularDataRow_GetCellRefs, row.value, 0)
+
+
+def _ref(getter, owner, index):
+    out = ctypes.c_void_p()
+    getter(owner, ctypes.byref(out), index)
+    assert out.value, "no borrowed reference"
+    return out.value
+
+
+BORROWED = {
+    "TabularColumn": _table_column,
+    "TabularDataRow": _table_row,
+    "TabularDataCell": _table_cell,
+    "IDataValue": lambda handles: handles.new("ShortTextDataType"),  # any value class will do
+}
+
+
+def reachable(capi, class_name):
+    """Whether a test can make or borrow an object of the class."""
+    return class_name in BORROWED or class_name in capi.prefix_of

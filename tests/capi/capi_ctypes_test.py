@@ -28,6 +28,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
 from capi_binding import CAPI, FAMILIES, INT_MAX, INT_MIN, ZERO, Handles  # noqa: E402
+from capi_binding import reachable  # noqa: E402
 from fixture_process import FixtureProcess  # noqa: E402
 
 NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)"
@@ -174,9 +175,13 @@ class NullSweepTest(unittest.TestCase):
 
     def setUp(self):
         self.handles = Handles(capi)
+        self.out_holders = []  # the caller's pointer variables given to the last call's reference getter
 
     def tearDown(self):
         self.handles.close()
+
+    # What a caller's pointer variable holds before a reference getter runs.
+    OUT_BEFORE = 0x5EED
 
     @staticmethod
     def handle_rows(with_parameter=None):
@@ -203,11 +208,16 @@ class NullSweepTest(unittest.TestCase):
         (string results copied and freed) and the handles passed, each with the
         snapshot taken before the call."""
         args, passed = [], []
+        self.out_holders = []
         for parameter in capi.declarations[row.name].parameters[1:]:
             if parameter.name == null:
                 args.append(None)
             elif parameter.name == "index":
                 args.append(index)
+            elif parameter.type.endswith("**"):
+                holder = ctypes.c_void_p(self.OUT_BEFORE)
+                self.out_holders.append(holder)
+                args.append(ctypes.byref(holder))
             elif parameter.type == "const char*":
                 args.append(b"x")
             elif parameter.type == "int*":  # a length written back: it must stay untouched
@@ -224,6 +234,8 @@ class NullSweepTest(unittest.TestCase):
         return (capi.take_string(result) if capi.returns_string(row.name) else result), passed
 
     def assert_unchanged(self, passed):
+        for holder in self.out_holders:
+            self.assertEqual(holder.value, self.OUT_BEFORE, "the caller's pointer variable changed")
         for class_name, handle, before in passed:
             if class_name == "int":
                 self.assertEqual(handle.value, before, "length changed")
@@ -251,6 +263,8 @@ class NullSweepTest(unittest.TestCase):
                 if not parameter.type.endswith("*"):
                     continue
                 with self.subTest(export=row.name, parameter=parameter.name):
+                    if not reachable(capi, row.handle_class):
+                        self.skipTest("only answers hold a " + row.handle_class)
                     owner = self.handles.new_of_class(row.handle_class)
                     before = capi.snapshot(row.handle_class, owner)
                     _, passed = self.call(row, owner, null=parameter.name)
@@ -259,6 +273,10 @@ class NullSweepTest(unittest.TestCase):
 
     def test_index_outside_the_list_gives_the_family_result(self):
         for row in self.handle_rows(with_parameter="index"):
+            if not reachable(capi, row.handle_class):
+                with self.subTest(export=row.name):
+                    self.skipTest("only answers hold a " + row.handle_class)
+                continue
             owner = self.handles.new_of_class(row.handle_class)
             for index in (-1, 0, 1, INT_MIN, INT_MAX):  # a new object's lists are empty: 0 is the count
                 with self.subTest(export=row.name, index=index):

@@ -1,0 +1,4 @@
+#include "EngineeringExporters.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIEngineeringExportersRows.inc"

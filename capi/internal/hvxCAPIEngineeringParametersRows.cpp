@@ -1,0 +1,4 @@
+#include "EngineeringParameters.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIEngineeringParametersRows.inc"

@@ -1,0 +1,4 @@
+#include "KXFunctionalTypes.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXFunctionalTypesRows.inc"

@@ -1,0 +1,4 @@
+#include "KXGraphs.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXGraphsRows.inc"

@@ -1,0 +1,4 @@
+#include "KXNamedTypes.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXNamedTypesRows.inc"
