@@ -3,7 +3,8 @@
  * into hvxtkKXServiceLayerCAPI.h.in:
  *   1  the handle classes as C++ declarations
  *   2  the handle classes as C typedefs
- *   3  one declaration per export */
+ *   3  one declaration per export
+ *   4  one declaration per export with C++ linkage */
 
 #if HVXCAPI_PASS == 1
 #define HVXCAPI_HANDLE(T) class T;
@@ -19,6 +20,12 @@
 #else
 #define HVXCAPI_EXPORT(result, name, parameters, body)
 #define HVXCAPI_HAND_WRITTEN(result, name, parameters)
+#endif
+
+#if HVXCAPI_PASS == 4
+#define HVXCAPI_EXPORT_CXX(result, name, parameters, body) HVXCAPI_API result name parameters;
+#else
+#define HVXCAPI_EXPORT_CXX(result, name, parameters, body)
 #endif
 
 #include "hvxCAPIShapes.h"

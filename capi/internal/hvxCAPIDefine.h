@@ -16,5 +16,7 @@
 #define HVXCAPI_EXPORT(result, name, parameters, body) \
     extern "C" HVXCAPI_API result name parameters { return body; }
 #define HVXCAPI_HAND_WRITTEN(result, name, parameters)
+#define HVXCAPI_EXPORT_CXX(result, name, parameters, body) \
+    HVXCAPI_API result name parameters { return body; }
 
 #include "hvxCAPIShapes.h"

@@ -24,6 +24,7 @@ endfunction()
 hvx_capi_pass(1 HVXCAPI_CXX_HANDLES)
 hvx_capi_pass(2 HVXCAPI_C_HANDLES)
 hvx_capi_pass(3 declarations)
+hvx_capi_pass(4 HVXCAPI_CXX_DECLARATIONS)
 
 # A blank line between the exports of one prefix and the next.
 string(REPLACE ";" "<semicolon>" declarations "${declarations}")

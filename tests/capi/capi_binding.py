@@ -66,6 +66,7 @@ FAMILIES = {
     "VALUE_TYPE_GET": Family(reads=True),
     "KIND_COUNT": Family(reads=True),
     "KIND_ITEM_GET": Family(),
+    "CXX_SCALAR_SET": Family(),
 }
 
 ROW = re.compile(r"^HVXCAPI_([A-Z_]+)\((.*)\)$")
@@ -157,6 +158,8 @@ class Parameter:
 
 
 class Declaration:
+    cxx = False  # declared in the header's C++ linkage part
+
     def __init__(self, result, name, parameters):
         self.result = normal_type(result)
         self.name = name
@@ -167,12 +170,38 @@ class Declaration:
 def read_header(path):
     """Every export the public header declares, by name, in order."""
     declarations = {}
+    cxx = False
     with open(path) as f:
         for line in f:
+            cxx = cxx or line.startswith("/* C++ linkage")
             match = DECLARATION.match(line.strip())
             if match:
                 declarations[match.group(2)] = Declaration(*match.groups())
+                declarations[match.group(2)].cxx = cxx
     return declarations
+
+
+MANGLED_SCALARS = {"bool": "b", "int": "i", "double": "d", "char": "c"}
+
+
+def mangled_name(declaration):
+    """The symbol of an export with C++ linkage, for the parameter types the
+    shapes use (scalars, texts, pointers to classes)."""
+    parts, classes = [], set()
+    for parameter in declaration.parameters:
+        match = re.match(r"^(const )?(\w+)(\**)$", parameter.type)
+        base, stars = match.group(2), match.group(3)
+        if base in MANGLED_SCALARS:
+            code = MANGLED_SCALARS[base]
+        else:
+            # A class named twice would be written as a back reference.
+            assert base not in classes, "no back references: " + declaration.name
+            classes.add(base)
+            code = "%d%s" % (len(base), base)
+        if match.group(1):
+            code = "K" + code
+        parts.append("P" * len(stars) + code)
+    return "_Z%d%s%s" % (len(declaration.name), declaration.name, "".join(parts) or "v")
 
 
 C_TYPES = {"void": None, "int": ctypes.c_int, "bool": ctypes.c_bool, "double": ctypes.c_double}
@@ -203,6 +232,10 @@ class CAPI:
         self.rows, self.handle_rows = read_rows(rows_folder)
         self.declarations = read_header(header_path or default_header(library_path))
         self.by_name = {row.name: row for row in self.rows}
+        for name, declaration in self.declarations.items():
+            if declaration.cxx:
+                # Found by its symbol, then called by its name as the others are.
+                setattr(self.lib, name, self.lib[mangled_name(declaration)])
         for name, declaration in self.declarations.items():
             function = getattr(self.lib, name)
             function.restype = _ctype(declaration.result, True)

@@ -137,7 +137,10 @@ class ExportListTest(unittest.TestCase):
     def test_header_declares_the_rows_in_their_order(self):
         names = [row.name for row in capi.rows]
         self.assertEqual(sorted({n for n in names if names.count(n) > 1}), [], "a row is repeated")
-        self.assertEqual(list(capi.declarations), names)
+        # The rows of C++ linkage families are declared in the header's C++ part, after the others.
+        cxx = [row.name for row in capi.rows if row.family.startswith("CXX_")]
+        self.assertEqual(list(capi.declarations), [n for n in names if n not in cxx] + cxx)
+        self.assertEqual([n for n, d in capi.declarations.items() if d.cxx], cxx)
         classes = [c for c, _ in capi.handle_rows]
         self.assertEqual(sorted({c for c in classes if classes.count(c) > 1}), [], "a handle row is repeated")
 

@@ -1,0 +1,4 @@
+#include "BrowseParameters.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseParametersRows.inc"

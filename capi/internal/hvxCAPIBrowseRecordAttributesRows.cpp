@@ -1,0 +1,4 @@
+#include "BrowseRecordAttributes.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseRecordAttributesRows.inc"

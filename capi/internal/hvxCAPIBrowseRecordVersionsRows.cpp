@@ -1,0 +1,4 @@
+#include "BrowseRecordVersions.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseRecordVersionsRows.inc"
