@@ -160,6 +160,11 @@
                        auto value = FromText(v); \
                        o.Setter(value); \
                    })))
+/* An export with C++ linkage: the same shape as its C family, declared only in
+ * the header's C++ part; a binding finds it under its mangled name. */
+#define HVXCAPI_CXX_SCALAR_SET(name, T, V, Setter) \
+    HVXCAPI_EXPORT_CXX(void, name, (T* handle, V value), \
+                       (hvx::internal::Apply(handle, [value](T& o) { o.Setter(hvx::internal::ScalarArg<V>{value}); })))
 
 /* Service calls: `route` names one of the HVXCAPI_ROUTE_* macros of
  * hvxCAPIServiceCall.h and `operation` is its parenthesised argument list. */

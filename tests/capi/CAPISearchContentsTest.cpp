@@ -16,6 +16,7 @@
 #include "XMLUtilites.h"
 #include "hvxXmlDocument.h"
 #include "hvxXmlPrinter.h"
+#include "CAPITestXml.h"
 #include "hvxtkKXServiceLayerCAPI.h"
 
 namespace {
@@ -24,19 +25,6 @@ class CAPISearchContents : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { KXServiceLayerCAPI_StaticInit(); }
 };
-
-// What a request writes into an element "e", printed compact.
-template <class T>
-std::string Sent(const T& request)
-{
-    std::unique_ptr<XmlDocument<char>> document(new XmlDocument<char>());
-    XmlNode<char>* element = XMLUtilites::CreateNode("e", std::string(), document.get());
-    document->AppendNode(element);
-    request.CreateXMLNode(element);
-    std::string out;
-    PrintXmlNode(out, element);
-    return out;
-}
 
 RecordFilter* NewFilter(const char* profile)
 {
@@ -115,7 +103,7 @@ TEST_F(CAPISearchContents, SimpleTextSearchSendsWhatTheSettersStored)
     for (const Case& c : cases) {
         SimpleTextSearch* request = SimpleTextSearch_Create();
         c.steps(request);
-        EXPECT_EQ(Sent(*request), c.sent) << c.name;
+        EXPECT_EQ(Written(*request), c.sent) << c.name;
         SimpleTextSearch_Destroy(&request);
     }
 }
@@ -148,7 +136,7 @@ TEST_F(CAPISearchContents, RecordFiltersAreCopiedInAndOut)
         void* request = holder.create();
         RecordFilter* out = NewFilter("untouched");
         holder.get(request, out);  // none stored: out keeps its value
-        EXPECT_EQ(Sent(*out), Sends("untouched")) << holder.name;
+        EXPECT_EQ(Written(*out), Sends("untouched")) << holder.name;
 
         for (const char* profile : {"P", "Q"}) {
             RecordFilter* filter = NewFilter(profile);
@@ -157,12 +145,12 @@ TEST_F(CAPISearchContents, RecordFiltersAreCopiedInAndOut)
             RecordFilter_Destroy(&filter);
             holder.set(request, nullptr);  // a stored filter is never removed
             holder.get(request, out);
-            EXPECT_EQ(Sent(*out), Sends(profile)) << holder.name;
+            EXPECT_EQ(Written(*out), Sends(profile)) << holder.name;
         }
         RecordFilter_SetProfile(out, "changed through out");
         RecordFilter* again = RecordFilter_Create();
         holder.get(request, again);
-        EXPECT_EQ(Sent(*again), Sends("Q")) << holder.name;
+        EXPECT_EQ(Written(*again), Sends("Q")) << holder.name;
         RecordFilter_Destroy(&again);
         RecordFilter_Destroy(&out);
         holder.destroy(request);
@@ -315,8 +303,8 @@ TEST_F(CAPISearchContents, CriteriaSearchSendsTheCriteriaItWasGiven)
         made->SetSearchValue(kind.made());
         expected.AddSearchCriterion(made);
 
-        const std::string sent = Sent(*request);
-        EXPECT_EQ(sent, Sent(expected)) << kind.name;
+        const std::string sent = Written(*request);
+        EXPECT_EQ(sent, Written(expected)) << kind.name;
         EXPECT_EQ(sent.find("searchMode"), std::string::npos) << kind.name;
         CriteriaSearch_Destroy(&request);
     }

@@ -67,6 +67,7 @@ FAMILIES = {
     "KIND_COUNT": Family(reads=True),
     "KIND_ITEM_GET": Family(),
     "OBJECT_GET_CXX": Family(),  # C++ linkage: found by its mangled name
+    "CXX_SCALAR_SET": Family(),  # C++ linkage: found by its mangled name
     "STRING_SET_AS_ENUM": Family(),
 }
 
