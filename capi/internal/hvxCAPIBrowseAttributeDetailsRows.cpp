@@ -1,0 +1,4 @@
+#include "BrowseAttributeDetails.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseAttributeDetailsRows.inc"

@@ -1,0 +1,4 @@
+#include "BrowseSubsetsLayouts.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseSubsetsLayoutsRows.inc"
