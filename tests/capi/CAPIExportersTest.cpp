@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CAPITestAnswer.h"
 #include "CAPITestXml.h"
 #include "EngineeringExport.h"
 #include "EngineeringExporters.h"
@@ -23,40 +24,6 @@ class CAPIExporters : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { KXServiceLayerCAPI_StaticInit(); }
 };
-
-// An answer element parsed in place; the tree points into the text.
-class Answer {
-public:
-    explicit Answer(std::string xml) : m_text(std::move(xml)) { m_document.Parse(&m_text[0]); }
-    const XmlNode<char>* Root() const { return m_document.FirstNode(); }
-
-private:
-    std::string m_text;
-    XmlDocument<char> m_document;
-};
-
-// An answer read into a response the caller owns, as a service call hands
-// it out; null when the answer makes none.
-template <class R>
-R* Received(const std::string& xml, R* (*create)())
-{
-    Answer answer(xml);
-    SmartPtr<R> parsed = R::CreateOne(answer.Root());
-    if (!parsed)
-        return nullptr;
-    R* response = create();
-    *response = *parsed;
-    return response;
-}
-
-// A string result as text, freed.
-std::string Take(char* text)
-{
-    EXPECT_NE(text, nullptr);
-    std::string copy = text ? text : "";
-    Char_Destroy(&text);
-    return copy;
-}
 
 const char kListing[] =
     "<r><exporter name=\"Elastic card\" version=\"2\" validatedOK=\"true\"><key>a1f0-exporter-7</key>"

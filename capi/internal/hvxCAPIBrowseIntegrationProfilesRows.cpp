@@ -1,0 +1,4 @@
+#include "BrowseIntegrationProfiles.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseIntegrationProfilesRows.inc"

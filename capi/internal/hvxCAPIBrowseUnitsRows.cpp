@@ -1,0 +1,4 @@
+#include "BrowseUnits.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIBrowseUnitsRows.inc"
