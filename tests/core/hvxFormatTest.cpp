@@ -40,11 +40,15 @@ TEST(FormatStringV, FitsTextOfAnyLength)
         EXPECT_EQ(c.actual, c.expected);
 }
 
+// The Windows C runtime's "C" locale writes a wide character below 256 as
+// that byte instead of failing, so there is no encoding error to provoke.
+#if !defined(_WIN32)
 TEST(FormatStringV, EncodingErrorGivesEmptyText)
 {
     // A wide character the C locale cannot convert fails every attempt.
     const wchar_t unconvertible[] = {static_cast<wchar_t>(0xE9), 0};
     EXPECT_EQ(Format("value %ls", unconvertible), "");
 }
+#endif
 
 }  // namespace
