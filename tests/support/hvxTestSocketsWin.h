@@ -44,6 +44,21 @@ inline TestSocket ListenLoopback(int& port, int = 0)
     return s;
 }
 
+// A connected socket to 127.0.0.1:port, or kNoSocket.
+inline TestSocket ConnectLoopback(int port)
+{
+    const TestSocket s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<u_short>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        closesocket(s);
+        return kNoSocket;
+    }
+    return s;
+}
+
 // A free port nobody listens on (bound, then released).
 inline int FreePort()
 {
