@@ -44,7 +44,7 @@ void InNewThread(Body body)
 
 // A document holding every block both stores keep, so that the stores are
 // empty while it lives.
-[[maybe_unused]] std::unique_ptr<XmlDocument<char>> DrainStores()
+std::unique_ptr<XmlDocument<char>> DrainStores()
 {
     const Counts before = State();
     auto holder = std::make_unique<XmlDocument<char>>();
@@ -112,9 +112,6 @@ TEST(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
     EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheBlocks);
 }
 
-// In the mingw-w64 build under Wine the ending thread's store is not seen in
-// the shared store after the join: left open, Linux-only for now.
-#if !defined(_WIN32)
 TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
 {
     auto holder = DrainStores();
@@ -138,8 +135,6 @@ TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
         EXPECT_EQ(State().threadMade, 0u);
     });
 }
-
-#endif
 
 TEST(XmlPoolBlockCache, BlocksForOneLargeAllocationAreNotKept)
 {
