@@ -49,7 +49,7 @@ set(HVX_OUTSIDE_DEPENDENCIES
   "rt||-lrt")
 if(WIN32)
   # Windows system libraries, linked by name.
-  foreach(system_library rpcrt4 shell32 advapi32 shlwapi dbghelp version)
+  foreach(system_library rpcrt4 shell32 advapi32 shlwapi dbghelp version ws2_32 winhttp crypt32)
     list(APPEND HVX_OUTSIDE_DEPENDENCIES "${system_library}||-l${system_library}")
   endforeach()
 endif()
@@ -234,6 +234,14 @@ function(hvx_add_test_suite name)
     HVX_TEST_DATA_DIR="${ARG_DIR}"
     HVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HVX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  if(WIN32)
+    # Under Wine every process start costs seconds: the program runs all its
+    # cases in one process and ctest reports the program
+    # (--gtest_filter picks cases when it is run by hand).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
+    return()
+  endif()
   # The GoogleTest names as they are, so that ctest -R and --gtest_filter agree
   # and no printed parameter value lands in a test name.
   gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

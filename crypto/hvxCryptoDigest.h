@@ -76,6 +76,13 @@ public:
     ~Crypto_CRC32();
 
     uint32_t FullCRC(const uint8_t* data, size_t length) const;
+#if defined(_WIN32)
+    // CRC-32 of a whole file (name in UTF-8), read in chunks of chunkSize
+    // bytes. Throws std::runtime_error when the file cannot be opened or the
+    // chunk buffer cannot be had, std::invalid_argument for a chunk size of 0.
+    // A read error ends the reading like the end of the file.
+    uint32_t FileCRC(const char* fileName, size_t chunkSize) const;
+#endif
 
 private:
     // Running value without the initial and final inversion.

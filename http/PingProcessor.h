@@ -1,7 +1,8 @@
 #pragma once
 
-// ICMP echo client: one 64-byte echo request at a time over a raw socket
-// (which needs the right to open one), the outcome reported to a receiver.
+// ICMP echo client: one 64-byte echo request at a time, the outcome reported
+// to a receiver. Linux sends over a raw socket (which needs the right to open
+// one), Windows through the system's ICMP helper library.
 
 #include <string>
 
@@ -10,7 +11,7 @@
 
 class IPingReceiver {
 public:
-    // address in dotted decimal; ttl is always 0 on Linux.
+    // address in dotted decimal; ttl is the reply's on Windows, always 0 on Linux.
     virtual void OnPingReply(const std::string& address, float milliseconds, float ttl) = 0;
     // The request could not be sent, or no echo reply came within a second.
     virtual void OnPingFailed() = 0;
@@ -26,9 +27,11 @@ public:
 
     ~PingProcessor() override;
 
-    // Resolves the host and opens the raw socket; the result is kept for IsOK.
+    // Resolves the host and opens the raw socket (Linux) or the ICMP helper
+    // (Windows); the result is kept for IsOK.
     bool Initialize();
-    // One echo exchange; false at once when not initialised.
+    // One echo exchange; false at once when not initialised. On Windows an
+    // echo without answer still returns true (the receiver hears of it).
     bool ExecutePing();
     bool IsOK() const { return m_initialised; }
 

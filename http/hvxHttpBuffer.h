@@ -18,8 +18,8 @@ struct InsecureBuffer {
 };
 
 // Reference-counted growing byte block with a read cursor and a completion
-// event. Everything is defined here so that every library using it compiles
-// it in.
+// event. Everything is defined here: on Linux every library using it compiles
+// it in, on Windows hvxHttp.dll carries the one instance and exports it.
 template <class Storage>
 class HVXHTTP_API Buffer : public SmartPtrTarget_ts {
 public:
@@ -134,6 +134,10 @@ private:
     size_t m_cursor = 0;
     SignalledObject m_completion;
 };
+
+#if defined(_WIN32)
+extern template class Buffer<InsecureBuffer>;
+#endif
 
 // Body of an HTTP message.
 class HVXHTTP_API HttpMessageBuffer : public Buffer<InsecureBuffer> {

@@ -142,3 +142,11 @@ HVXHTTP_API const wchar_t* eHttpStatusCode_ToWString(eHttpStatusCode code);
 HVXHTTP_API int eHttpStatusCode_ToValue(eHttpStatusCode code);
 // Row of a numeric HTTP status; 0 ("Unknown") for a code without a row.
 HVXHTTP_API eHttpStatusCode eHttpStatusCode_FromValue(int value);
+
+#if defined(_WIN32)
+// Plain integer codes of the verbs 0 to 19; the custom verbs have none.
+// A code outside 0 to 19 gives 1 ("Unknown").
+HVXHTTP_API eHttpVerb eHttpVerb_FromIntValue(int code);
+// The verb's own value for 0 to 19, 1 for a custom verb, 0 for anything else.
+HVXHTTP_API int eHttpVerb_ToValue(eHttpVerb verb);
+#endif

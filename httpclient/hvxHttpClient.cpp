@@ -4,7 +4,12 @@
 #include <strings.h>
 
 #include "hvxHttpClientFormat.h"
+#if defined(_WIN32)
+#include "hvxWinHttpClientSystem.h"
+using HttpClientSystem = WinHttpClientSystem;
+#else
 #include "hvxHttpClientSystem.h"
+#endif
 #include "hvxHttpUri.h"
 #include "hvxString.h"
 
@@ -64,6 +69,11 @@ std::string JoinTexts(const std::vector<std::string>& texts)
 }
 
 }  // namespace
+
+// Emitted here, so that users who take their address (the Windows DLL
+// exports them) link.
+constexpr size_t HttpClient::kMaxStatusLineSize;
+constexpr size_t HttpClient::kMaxHeaderBlockSize;
 
 ILogging::~ILogging() = default;
 

@@ -12,7 +12,11 @@
 #include "hvxHttpClientExport.h"
 #include "hvxHttpEnums.h"
 
+#if defined(_WIN32)
+class WinHttpClientSystem;
+#else
 class HttpClientSystem;
+#endif
 
 // Logger the host supplies to the HTTP client (or null). The formats are
 // printf-style; "%S" is a wide-text argument.
@@ -47,6 +51,11 @@ public:
             ClearOption(option);
     }
     unsigned int GetValue() const { return m_bits; }
+#if defined(_WIN32)
+    // Writes the WinHTTP security flags that relax the checks of the bits
+    // into the DWORD at out.
+    void MakePolicy(void* out) const;
+#endif
 
     static HttpClientSSLPolicy Default();
     // Names ("ignoreca", "ignoredate", "ignorecn", "ignoreusage") separated by
@@ -79,6 +88,10 @@ public:
             ClearOption(option);
     }
     unsigned int GetValue() const { return m_bits; }
+#if defined(_WIN32)
+    // Writes the WinHTTP secure-protocol flags of the bits into the DWORD at out.
+    void MakePolicy(void* out) const;
+#endif
 
     // TLS 1.2.
     static HttpClientSSLProtocolPolicy Default();
@@ -187,13 +200,40 @@ public:
 
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 
+#if defined(_WIN32)
+    // SendRequest with the verb of the name.
+    SendRequestResult Request_GET(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_HEAD(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_POST(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_PUT(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_DELETE(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_TRACE(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_CONNECT(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_TRACK(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_MOVE(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_COPY(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_PROPFIND(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_PROPPATCH(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_MKCOL(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_LOCK(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_UNLOCK(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_SEARCH(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_HVXPARAMS(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_HVXMAP(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+    SendRequestResult Request_HVXREVERT(const std::wstring& relativeUrl, SmartPtr<HttpMessage> message);
+#endif
+
 protected:
     HttpClient(const std::wstring& userAgent, ILogging* logger, const std::wstring& host,
                const std::wstring& basePath, unsigned short port, bool secure, HttpClientSSLPolicy sslPolicy,
                HttpClientSSLProtocolPolicy protocolPolicy, bool internalEncryption);
 
 private:
+#if defined(_WIN32)
+    WinHttpClientSystem* m_system;
+#else
     HttpClientSystem* m_system;
+#endif
     ILogging* m_logger;
     std::wstring m_host;
     std::wstring m_basePath;

@@ -43,8 +43,10 @@ std::wstring FormatWideString(const wchar_t* format, ...)
     return std::wstring(buffer.data());
 }
 
+#if !defined(_WIN32)
 std::string ErrnoText(int err)
 {
     char buffer[256];
     return std::string(strerror_r(err, buffer, sizeof buffer));
 }
+#endif

@@ -11,5 +11,7 @@ std::string FormatString(const char* format, ...) __attribute__((format(printf, 
 // Wide formatting with the Windows meaning of "%s" (a wide string).
 std::wstring FormatWideString(const wchar_t* format, ...);
 
+#if !defined(_WIN32)
 // The C library's text for an errno value.
 std::string ErrnoText(int err);
+#endif

@@ -11,11 +11,6 @@ namespace {
 
 const size_t kReadChunk = 64 * 1024;
 
-bool HasControlBytes(const std::string& text)
-{
-    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -361,21 +356,9 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
         body->Complete();
     }
 
-    // The body cipher answers only a client that asked for it; anything
-    // that cannot be a ciphertext stays as received.
-    if (encrypted && body->BufferSize() != 0 && body->BufferSize() % 16 == 0) {
-        const auto range = message.AccessResponseHeaders()->equal_range("KXCRT");
-        if (range.first != range.second && std::next(range.first) == range.second &&
-            strcasecmp(range.first->second.c_str(), "aes256") == 0) {
-            std::string text(reinterpret_cast<const char*>(body->BufferPtr()), body->BufferSize());
-            Crypt_AES_256 cipher(m_cipherKey);
-            if (cipher.DecryptInPlace(text, 0)) {
-                body->Reset();
-                body->SetMessage(text.data(), text.size());
-                body->Complete();
-            }
-        }
-    }
+    // The body cipher answers only a client that asked for it.
+    if (encrypted)
+        DecryptMarkedAnswer(message, m_cipherKey);
     m_request.Finish();
     return HttpClient::eResponseReceived;
 }
@@ -393,17 +376,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
     // Refused before anything is opened or written: text that would end a
     // line early, and a body cipher without a key.
-    std::string refusal;
-    bool injected = HasControlBytes(ConvertString_Wide_to_UTF8(relativeUrl));
-    for (const auto& header : *message.AccessRequestHeaders())
-        injected = injected || HasControlBytes(header.first) || HasControlBytes(header.second);
-    for (const auto& argument : *message.AccessRequestArguments())
-        injected = injected || HasControlBytes(argument.first) || HasControlBytes(argument.second);
     const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
-    if (injected)
-        refusal = "request path or header contains a carriage return, line feed or zero byte";
-    else if (encrypt && m_cipherKey.empty())
-        refusal = "internal encryption is on but no body-cipher key is set";
+    const std::string refusal = RequestRefusal(relativeUrl, message, encrypt, m_cipherKey);
     if (!refusal.empty()) {
         Warning(FormatString("Attempt to send HTTP request failed with error: %s", refusal.c_str()));
         return HttpClient::eFailedToSendRequest;

@@ -11,6 +11,7 @@
 #include "HttpMessage.h"
 #include "hvxHttpClient.h"
 #include "hvxHttpClientConnection.h"
+#include "hvxHttpClientRules.h"
 #include "hvxString.h"
 
 // Challenge parameters by name (case-sensitive), and challenges by scheme
@@ -18,8 +19,6 @@
 using AuthParameters = std::unordered_map<std::string, std::string>;
 using ChallengeTable = std::unordered_map<std::string, AuthParameters, StringAHashI, StringACompareI>;
 
-// Largest answer body the client accepts.
-const size_t kMaxResponseBody = size_t(1) << 30;
 
 // Parses one WWW-Authenticate field value; on failure the error says why.
 bool ParseAuthenticateValue(const std::string& value, std::string& scheme, AuthParameters& parameters,

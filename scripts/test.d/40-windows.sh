@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows build with mingw-w64 into build-win and runs its
-# GoogleTest suites under Wine through ctest. The Wine prefix lives in the
-# build folder; its server is started before the tests and stopped after.
+# GoogleTest suites under Wine through ctest, one ctest test per program. The
+# Wine prefix lives in the build folder; its server is started before the
+# tests and stopped after.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -26,6 +27,10 @@ setsid wineserver -p </dev/null >/dev/null 2>&1 || true
 setsid wineboot </dev/null >/dev/null 2>&1
 
 status=0
-ctest --test-dir build-win --output-on-failure -j "$jobs" || status=1
+# The service-layer suite talks to the fixture server, a Linux process that a
+# Windows program cannot stop: one server serves the whole run and is named in
+# HVX_FIXTURE_URL; each test empties its queue and record first.
+/usr/bin/python3 tests/fixture/fixture_process.py -- /usr/bin/env "HVX_FIXTURE_URL={url}" \
+  ctest --test-dir build-win --output-on-failure -j "$jobs" || status=1
 echo "Windows build and tests under Wine took $(( $(date +%s) - start )) s"
 exit $status

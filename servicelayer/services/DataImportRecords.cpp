@@ -184,9 +184,10 @@ void SetRecordAttributesRequest::CreateXMLNode(XmlNode<char>* element) const
         const SmartPtr<ImportRecord>& record = m_importRecords[i];
         if (record && ImportRecordModes::ImportRecordMode_ToString(record->GetImportRecordMode()).empty()) {
             throw std::invalid_argument(FormatString(
-                "SetRecordAttributes: import record %zu (\"%s\") has import record mode %d, which is neither "
+                "SetRecordAttributes: import record %u (\"%s\") has import record mode %d, which is neither "
                 "update, create nor copy; nothing was sent.",
-                i, record->GetRecordName().c_str(), static_cast<int>(record->GetImportRecordMode())));
+                static_cast<unsigned int>(i), record->GetRecordName().c_str(),
+                static_cast<int>(record->GetImportRecordMode())));
         }
     }
     MessageWriter records = w.Child("dat:importRecords");

@@ -3,6 +3,10 @@
 #include <mutex>
 #include <new>
 
+#if defined(_WIN32)
+#include <pthread.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define HVX_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -83,7 +87,80 @@ struct ThreadStore {
     std::size_t made;
     ThreadStoreState state;
 };
+
+// Moves an ending thread's blocks to the shared store while it has room and
+// frees the rest.
+void HandOver(BlockList& mine)
+{
+    {
+        SharedStore& shared = Shared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        while (mine.count != 0 && shared.blocks.count < XmlMemoryPool::SharedCacheBlocks)
+            shared.blocks.Push(mine.Pop());
+    }
+    while (mine.count != 0)
+        Destroy(mine.Pop());
+}
+
+#if defined(_WIN32)
+// mingw-w64 emulates thread_local storage, and a thread's end may free it
+// before the thread_local destructors run: a guard there would find a fresh,
+// empty store and the thread's blocks would be lost. So the store lives on the
+// heap and a thread-key destructor, which is handed the store itself, passes
+// the blocks on. A document that goes after that makes a new store, which the
+// next round of key destructors passes on too.
+thread_local ThreadStore* t_store = nullptr;
+
+void EndThreadStore(void* store)
+{
+    t_store = nullptr;
+    ThreadStore* ending = static_cast<ThreadStore*>(store);
+    HandOver(ending->blocks);
+    delete ending;
+}
+
+struct StoreKey {
+    pthread_key_t key;
+    bool made;
+};
+
+const StoreKey& TheStoreKey() noexcept
+{
+    static const StoreKey key = [] {
+        StoreKey k{};
+        k.made = pthread_key_create(&k.key, &EndThreadStore) == 0;
+        return k;
+    }();
+    return key;
+}
+
+// The thread's store, or null when none could be made (blocks then go
+// straight to the shared store).
+ThreadStore* Mine() noexcept
+{
+    if (t_store)
+        return t_store;
+    const StoreKey& key = TheStoreKey();
+    if (!key.made)
+        return nullptr;
+    ThreadStore* store = new (std::nothrow) ThreadStore{};
+    if (!store)
+        return nullptr;
+    store->state = kArmed;
+    if (pthread_setspecific(key.key, store) != 0) {
+        delete store;
+        return nullptr;
+    }
+    t_store = store;
+    return store;
+}
+
+// Stores are armed when they are made.
+void ArmThreadStore() {}
+#else
 thread_local ThreadStore t_store{};
+
+ThreadStore* Mine() noexcept { return &t_store; }
 
 // Hands the thread's blocks to the shared store when the thread ends.
 struct ThreadStoreGuard {
@@ -91,15 +168,7 @@ struct ThreadStoreGuard {
     ~ThreadStoreGuard()
     {
         t_store.state = kClosed;
-        BlockList& mine = t_store.blocks;
-        {
-            SharedStore& shared = Shared();
-            std::lock_guard<std::mutex> hold(shared.lock);
-            while (mine.count != 0 && shared.blocks.count < XmlMemoryPool::SharedCacheBlocks)
-                shared.blocks.Push(mine.Pop());
-        }
-        while (mine.count != 0)
-            Destroy(mine.Pop());
+        HandOver(t_store.blocks);
     }
 };
 
@@ -108,6 +177,7 @@ void ArmThreadStore()
     thread_local ThreadStoreGuard guard;
     (void)guard;
 }
+#endif
 
 }  // namespace
 
@@ -115,8 +185,9 @@ char* XmlMemoryPool::TakeBlock(std::size_t size)
 {
     if (size == StandardBlockSize) {
         BlockPrefix* block = nullptr;
-        if (t_store.blocks.count != 0) {
-            block = t_store.blocks.Pop();
+        ThreadStore* mine = Mine();
+        if (mine && mine->blocks.count != 0) {
+            block = mine->blocks.Pop();
         } else {
             SharedStore& shared = Shared();
             std::lock_guard<std::mutex> hold(shared.lock);
@@ -131,7 +202,8 @@ char* XmlMemoryPool::TakeBlock(std::size_t size)
     if (size > SIZE_MAX - sizeof(BlockPrefix))
         throw std::bad_alloc();
     BlockPrefix* block = new (new char[sizeof(BlockPrefix) + size]) BlockPrefix{size, nullptr};
-    ++t_store.made;
+    if (ThreadStore* mine = Mine())
+        ++mine->made;
     return PayloadOf(block);
 }
 
@@ -139,11 +211,12 @@ void XmlMemoryPool::GiveBackBlock(char* payload) noexcept
 {
     BlockPrefix* block = PrefixOf(payload);
     if (block->size == StandardBlockSize) {
-        if (t_store.state == kUnarmed)
+        ThreadStore* mine = Mine();
+        if (mine && mine->state == kUnarmed)
             ArmThreadStore();
-        if (t_store.state == kArmed && t_store.blocks.count < ThreadCacheBlocks) {
+        if (mine && mine->state == kArmed && mine->blocks.count < ThreadCacheBlocks) {
             HVX_POOL_POISON(payload, block->size);
-            t_store.blocks.Push(block);
+            mine->blocks.Push(block);
             return;
         }
         SharedStore& shared = Shared();
@@ -161,5 +234,6 @@ XmlMemoryPool::BlockCacheCounts XmlMemoryPool::BlockCacheState()
 {
     SharedStore& shared = Shared();
     std::lock_guard<std::mutex> hold(shared.lock);
-    return BlockCacheCounts{t_store.blocks.count, shared.blocks.count, t_store.made};
+    const ThreadStore* mine = Mine();
+    return BlockCacheCounts{mine ? mine->blocks.count : 0, shared.blocks.count, mine ? mine->made : 0};
 }

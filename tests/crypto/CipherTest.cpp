@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <fstream>
 #include <iterator>
@@ -8,11 +7,16 @@
 
 #include "hvxCryptoAES.h"
 #include "hvxCryptoTestPeers.h"
+#if HVX_CRYPTO_PEERS
+#include <openssl/evp.h>
+#endif
 
 using hvx::test::FromHex;
 using hvx::test::Hex;
-using hvx::test::PeerFolder;
 using hvx::test::RandomBytes;
+#if HVX_CRYPTO_PEERS
+using hvx::test::PeerFolder;
+#endif
 
 // Reaches the block functions, whose key set-up takes raw key bytes (the
 // published key starts with a zero byte, which a key text cannot carry).
@@ -49,6 +53,7 @@ struct Crypt_AES_KnownAnswer {
 
 namespace {
 
+#if HVX_CRYPTO_PEERS
 // The 32 key bytes a key text stands for: its characters up to the first zero
 // byte, zero bytes after.
 std::string KeyBytesOf(const std::string& keyText)
@@ -84,6 +89,7 @@ std::string OpenSslEcb(const PeerFolder& dir, const std::string& keyBytes, const
         return "openssl failed";
     return dir.Read("cipher");
 }
+#endif
 
 std::string LongKeyText()
 {
@@ -112,6 +118,7 @@ TEST(AES256, PublishedBlockVector)
     EXPECT_EQ(Crypt_AES_KnownAnswer::Rounds(100), 0);
 }
 
+#if HVX_CRYPTO_PEERS
 TEST(AES256, EncryptInPlaceMatchesOpenSsl)
 {
     PeerFolder dir;
@@ -154,6 +161,7 @@ TEST(AES256, ExtraPassesFollowTheSha256HexChain)
         EXPECT_EQ(data, expected) << passes << " passes";
     }
 }
+#endif
 
 TEST(AES256, KeyTextsThatShareTheirFirst32Bytes)
 {
@@ -254,7 +262,11 @@ TEST(KeyBits, InternalKeyComesFromTheDeploymentOnly)
 
     // No key blob sits in the library image: every OpenSSH RSA public-key
     // blob in Base64 starts with the encoded length-prefixed "ssh-rsa".
+#if defined(_WIN32)
+    std::ifstream f(std::string(HVX_BINARY_DIR) + "/bin/hvxCrypto.dll", std::ios::binary);
+#else
     std::ifstream f(std::string(HVX_BINARY_DIR) + "/lib/libhvxCrypto.so", std::ios::binary);
+#endif
     ASSERT_TRUE(f.good());
     const std::string image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(image.find("AAAAB3NzaC1yc2E"), std::string::npos);

@@ -6,8 +6,10 @@
 #include "hvxCryptoCompress.h"
 #include "hvxCryptoTestPeers.h"
 
-using hvx::test::PeerFolder;
 using hvx::test::RandomBytes;
+
+#if HVX_CRYPTO_PEERS
+using hvx::test::PeerFolder;
 
 namespace {
 
@@ -98,6 +100,8 @@ TEST(Deflate, InteroperatesWithPythonZlib)
         EXPECT_TRUE(back == t.bytes) << t.name;
     }
 }
+
+#endif  // HVX_CRYPTO_PEERS
 
 TEST(Compression, WrongWrapperDamageAndTruncationFail)
 {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 #include <zlib.h>
 
 #include <string>
@@ -8,6 +7,9 @@
 #include "hvxCryptoDigest.h"
 #include "hvxCryptoSHA256.h"
 #include "hvxCryptoTestPeers.h"
+#if HVX_CRYPTO_PEERS
+#include <openssl/evp.h>
+#endif
 
 using namespace Insecure;
 using hvx::test::FromHex;
@@ -21,6 +23,7 @@ struct DigestCase {
     std::string hex;
 };
 
+#if HVX_CRYPTO_PEERS
 std::string OpenSslDigest(const EVP_MD* md, const std::string& data)
 {
     unsigned char out[EVP_MAX_MD_SIZE];
@@ -28,6 +31,7 @@ std::string OpenSslDigest(const EVP_MD* md, const std::string& data)
     EVP_Digest(data.data(), data.size(), out, &size, md, nullptr);
     return std::string(reinterpret_cast<const char*>(out), size);
 }
+#endif
 
 // Standard byte order from the little-endian words HashRaw gives.
 std::string SwapWords(const std::string& raw)
@@ -40,6 +44,7 @@ std::string SwapWords(const std::string& raw)
     return s;
 }
 
+#if HVX_CRYPTO_PEERS
 // Lengths around every block boundary and the padding limit, then some larger.
 std::vector<size_t> BoundaryLengths()
 {
@@ -50,6 +55,7 @@ std::vector<size_t> BoundaryLengths()
         lengths.push_back(n);
     return lengths;
 }
+#endif
 
 }  // namespace
 
@@ -73,6 +79,7 @@ TEST(MD5, PublishedVectors)
     }
 }
 
+#if HVX_CRYPTO_PEERS
 TEST(MD5, MatchesOpenSslAcrossBlockBoundaries)
 {
     const std::string data = RandomBytes(70000, 1);
@@ -81,6 +88,7 @@ TEST(MD5, MatchesOpenSslAcrossBlockBoundaries)
         ASSERT_EQ(Crypto_MD5::HashRaw(part), OpenSslDigest(EVP_md5(), part)) << "length " << n;
     }
 }
+#endif
 
 TEST(SHA1, PublishedVectors)
 {
@@ -113,6 +121,7 @@ TEST(SHA1, TextFormPrintsWordsWithoutLeadingZeros)
     }
 }
 
+#if HVX_CRYPTO_PEERS
 TEST(SHA1, MatchesOpenSslAcrossBlockBoundaries)
 {
     const std::string data = RandomBytes(70000, 2);
@@ -143,6 +152,7 @@ TEST(SHA1, InputInPiecesEqualsInputAtOnce)
         EXPECT_EQ(digest, expected) << "piece " << piece;
     }
 }
+#endif
 
 TEST(SHA1, InputAfterResultCorruptsTheContext)
 {
@@ -197,6 +207,7 @@ TEST(SHA256, PublishedVectors)
     }
 }
 
+#if HVX_CRYPTO_PEERS
 TEST(SHA256, MatchesOpenSslAcrossBlockBoundaries)
 {
     const std::string data = RandomBytes(70000, 4);
@@ -205,6 +216,7 @@ TEST(SHA256, MatchesOpenSslAcrossBlockBoundaries)
         ASSERT_EQ(Crypto_SHA256::HashRaw(part), OpenSslDigest(EVP_sha256(), part)) << "length " << n;
     }
 }
+#endif
 
 TEST(Base64, PublishedVectorsBothWays)
 {
@@ -241,6 +253,7 @@ TEST(Base64, DecodeSkipsEverythingOutsideTheAlphabet)
     }
 }
 
+#if HVX_CRYPTO_PEERS
 TEST(Base64, MatchesOpenSslAndSurvivesNoise)
 {
     for (size_t n : {1, 2, 3, 4, 5, 57, 58, 59, 1000, 4096, 100000}) {
@@ -267,6 +280,7 @@ TEST(Base64, MatchesOpenSslAndSurvivesNoise)
         ASSERT_EQ(back, data) << "length " << n;
     }
 }
+#endif
 
 TEST(Base64, NullOutputAndSameStringForBoth)
 {

@@ -2,6 +2,16 @@
 
 // Runs real peer programs (openssl, gzip, Debian's python3) over bytes through
 // files in a private temporary folder.
+//
+// The peers (those programs and the OpenSSL library) exist on the Linux side
+// only: under Wine the cases that compare with them are left out
+// (HVX_CRYPTO_PEERS 0) and the published vectors stand alone.
+
+#if defined(_WIN32)
+#define HVX_CRYPTO_PEERS 0
+#else
+#define HVX_CRYPTO_PEERS 1
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +20,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#if HVX_CRYPTO_PEERS
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 namespace hvx::test {
+
+#if HVX_CRYPTO_PEERS
 
 class PeerFolder {
 public:
@@ -55,6 +69,7 @@ public:
 private:
     std::string m_path;
 };
+#endif
 
 inline std::string RandomBytes(size_t n, unsigned seed)
 {

@@ -266,7 +266,8 @@ TEST(HttpMessage, ExternalTimeAndIds)
 {
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
     message->AddExternalTime(0.25f);
-    message->AddExternalTime(static_cast<uint64_t>(1500000000ull));  // ticks are nanoseconds
+    // One and a half seconds of the performance counter, whatever its rate.
+    message->AddExternalTime(static_cast<uint64_t>(Time::GetFrequency() * 3 / 2));
     EXPECT_FLOAT_EQ(message->AuditExternalSeconds(), 1.75f);
 
     message->SetConnectionID(0xFFFFFFFFFFFFFFFFull);

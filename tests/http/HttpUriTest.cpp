@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
@@ -202,6 +204,9 @@ TEST(HttpUri, WideSplitKeepsNonAsciiText)
     EXPECT_FALSE(CookQualifiedURI(std::wstring(L"http\u017f://h/"), &out));
 }
 
+// The oracle is Debian's Python, on the Linux side of a Wine run: the
+// comparison is Linux-only, the edge cases below run everywhere.
+#if !defined(_WIN32)
 std::string Hex(const std::string& bytes)
 {
     static const char digits[] = "0123456789abcdef";
@@ -308,6 +313,8 @@ TEST(HttpUri, PercentCodingMatchesPython)
         EXPECT_EQ(UriDecode(UriEncode(texts[i])), texts[i]);
     }
 }
+
+#endif
 
 TEST(HttpUri, PercentCodingEdgeCases)
 {

@@ -20,24 +20,11 @@
 #include <gtest/gtest.h>
 
 #include "PingProcessor.h"
+#include "hvxPingTestReceiver.h"
 
 namespace {
 
-struct Receiver : IPingReceiver {
-    std::vector<std::string> addresses;
-    std::vector<float> milliseconds;
-    std::vector<float> ttls;
-    int failures = 0;
-
-    void OnPingReply(const std::string& address, float ms, float ttl) override
-    {
-        addresses.push_back(address);
-        milliseconds.push_back(ms);
-        ttls.push_back(ttl);
-    }
-    void OnPingFailed() override { ++failures; }
-    size_t Calls() const { return addresses.size() + static_cast<size_t>(failures); }
-};
+using Receiver = hvx::test::PingRecorder;
 
 bool RawSocketsAllowed()
 {

@@ -2,14 +2,20 @@
 
 // Peers for the HTTP client tests: a scripted raw-socket server running on a
 // thread of the test, and child processes (python, nginx, openssl) started
-// and stopped by the tests, all on 127.0.0.1.
+// and stopped by the tests, all on 127.0.0.1. Under Windows only the
+// scripted server and the logger serve: the child processes are Linux ones.
 
+#if defined(_WIN32)
+#include "hvxTestSocketsWin.h"
+#else
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -23,9 +29,27 @@
 #include <vector>
 
 #include "hvxHttpClient.h"
+#if !defined(_WIN32)
 #include "hvxTestProcess.h"
+#endif
 
 namespace hvx::test {
+
+#if !defined(_WIN32)
+using TestSocket = int;
+const TestSocket kNoSocket = -1;
+
+inline void CloseSocket(TestSocket s)
+{
+    close(s);
+}
+
+inline bool SocketReadable(TestSocket s, int ms)
+{
+    pollfd p{s, POLLIN, 0};
+    return poll(&p, 1, ms) > 0;
+}
+#endif
 
 inline std::string ReadFile(const std::string& path)
 {
@@ -41,6 +65,7 @@ inline void WriteFile(const std::string& path, const std::string& text)
     out << text;
 }
 
+#if !defined(_WIN32)
 class TempDir {
 public:
     TempDir()
@@ -69,6 +94,7 @@ inline bool Shell(const std::string& command)
     const std::string quiet = "(" + command + ") >/dev/null 2>&1";
     return system(quiet.c_str()) == 0;
 }
+#endif
 
 // Logger that keeps every formatted line with its level.
 class RecordingLogger : public ILogging {
@@ -172,14 +198,18 @@ public:
 
     explicit ScriptedServer(std::vector<ScriptedAnswer> script) : m_script(std::move(script))
     {
+#if defined(_WIN32)
+        m_listen = ListenLoopback(m_port);
+#else
         m_listen = ListenLoopback(m_port, SOCK_CLOEXEC);
+#endif
         m_thread = std::thread([this] { Serve(); });
     }
     ~ScriptedServer()
     {
         m_stop = true;
         m_thread.join();
-        close(m_listen);
+        CloseSocket(m_listen);
     }
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -193,7 +223,7 @@ public:
     bool WaitClosed(int n) const
     {
         for (int i = 0; i < 400 && m_closed < n; ++i)
-            usleep(5000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return m_closed >= n;
     }
     std::vector<std::string> Requests() const
@@ -203,18 +233,17 @@ public:
     }
 
 private:
-    bool WaitReadable(int fd)
+    bool WaitReadable(TestSocket fd)
     {
         while (!m_stop) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0)
+            if (SocketReadable(fd, 50))
                 return true;
         }
         return false;
     }
 
     // Reads one request; false when the client closed first.
-    bool ReadRequest(int fd, std::string& pending, std::string& request)
+    bool ReadRequest(TestSocket fd, std::string& pending, std::string& request)
     {
         for (;;) {
             const size_t end = pending.find("\r\n\r\n");
@@ -236,7 +265,7 @@ private:
             if (!WaitReadable(fd))
                 return false;
             char buffer[65536];
-            const ssize_t r = recv(fd, buffer, sizeof buffer, 0);
+            const auto r = recv(fd, buffer, sizeof buffer, 0);
             if (r <= 0)
                 return false;
             pending.append(buffer, static_cast<size_t>(r));
@@ -249,8 +278,8 @@ private:
         while (!m_stop) {
             if (!WaitReadable(m_listen))
                 return;
-            const int fd = accept(m_listen, nullptr, nullptr);
-            if (fd < 0)
+            const TestSocket fd = accept(m_listen, nullptr, nullptr);
+            if (fd == kNoSocket)
                 continue;
             ++m_connections;
             std::string pending;
@@ -267,7 +296,7 @@ private:
                 const ScriptedAnswer& answer = m_script[next++];
                 if (answer.neverAnswer) {
                     while (!m_stop)
-                        usleep(20000);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     break;
                 }
                 SendAll(fd, answer.bytes);
@@ -281,13 +310,13 @@ private:
                 if (answer.closeAfter)
                     break;
             }
-            close(fd);
+            CloseSocket(fd);
             ++m_closed;
         }
     }
 
     std::vector<ScriptedAnswer> m_script;
-    int m_listen = -1;
+    TestSocket m_listen = kNoSocket;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_connections{0};

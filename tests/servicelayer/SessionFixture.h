@@ -3,10 +3,15 @@
 // The loopback fixture server (tests/fixture/fixture_server.py) seen from a
 // test: started on a free port by the constructor, stopped (by its own
 // process id) by the destructor, scripted and read over its control paths.
+// Under Windows the run's one server is emptied instead (hvxFixtureProcess.h).
 
 #include <strings.h>
+#if defined(_WIN32)
+#include "hvxTestSocketsWin.h"
+#else
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -18,7 +23,9 @@
 
 #include "KXSession.h"
 #include "hvxFixtureProcess.h"
+#if !defined(_WIN32)
 #include "hvxTestProcess.h"
+#endif
 
 namespace hvx::test {
 
@@ -75,7 +82,12 @@ inline int UnusedPort()
 
 class FixtureServer {
 public:
-    explicit FixtureServer(std::vector<std::string> extraArguments = {}) : m_process(extraArguments) {}
+    explicit FixtureServer(std::vector<std::string> extraArguments = {}) : m_process(extraArguments)
+    {
+#if defined(_WIN32)
+        Reset();
+#endif
+    }
 
     int Port() const { return m_process.Port(); }
     std::string Url(const std::string& basePath = "/svc") const { return m_process.Url(basePath); }
@@ -136,8 +148,12 @@ private:
     // One control exchange over a fresh connection; returns the answer body.
     std::string Control(const char* verb, const char* action, const std::string& body)
     {
-        const int fd = hvx::test::ConnectLoopback(Port());
+        const auto fd = hvx::test::ConnectLoopback(Port());
+#if defined(_WIN32)
+        if (fd == hvx::test::kNoSocket)
+#else
         if (fd < 0)
+#endif
             throw std::runtime_error("fixture control connection failed");
         hvx::test::SendAll(fd, std::string(verb) + " /_fixture/" + action +
                                  " HTTP/1.0\r\nConnection: close\r\nContent-Length: " + std::to_string(body.size()) +
@@ -145,12 +161,16 @@ private:
         std::string answer;
         char chunk[65536];
         for (;;) {
-            const ssize_t n = recv(fd, chunk, sizeof chunk, 0);
+            const auto n = recv(fd, chunk, sizeof chunk, 0);
             if (n <= 0)
                 break;
             answer.append(chunk, static_cast<size_t>(n));
         }
+#if defined(_WIN32)
+        closesocket(fd);
+#else
         close(fd);
+#endif
         const size_t split = answer.find("\r\n\r\n");
         return split == std::string::npos ? std::string() : answer.substr(split + 4);
     }

@@ -24,6 +24,9 @@ TEST(SessionFormat, FormatStringGrowsToAnyLength)
         EXPECT_EQ(c.actual, c.expected);
 }
 
+// The Windows C runtime's "C" locale writes a wide character below 256 as
+// that byte instead of failing, so there is no formatter error to provoke.
+#if !defined(_WIN32)
 TEST(SessionFormat, FormatStringGivesEmptyTextOnFormatterError)
 {
     // A wide character that the C locale cannot convert makes vsnprintf fail
@@ -31,6 +34,7 @@ TEST(SessionFormat, FormatStringGivesEmptyTextOnFormatterError)
     const wchar_t unconvertible[] = {static_cast<wchar_t>(0xE9), 0};
     EXPECT_EQ(FormatString("value %ls", unconvertible), "");
 }
+#endif
 
 TEST(SessionFormat, FormatToFixedBufferCutsAt63Characters)
 {

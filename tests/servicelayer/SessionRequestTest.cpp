@@ -100,7 +100,11 @@ TEST_F(SessionRequestTest, RequestSideTable)
         const auto& r = requests[0];
         EXPECT_EQ(r.method, "POST");
         EXPECT_EQ(r.path, "/svc/Browse.svc");
+#if defined(_WIN32)
+        EXPECT_EQ(r.version, "HTTP/1.1");  // WinHTTP's version
+#else
         EXPECT_EQ(r.version, "HTTP/1.0");
+#endif
         EXPECT_EQ(r.Header("SOAPAction"), std::vector<std::string>{kBase + "16/01/Browse/" + c.action});
         EXPECT_EQ(r.Header("Accept"), std::vector<std::string>{"text/xml"});
         EXPECT_EQ(r.Header("Content-Type"), std::vector<std::string>{"text/xml;charset=UTF-8"});

@@ -1,0 +1,23 @@
+#pragma once
+
+// Rules both transports (sockets on Linux, WinHTTP on Windows) apply to a
+// request before it leaves and to an answer once it is in.
+
+#include <cstddef>
+#include <string>
+
+#include "HttpMessage.h"
+
+// Largest answer body the client accepts.
+const size_t kMaxResponseBody = size_t(1) << 30;
+
+// Why the request must not be sent, or empty: a carriage return, line feed or
+// zero byte in the path, a header or an argument (each would end a line
+// early), or the body cipher on without a key.
+std::string RequestRefusal(const std::wstring& relativeUrl, HttpMessage& message, bool encrypt,
+                           const std::string& cipherKey);
+
+// Decrypts the answer body in place when the answer carries exactly one
+// "KXCRT" header of value "aes256" (any case) and the body can be a
+// ciphertext; anything else stays as received. The body is complete after.
+void DecryptMarkedAnswer(HttpMessage& message, const std::string& cipherKey);

@@ -1,0 +1,784 @@
+#include "hvxWinHttpClientSystem.h"
+
+#include <new>
+#include <stdexcept>
+#include <vector>
+
+#include "hvxHttpClientFormat.h"
+#include "hvxHttpClientRules.h"
+#include "hvxCryptoAES.h"
+#include "hvxString.h"
+
+namespace {
+
+const wchar_t kDefaultUserAgent[] = L"FIPS Http System Client 1.0";
+
+// Strict UTF-8 <-> UTF-16: text that does not convert is refused, never
+// altered on its way to the wire or into the message.
+std::wstring Widen(const std::string& text)
+{
+    if (text.empty())
+        return std::wstring();
+    const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0);
+    if (length <= 0)
+        throw std::range_error("bad conversion");
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return std::string();
+    const int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    if (length <= 0)
+        throw std::range_error("bad conversion");
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &narrow[0], length,
+                        nullptr, nullptr);
+    return narrow;
+}
+
+struct FlagRow {
+    uint32_t bit;
+    DWORD flag;
+};
+
+const FlagRow kSecurityFlags[] = {
+    {1, SECURITY_FLAG_IGNORE_UNKNOWN_CA},
+    {2, SECURITY_FLAG_IGNORE_CERT_DATE_INVALID},
+    {4, SECURITY_FLAG_IGNORE_CERT_CN_INVALID},
+    {8, SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE},
+};
+
+const FlagRow kProtocolFlags[] = {
+    {1, WINHTTP_FLAG_SECURE_PROTOCOL_SSL2},   {2, WINHTTP_FLAG_SECURE_PROTOCOL_SSL3},
+    {4, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1},   {8, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_1},
+    {16, WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2},
+};
+
+template <size_t N>
+DWORD MapBits(uint32_t bits, const FlagRow (&rows)[N])
+{
+    DWORD flags = 0;
+    for (const FlagRow& row : rows)
+        if (bits & row.bit)
+            flags |= row.flag;
+    return flags;
+}
+
+struct NameRow {
+    uint32_t value;
+    const char* text;
+};
+
+const NameRow kSchemeNames[] = {
+    {WINHTTP_AUTH_SCHEME_BASIC, "BASIC"},       {WINHTTP_AUTH_SCHEME_NTLM, "NTLM"},
+    {WINHTTP_AUTH_SCHEME_PASSPORT, "PASSPORT"}, {WINHTTP_AUTH_SCHEME_DIGEST, "DIGEST"},
+    {WINHTTP_AUTH_SCHEME_NEGOTIATE, "NEGOTIATE"},
+};
+
+// Order of preference among the schemes a server offers.
+const uint32_t kSchemePreference[] = {WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_AUTH_SCHEME_NTLM,
+                                      WINHTTP_AUTH_SCHEME_PASSPORT, WINHTTP_AUTH_SCHEME_DIGEST,
+                                      WINHTTP_AUTH_SCHEME_BASIC};
+
+const NameRow kSecureFailureTexts[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, " revocation check failed;"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, " SSL certificate is invalid;"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, " SSL certificate was revoked;"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, " invalid Certificate Authority;"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, " SSL certificate host name is incorrect;"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, " SSL certificate has expired"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_SECURITY_CHANNEL_ERROR, " error loading SSL libraries"},
+};
+
+}  // namespace
+
+// The server's or the proxy's side of the authentication state.
+struct WinHttpClientSystem::Challenge {
+    bool proxy;
+    uint32_t& state;
+    uint32_t& schemes;
+    uint32_t& scheme;
+    const std::wstring& user;
+    const std::wstring& password;
+    // Target the scheme query reported in this request.
+    DWORD target = WINHTTP_AUTH_TARGET_SERVER;
+};
+
+enum class WinHttpClientSystem::PassOutcome { eResend, eEnd };
+
+// One WinHTTP request handle, closed on every way out of SendRequest,
+// exceptions included.
+class WinHttpClientSystem::RequestHandle {
+public:
+    explicit RequestHandle(HINTERNET handle) : m_handle(handle) {}
+    ~RequestHandle()
+    {
+        if (m_handle)
+            WinHttpCloseHandle(m_handle);
+    }
+    RequestHandle(const RequestHandle&) = delete;
+    RequestHandle& operator=(const RequestHandle&) = delete;
+    HINTERNET get() const { return m_handle; }
+
+private:
+    HINTERNET m_handle;
+};
+
+WinHttpClientSystem::WinHttpClientSystem(ILogging* logger, const std::wstring& host, const std::wstring& basePath,
+                                         const std::wstring& userAgent, unsigned short port, bool secure,
+                                         uint32_t sslPolicy, uint32_t protocolPolicy, bool internalEncryption)
+    : m_logger(logger),
+      m_host(host),
+      m_basePath(basePath),
+      m_userAgent(userAgent),
+      m_port(port),
+      m_sslPolicy(sslPolicy),
+      m_protocolPolicy(protocolPolicy),
+      m_secure(secure),
+      m_internalEncryption(internalEncryption)
+{
+}
+
+WinHttpClientSystem::~WinHttpClientSystem()
+{
+    if (m_connection)
+        WinHttpCloseHandle(m_connection);
+    if (m_session)
+        WinHttpCloseHandle(m_session);
+}
+
+void WinHttpClientSystem::LogEventText(const char* text)
+{
+    if (m_logger)
+        m_logger->LogEvent("%s", text);
+}
+
+// ---------------------------------------------------------------------------
+// Configuration
+
+void WinHttpClientSystem::SetAutologonPolicy(bool useAutoLogon, bool second)
+{
+    if (useAutoLogon != m_useAutoLogon || second != m_secondAutoLogon) {
+        LogEventText("New 'use auto-login' policy requires connection reset operation");
+        m_initialised = false;
+    }
+    m_useAutoLogon = useAutoLogon;
+    m_secondAutoLogon = second;
+    if (useAutoLogon) {
+        m_user.clear();
+        m_password.clear();
+    }
+    m_serverAuthState = eAuthNone;
+    LogEventText("New 'use auto-login' policy applied to HTTP Client");
+}
+
+void WinHttpClientSystem::SetCredentials(const std::wstring& user, const std::wstring& password)
+{
+    m_user = user;
+    m_password = password;
+    LogEventText("New authentication credentials requires connection reset operation");
+    m_initialised = false;
+    m_useAutoLogon = false;
+    m_secondAutoLogon = true;
+    m_serverAuthState = eAuthNone;
+    LogEventText("New authentication credentials applied to HTTP Client");
+}
+
+void WinHttpClientSystem::ApplyProxyCredentials(const std::wstring& user, const std::wstring& password)
+{
+    m_proxyUser = user;
+    m_proxyPassword = password;
+    m_proxyAuthState = eAuthNone;
+    LogEventText("New proxy authentication credentials applied to HTTP Client");
+}
+
+void WinHttpClientSystem::SetProxyLists(const std::wstring& servers, const std::wstring& bypass)
+{
+    m_proxyServers = servers;
+    m_proxyBypass = bypass;
+    if (m_logger)
+        m_logger->LogEvent("New proxy settings applied to HTTP Client - server '%S' bypass '%S'", m_proxyServers.c_str(),
+                           m_proxyBypass.c_str());
+    ApplyProxyOption();
+}
+
+void WinHttpClientSystem::ApplyProxySpecification(const HttpClientProxySpec& spec)
+{
+    SetProxyLists(Widen(spec.ProxyServerString()), Widen(spec.ProxyBypassString()));
+}
+
+void WinHttpClientSystem::SetTimeouts(int resolve, int connect, int send, int receive)
+{
+    m_resolveTimeout = resolve;
+    m_connectTimeout = connect;
+    m_sendTimeout = send;
+    m_receiveTimeout = receive;
+    ApplyTimeouts();
+}
+
+DWORD WinHttpClientSystem::SecurityFlags(uint32_t sslPolicy)
+{
+    return MapBits(sslPolicy, kSecurityFlags);
+}
+
+DWORD WinHttpClientSystem::SecureProtocolFlags(uint32_t protocolPolicy)
+{
+    return MapBits(protocolPolicy, kProtocolFlags);
+}
+
+// ---------------------------------------------------------------------------
+// Session and connection
+
+void WinHttpClientSystem::Reinitialize()
+{
+    if (m_logger)
+        m_logger->LogEvent("Re-Initialization of HTTP Client system [%p] started", static_cast<void*>(this));
+    if (m_connection) {
+        WinHttpCloseHandle(m_connection);
+        m_connection = nullptr;
+    }
+    if (m_session) {
+        WinHttpCloseHandle(m_session);
+        m_session = nullptr;
+    }
+    m_initialised = false;
+    if (m_userAgent.empty())
+        m_userAgent = kDefaultUserAgent;
+
+    m_session = WinHttpOpen(m_userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
+                            WINHTTP_NO_PROXY_BYPASS, 0);
+    if (!m_session) {
+        if (m_logger)
+            m_logger->LogError("Failed to open client session\nWininet error: %d", static_cast<int>(GetLastError()));
+        return;
+    }
+    void* context = this;
+    WinHttpSetOption(m_session, WINHTTP_OPTION_CONTEXT_VALUE, &context, sizeof context);
+    if (!WinHttpSetTimeouts(m_session, m_resolveTimeout, m_connectTimeout, m_sendTimeout, m_receiveTimeout) &&
+        m_logger)
+        m_logger->LogError("Failed to set timeouts on client:\nError %d", static_cast<int>(GetLastError()));
+    WinHttpSetStatusCallback(m_session, &WinHttpClientSystem::OnWinHttpStatus, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
+                             0);
+
+    // A policy that names no version keeps TLS 1.2, the floor of the Linux
+    // build, instead of a flag word of 0 that leaves the system's defaults.
+    DWORD protocols = SecureProtocolFlags(m_protocolPolicy);
+    if (protocols == 0)
+        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+    WinHttpSetOption(m_session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+
+    // The header block may be as long as on Linux; the read checks it again,
+    // whether or not this system honours the option.
+    DWORD headerLimit = static_cast<DWORD>(HttpClient::kMaxHeaderBlockSize);
+    WinHttpSetOption(m_session, WINHTTP_OPTION_MAX_RESPONSE_HEADER_SIZE, &headerLimit, sizeof headerLimit);
+
+    if (m_useAutoLogon) {
+        // The logged-on user's credentials go only to servers the system
+        // trusts for them (the intranet zone), never to any server that asks.
+        DWORD level = WINHTTP_AUTOLOGON_SECURITY_LEVEL_MEDIUM;
+        if (!WinHttpSetOption(m_session, WINHTTP_OPTION_AUTOLOGON_POLICY, &level, sizeof level) && m_logger)
+            m_logger->LogError("Failed to set automatic logon policy - Wininet error %u",
+                               static_cast<unsigned int>(GetLastError()));
+    }
+
+    m_connection = OpenConnection();
+    m_initialised = m_connection != nullptr;
+    if (!m_initialised)
+        return;
+    ApplyTimeouts();
+    ApplyProxyOption();
+}
+
+HINTERNET WinHttpClientSystem::OpenConnection()
+{
+    const INTERNET_PORT port = m_port ? m_port : (m_secure ? 443 : 80);
+    HINTERNET connection = WinHttpConnect(m_session, m_host.c_str(), port, 0);
+    if (m_logger) {
+        if (connection)
+            m_logger->LogEvent("Opened client connection to Server URL: '%S'", m_host.c_str());
+        else
+            m_logger->LogError("Failed to open client connection\nServer URL: %S\nWininet error: %d", m_host.c_str(),
+                               static_cast<int>(GetLastError()));
+    }
+    return connection;
+}
+
+void WinHttpClientSystem::ApplyTimeouts()
+{
+    if (!m_initialised)
+        return;
+    if (!WinHttpSetTimeouts(m_session, m_resolveTimeout, m_connectTimeout, m_sendTimeout, m_receiveTimeout) &&
+        m_logger)
+        m_logger->LogError("Failed to set timeouts on client:\nError %d", static_cast<int>(GetLastError()));
+}
+
+void WinHttpClientSystem::ApplyProxyOption()
+{
+    if (!m_initialised || m_proxyServers.empty())
+        return;
+    WINHTTP_PROXY_INFO info{};
+    info.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
+    info.lpszProxy = &m_proxyServers[0];
+    info.lpszProxyBypass = m_proxyBypass.empty() ? nullptr : &m_proxyBypass[0];
+    if (!WinHttpSetOption(m_session, WINHTTP_OPTION_PROXY, &info, sizeof info) && m_logger)
+        m_logger->LogError("Failed to set proxy configuration:\nError %d", static_cast<int>(GetLastError()));
+}
+
+void CALLBACK WinHttpClientSystem::OnWinHttpStatus(HINTERNET, DWORD_PTR context, DWORD status, LPVOID information,
+                                                   DWORD length)
+{
+    WinHttpClientSystem* system = reinterpret_cast<WinHttpClientSystem*>(context);
+    if (!system || status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !information || length < sizeof(DWORD))
+        return;
+    const DWORD flags = *static_cast<const DWORD*>(information);
+    std::string text;
+    for (const NameRow& row : kSecureFailureTexts)
+        if (flags & row.value)
+            text += row.text;
+    if (system->m_logger)
+        system->m_logger->LogError("HttpClient encountered SSL failure: '%s'", text.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Texts
+
+std::string WinHttpClientSystem::AuthSchemeName(uint32_t scheme)
+{
+    for (const NameRow& row : kSchemeNames)
+        if (row.value == scheme)
+            return row.text;
+    return FormatString("%u", scheme);
+}
+
+std::string WinHttpClientSystem::AuthSchemeSetText(uint32_t schemes)
+{
+    if (schemes == 0)
+        return "none";
+    std::string text;
+    for (int bit = 31; bit >= 0; --bit) {
+        if (!(schemes & (1u << bit)))
+            continue;
+        if (!text.empty())
+            text += ' ';
+        text += AuthSchemeName(1u << bit);
+    }
+    return text;
+}
+
+std::string WinHttpClientSystem::DescribeAuthorization() const
+{
+    std::string text;
+    if (m_serverScheme)
+        text = FormatString("with authorization scheme %s", AuthSchemeName(m_serverScheme).c_str());
+    else if (m_useAutoLogon)
+        text = "using automated login";
+    else
+        text = "without authorization scheme";
+    if (m_proxyScheme) {
+        text += m_serverScheme ? " (and " : " (but ";
+        text += FormatString("proxy authorization scheme %s", AuthSchemeName(m_proxyScheme).c_str());
+        text += ")";
+    }
+    return text;
+}
+
+// ---------------------------------------------------------------------------
+// Request road
+
+HINTERNET WinHttpClientSystem::OpenRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message)
+{
+    std::wstring path = m_basePath + relativeUrl;
+    wchar_t separator = L'?';
+    for (const auto& argument : *message.AccessRequestArguments()) {
+        path += separator;
+        path += Widen(argument.first);
+        path += L'=';
+        path += Widen(argument.second);
+        separator = L'&';
+    }
+    const wchar_t* verbText = eHttpVerb_ToWString(verb);
+    if (m_logger)
+        m_logger->LogEvent("Sending HTTP Request '%S' to '%S'", verbText, path.c_str());
+    HINTERNET request = WinHttpOpenRequest(m_connection, verbText, path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                           WINHTTP_DEFAULT_ACCEPT_TYPES, m_secure ? WINHTTP_FLAG_SECURE : 0);
+    if (!request) {
+        if (m_logger)
+            m_logger->LogError("Failed to open client request - Wininet error %u",
+                               static_cast<unsigned int>(GetLastError()));
+        return nullptr;
+    }
+    // The receive time-out bounds the wait for the answer's headers too, as
+    // on Linux; without it a server that never answers holds the caller.
+    DWORD receiveTimeout = static_cast<DWORD>(m_receiveTimeout);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
+    return request;
+}
+
+bool WinHttpClientSystem::ConfigureRequestSecurity(HINTERNET request)
+{
+    if (!m_secure)
+        return true;
+    DWORD flags = SecurityFlags(m_sslPolicy);
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) {
+        if (m_logger)
+            m_logger->LogError("Failed to set server SSL validation options Error - %u",
+                               static_cast<unsigned int>(GetLastError()));
+        return false;
+    }
+    // A relaxed host-name check is the caller's explicit choice; it is
+    // still said on every request, never passed over in silence.
+    if ((flags & SECURITY_FLAG_IGNORE_CERT_CN_INVALID) && m_logger)
+        m_logger->LogWarning("SSL certificate host name check is off for requests to '%S' (SSL policy ignorecn)",
+                             m_host.c_str());
+    // No client certificate is offered.
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, WINHTTP_NO_CLIENT_CERT_CONTEXT, 0)) {
+        if (m_logger)
+            m_logger->LogError("Failed to set server SSL client certificate options - Error %u",
+                               static_cast<unsigned int>(GetLastError()));
+        return false;
+    }
+    return true;
+}
+
+bool WinHttpClientSystem::PrepareRequestBody(HINTERNET request, HttpMessage& message, std::string& body)
+{
+    const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
+    SmartPtr<HttpMessageBuffer> requestBody = message.AccessRequestBody();
+    // The whole body, wherever its read cursor stands: a resend sends it again.
+    body.assign(reinterpret_cast<const char*>(requestBody->BufferPtr()), requestBody->BufferSize());
+    if (encrypt) {
+        if (!body.empty())
+            Crypt_AES_256(m_cipherKey).EncryptInPlace(body, 0);
+        message.AddRequestHeaderUnique("KXCRT", "AES256");
+    }
+    message.AddRequestHeaderUnique("Content-Length", FormatString("%d", static_cast<int>(body.size())));
+    for (const auto& header : *message.AccessRequestHeaders()) {
+        const std::wstring line = Widen(FormatString("%s: %s", header.first.c_str(), header.second.c_str()));
+        WinHttpAddRequestHeaders(request, line.c_str(), static_cast<DWORD>(-1), WINHTTP_ADDREQ_FLAG_ADD);
+    }
+    return true;
+}
+
+bool WinHttpClientSystem::ReadAnswerHeaders(HINTERNET request, HttpMessage& message, bool& tooLong)
+{
+    tooLong = false;
+    DWORD size = 0;
+    if (WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
+                            &size, WINHTTP_NO_HEADER_INDEX) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    if (size / sizeof(wchar_t) > HttpClient::kMaxHeaderBlockSize) {
+        tooLong = true;
+        return false;
+    }
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    std::wstring text(buffer.data(), size / sizeof(wchar_t));
+
+    bool first = true;
+    while (!text.empty()) {
+        const size_t end = text.find_first_of(L"\r\n");
+        const std::wstring line = text.substr(0, end);
+        text.erase(0, end == std::wstring::npos ? text.size() : end + 2);
+        if (first && line.size() > HttpClient::kMaxStatusLineSize) {
+            tooLong = true;
+            message.ClearResponseHeaders();
+            return false;
+        }
+        first = false;
+        const size_t colon = line.find(L':');
+        if (colon == std::wstring::npos)
+            continue;
+        const size_t value = line.find_first_not_of(L" \t", colon + 1);
+        message.AddResponseHeader(Narrow(line.substr(0, colon)),
+                                  value == std::wstring::npos ? std::string() : Narrow(line.substr(value)));
+    }
+    return true;
+}
+
+bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message)
+{
+    SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+    size_t total = 0;
+    std::string failure;
+    for (;;) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request, &available)) {
+            failure = FormatString("Error %u in WinHttpQueryDataAvailable.", static_cast<unsigned int>(GetLastError()));
+            break;
+        }
+        total += available;
+        if (total > kMaxResponseBody) {
+            failure = FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
+                                   static_cast<unsigned int>(kMaxResponseBody));
+            break;
+        }
+        try {
+            body->Allocate(available);
+        } catch (const std::bad_alloc&) {
+            failure = "Error in WinHttpReadData: out of memory";
+            break;
+        }
+        DWORD read = 0;
+        if (!WinHttpReadData(request, body->WriteSegmentPtr(), available, &read)) {
+            failure = FormatString("Error %u in WinHttpReadData.\n", static_cast<unsigned int>(GetLastError()));
+            break;
+        }
+        body->Commit(read);
+        if (available == 0)
+            break;
+    }
+    if (!failure.empty()) {
+        if (m_logger)
+            m_logger->LogError("%s", failure.c_str());
+        body->Reset();
+    }
+    body->Complete();
+    return failure.empty();
+}
+
+WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
+                                                                      HttpMessage& message, unsigned int status)
+{
+    // The refusing answer's body is not read: the caller gets an empty, complete body.
+    auto end = [&] {
+        message.Respond(eHttpStatusCode_FromValue(static_cast<int>(status)));
+        message.AccessResponseBody()->Complete();
+        return PassOutcome::eEnd;
+    };
+    if (m_logger)
+        m_logger->LogWarning("HTTP request received response code %u", status);
+    if (!challenge.proxy && m_useAutoLogon) {
+        challenge.state = eAuthFailed;
+        return end();
+    }
+    if (challenge.state == eAuthSucceeded) {
+        // Credentials that worked before are refused now: start over.
+        challenge.state = eAuthNone;
+        challenge.schemes = 0;
+        challenge.scheme = 0;
+        return PassOutcome::eResend;
+    }
+    if (challenge.state == eAuthNone) {
+        challenge.state = eAuthFailed;
+        DWORD supported = 0, first = 0, target = 0;
+        if (!WinHttpQueryAuthSchemes(request, &supported, &first, &target)) {
+            if (m_logger)
+                m_logger->LogError(challenge.proxy ? "Attempt to query proxy authorization schemes supported by the "
+                                                     "server failed with error %u"
+                                                   : "Attempt to query authorization schemes supported by the server "
+                                                     "failed with error %u",
+                                   static_cast<unsigned int>(GetLastError()));
+            return end();
+        }
+        challenge.schemes = supported;
+        challenge.target = target;
+        if (m_logger)
+            m_logger->LogProgress(challenge.proxy ? "Proxy authorization schemes supported by the server: %s"
+                                                  : "Authorization schemes supported by the server: %s",
+                                  AuthSchemeSetText(supported).c_str());
+    } else {
+        challenge.schemes &= ~challenge.scheme;
+    }
+    if (challenge.schemes == 0) {
+        if (m_logger)
+            m_logger->LogError(challenge.proxy ? "All supported proxy authentication schemes tried, request failed"
+                                               : "All supported authentication schemes tried, request failed");
+        return end();
+    }
+    challenge.scheme = 0;
+    for (uint32_t scheme : kSchemePreference) {
+        // Basic sends the password itself: only when the caller gave credentials.
+        if (scheme == WINHTTP_AUTH_SCHEME_BASIC && challenge.user.empty())
+            continue;
+        if (challenge.schemes & scheme) {
+            challenge.scheme = scheme;
+            break;
+        }
+    }
+    if (challenge.scheme == 0) {
+        if (m_logger)
+            m_logger->LogError(challenge.proxy
+                                   ? "Failed to select a proxy authentication scheme from those supported"
+                                   : "Failed to select an authentication scheme from remaining untried supported "
+                                     "schemes");
+        return end();
+    }
+    if (!challenge.proxy &&
+        !WinHttpSetCredentials(request, challenge.target, challenge.scheme, challenge.user.c_str(),
+                               challenge.password.c_str(), nullptr)) {
+        if (m_logger)
+            m_logger->LogError("Attempt to set authorization scheme %s and credentials failed with error %u",
+                               AuthSchemeName(challenge.scheme).c_str(), static_cast<unsigned int>(GetLastError()));
+        return end();
+    }
+    return PassOutcome::eResend;
+}
+
+HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
+                                                               HttpMessage& message)
+{
+    if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
+        if (m_logger)
+            m_logger->LogWarning(
+                "No attempt was made to send the request, as the previous attempt failed with an authorization "
+                "error.");
+        return HttpClient::eNoAttemptMade;
+    }
+
+    // Refused before anything is opened or sent, as on Linux.
+    const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
+    const std::string refusal = RequestRefusal(relativeUrl, message, encrypt, m_cipherKey);
+    if (!refusal.empty()) {
+        if (m_logger)
+            m_logger->LogWarning("Attempt to send HTTP request failed with error: %s", refusal.c_str());
+        return HttpClient::eFailedToSendRequest;
+    }
+
+    if (!m_initialised) {
+        Reinitialize();
+        if (!m_initialised)
+            return HttpClient::eNotInitialized;
+    }
+
+    RequestHandle request(OpenRequest(relativeUrl, verb, message));
+    if (!request.get())
+        return HttpClient::eFailedToOpenRequest;
+    if (!ConfigureRequestSecurity(request.get()))
+        return HttpClient::eFailedToConfigureRequest;
+    std::string body;
+    PrepareRequestBody(request.get(), message, body);
+
+    if (m_serverScheme && m_serverAuthState == eAuthSucceeded &&
+        !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, m_serverScheme, m_user.c_str(),
+                               m_password.c_str(), nullptr)) {
+        if (m_logger)
+            m_logger->LogError(
+                "Attempt to preset previously successful authorization scheme %s and credentials failed with error %u",
+                AuthSchemeName(m_serverScheme).c_str(), static_cast<unsigned int>(GetLastError()));
+        return HttpClient::eFailedToConfigureRequest;
+    }
+
+    Challenge server{false, m_serverAuthState, m_serverSchemes, m_serverScheme, m_user, m_password};
+    Challenge proxy{true, m_proxyAuthState, m_proxySchemes, m_proxyScheme, m_proxyUser, m_proxyPassword};
+    SmartPtr<HttpMessageBuffer> answerBody = message.AccessResponseBody();
+    DWORD status = 0;
+    bool headersRead = false;
+    for (;;) {
+        if (m_proxyScheme &&
+            !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, m_proxyScheme, m_proxyUser.c_str(),
+                                   m_proxyPassword.c_str(), nullptr)) {
+            if (m_logger)
+                m_logger->LogError("Attempt to set proxy authorization scheme %s and credentials failed with error %u",
+                                   AuthSchemeName(m_proxyScheme).c_str(), static_cast<unsigned int>(GetLastError()));
+            return HttpClient::eFailedToSetProxyAuthScheme;
+        }
+        if (m_serverAuthState != eAuthSucceeded && m_logger)
+            m_logger->LogProgress("Attempting to send HTTP request %s", DescribeAuthorization().c_str());
+
+        // The context reaches the status callback of this request's events.
+        if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], static_cast<DWORD>(body.size()),
+                                static_cast<DWORD>(body.size()), reinterpret_cast<DWORD_PTR>(this))) {
+            if (m_logger)
+                m_logger->LogWarning("Attempt to send HTTP request failed with error %u",
+                                     static_cast<unsigned int>(GetLastError()));
+            m_initialised = false;
+            m_serverAuthState = m_proxyAuthState = eAuthNone;
+            return HttpClient::eFailedToSendRequest;
+        }
+        if (!WinHttpReceiveResponse(request.get(), nullptr)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
+                // Over the header limit, as the Linux client reports it.
+                if (m_logger)
+                    m_logger->LogError("Attempt to read HTTP response headers failed: header block longer than %u bytes",
+                                       static_cast<unsigned int>(HttpClient::kMaxHeaderBlockSize));
+                answerBody->Reset();
+                answerBody->Complete();
+                return HttpClient::eErrorDuringReadback;
+            }
+            if (m_logger)
+                m_logger->LogError("Attempt to receive HTTP response failed with error %u",
+                                   static_cast<unsigned int>(error));
+            m_initialised = false;
+            m_serverAuthState = m_proxyAuthState = eAuthNone;
+            return HttpClient::eFailedToReceiveResponse;
+        }
+        status = 0;
+        DWORD statusSize = sizeof status;
+        if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                 WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
+            if (m_logger)
+                m_logger->LogError("Attempt to read HTTP response status code failed with error %u",
+                                   static_cast<unsigned int>(GetLastError()));
+            return HttpClient::eFailedToQueryResponseHeaders;
+        }
+
+        message.ClearResponseHeaders();
+        bool tooLong = false;
+        headersRead = ReadAnswerHeaders(request.get(), message, tooLong);
+        if (tooLong) {
+            // A status line or header block over its limit is no answer.
+            if (m_logger)
+                m_logger->LogError("Attempt to read HTTP response headers failed: status line longer than %u bytes or "
+                                   "header block longer than %u bytes",
+                                   static_cast<unsigned int>(HttpClient::kMaxStatusLineSize),
+                                   static_cast<unsigned int>(HttpClient::kMaxHeaderBlockSize));
+            answerBody->Reset();
+            answerBody->Complete();
+            return HttpClient::eErrorDuringReadback;
+        }
+        if (!headersRead && m_logger)
+            m_logger->LogError("Attempt to read HTTP response headers failed with error %u",
+                               static_cast<unsigned int>(GetLastError()));
+
+        PassOutcome outcome;
+        if (status == HTTP_STATUS_DENIED && message.HasResponseHeader("WWW-Authenticate"))
+            outcome = AnswerChallenge(request.get(), server, message, status);
+        else if (status == HTTP_STATUS_PROXY_AUTH_REQ)
+            outcome = AnswerChallenge(request.get(), proxy, message, status);
+        else
+            break;
+        if (outcome == PassOutcome::eEnd)
+            return HttpClient::eResponseReceived;
+    }
+
+    // A final answer.
+    message.Respond(eHttpStatusCode_FromValue(static_cast<int>(status)));
+    if (m_serverAuthState != eAuthSucceeded && m_logger)
+        m_logger->LogProgress("HTTP request received response code %u, continuing %s", static_cast<unsigned int>(status),
+                              DescribeAuthorization().c_str());
+    m_serverAuthState = m_proxyAuthState = eAuthSucceeded;
+    if (!headersRead) {
+        // Headers that could not be read: no body is read, and the empty one is whole.
+        answerBody->Complete();
+        return HttpClient::eResponseReceived;
+    }
+    if (!ReadAnswerBody(request.get(), message))
+        return HttpClient::eErrorDuringReadback;
+    if (encrypt)
+        DecryptMarkedAnswer(message, m_cipherKey);
+    return HttpClient::eResponseReceived;
+}
+
+// ---------------------------------------------------------------------------
+// Policy flag words
+
+void HttpClientSSLPolicy::MakePolicy(void* out) const
+{
+    *static_cast<DWORD*>(out) = WinHttpClientSystem::SecurityFlags(m_bits);
+}
+
+void HttpClientSSLProtocolPolicy::MakePolicy(void* out) const
+{
+    *static_cast<DWORD*>(out) = WinHttpClientSystem::SecureProtocolFlags(m_bits);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+// Working state behind HttpClient on Windows: one WinHTTP session and
+// connection in synchronous mode, the configuration, and the request road.
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <cstdint>
+#include <string>
+
+#include "HttpMessage.h"
+#include "hvxHttpClient.h"
+
+class WinHttpClientSystem {
+public:
+    WinHttpClientSystem(ILogging* logger, const std::wstring& host, const std::wstring& basePath,
+                        const std::wstring& userAgent, unsigned short port, bool secure, uint32_t sslPolicy,
+                        uint32_t protocolPolicy, bool internalEncryption);
+    ~WinHttpClientSystem();
+    WinHttpClientSystem(const WinHttpClientSystem&) = delete;
+    WinHttpClientSystem& operator=(const WinHttpClientSystem&) = delete;
+
+    HttpClient::SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
+                                              HttpMessage& message);
+
+    // Configuration members of HttpClient.
+    void SetAutologonPolicy(bool useAutoLogon, bool second);
+    void SetCredentials(const std::wstring& user, const std::wstring& password);
+    void ApplyCredentials(const std::wstring& user, const std::wstring& password) { SetCredentials(user, password); }
+    void ApplyProxyCredentials(const std::wstring& user, const std::wstring& password);
+    void SetProxyLists(const std::wstring& servers, const std::wstring& bypass);
+    void ApplyProxySpecification(const HttpClientProxySpec& spec);
+    void SetTimeouts(int resolve, int connect, int send, int receive);
+    void SuppressInternalEncyption(bool suppress) { m_encryptionSuppressed = suppress; }
+    void SetInternalEncryptionKey(const std::string& key) { m_cipherKey = key; }
+    void SetLogger(ILogging* logger) { m_logger = logger; }
+
+    static std::string AuthSchemeName(uint32_t scheme);
+    static std::string AuthSchemeSetText(uint32_t schemes);
+    // The WinHTTP flag words of the two policies' bits.
+    static DWORD SecurityFlags(uint32_t sslPolicy);
+    static DWORD SecureProtocolFlags(uint32_t protocolPolicy);
+
+private:
+    enum AuthState : uint32_t { eAuthNone = 0, eAuthFailed = 1, eAuthSucceeded = 2 };
+    struct Challenge;
+    class RequestHandle;
+    enum class PassOutcome;
+
+    void Reinitialize();
+    HINTERNET OpenConnection();
+    void ApplyTimeouts();
+    void ApplyProxyOption();
+    static void CALLBACK OnWinHttpStatus(HINTERNET handle, DWORD_PTR context, DWORD status, LPVOID information,
+                                         DWORD length);
+
+    HINTERNET OpenRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
+    bool ConfigureRequestSecurity(HINTERNET request);
+    bool PrepareRequestBody(HINTERNET request, HttpMessage& message, std::string& body);
+    std::string DescribeAuthorization() const;
+    bool ReadAnswerHeaders(HINTERNET request, HttpMessage& message, bool& tooLong);
+    bool ReadAnswerBody(HINTERNET request, HttpMessage& message);
+    PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
+
+    void LogEventText(const char* text);
+
+    HINTERNET m_session = nullptr;
+    HINTERNET m_connection = nullptr;
+    ILogging* m_logger;
+    std::wstring m_host;
+    std::wstring m_basePath;
+    std::wstring m_userAgent;
+    unsigned short m_port;
+    bool m_useAutoLogon = false;
+    bool m_secondAutoLogon = true;
+    std::wstring m_user;
+    std::wstring m_password;
+    std::wstring m_proxyUser;
+    std::wstring m_proxyPassword;
+    std::wstring m_proxyServers;
+    std::wstring m_proxyBypass;
+    uint32_t m_sslPolicy;
+    uint32_t m_protocolPolicy;
+    int32_t m_resolveTimeout = 1000;
+    int32_t m_connectTimeout = 60000;
+    int32_t m_sendTimeout = 30000;
+    int32_t m_receiveTimeout = 30000;
+    bool m_initialised = false;
+    bool m_secure;
+    bool m_internalEncryption;
+    bool m_encryptionSuppressed = false;
+    uint32_t m_serverAuthState = eAuthNone;
+    uint32_t m_proxyAuthState = eAuthNone;
+    uint32_t m_serverSchemes = 0;
+    uint32_t m_proxySchemes = 0;
+    uint32_t m_serverScheme = 0;
+    uint32_t m_proxyScheme = 0;
+    std::string m_cipherKey;
+};
