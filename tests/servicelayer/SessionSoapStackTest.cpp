@@ -6,6 +6,8 @@
 // hands the operation out, through the operation object otherwise.
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <set>
 #include <string>
@@ -112,6 +114,57 @@ TEST_F(SessionSoapStack, EveryOperationReadsTheStacksFault)
         EXPECT_EQ(outcome.responseCode, 500);
         EXPECT_NE(outcome.errorMessage.find("Sample fault"), std::string::npos) << outcome.errorMessage;
         EXPECT_EQ(outcome.itemsRead, 0u);
+    }
+}
+
+// The peer really checks what it is sent: requests that differ from the
+// toolkit's only in order, namespace, prefix binding or SOAPAction are refused.
+TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
+{
+    struct Case {
+        const char* name;
+        std::string action;
+        std::string body;
+        const char* says;
+    };
+    const std::string browse = "http://schemas.holvex.example/KXServiceLayer/16/01/Browse";
+    const std::string open = "<?xml version=\"1.0\"?><soapenv:Envelope xmlns:soapenv="
+                             "\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:brow=\"" +
+                             browse + "\"><soapenv:Body>";
+    const std::string end = "</soapenv:Body></soapenv:Envelope>";
+    const std::string tables = browse + "/GetTablesRequest";
+    const std::vector<Case> cases = {
+        {"accepted as the toolkit writes it", tables,
+         open + "<brow:GetTables><brow:dbKey>Sample_Alloys</brow:dbKey><brow:tableFilter>NoFilter</brow:tableFilter>"
+                "</brow:GetTables>" + end,
+         "GetTablesResponse"},
+        {"order", tables,
+         open + "<brow:GetTables><brow:tableFilter>NoFilter</brow:tableFilter><brow:dbKey>Sample_Alloys</brow:dbKey>"
+                "</brow:GetTables>" + end,
+         "SCHEMAV_ELEMENT_CONTENT"},
+        {"namespace", tables,
+         open + "<brow:GetTables><dbKey xmlns=\"urn:other\">Sample_Alloys</dbKey></brow:GetTables>" + end,
+         "SCHEMAV_ELEMENT_CONTENT"},
+        {"unbound prefix", tables, open + "<brow:GetTables><sear:dbKey>Sample_Alloys</sear:dbKey></brow:GetTables>" + end,
+         "Fault"},
+        {"action of another operation", browse + "/GetSubsetsRequest",
+         open + "<brow:GetTables><brow:dbKey>Sample_Alloys</brow:dbKey></brow:GetTables>" + end,
+         "does not hold the element of GetSubsetsRequest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = hvx::test::ConnectLoopback(s_server->Port());
+        ASSERT_GE(fd, 0);
+        hvx::test::SendAll(fd, "POST /svc/Browse.svc HTTP/1.0\r\nContent-Type: text/xml\r\nSOAPAction: " + c.action +
+                                   "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body);
+        std::string answer;
+        char chunk[4096];
+        for (ssize_t n; (n = recv(fd, chunk, sizeof chunk, 0)) > 0;)
+            answer.append(chunk, static_cast<size_t>(n));
+        close(fd);
+        const bool accepted = std::string(c.name) == "accepted as the toolkit writes it";
+        EXPECT_EQ(answer.compare(0, 12, accepted ? "HTTP/1.0 200" : "HTTP/1.0 500"), 0) << answer;
+        EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
     }
 }
 
