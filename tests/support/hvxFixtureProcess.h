@@ -1,7 +1,8 @@
 #pragma once
 
 // The loopback fixture server (tests/fixture/fixture_server.py) as a peer
-// process: started on a free port by the constructor, which returns once the
+// process (or another peer script of tests/fixture/ taking the same
+// "--port-file" argument): started on a free port by the constructor, which returns once the
 // server accepts connections, and stopped (by its own process id) when the
 // object goes. The one start-up of the server for C++ tests and benchmarks;
 // HVX_SOURCE_DIR names the repository root.
@@ -57,8 +58,9 @@ private:
 
 class FixtureProcess {
 public:
-    explicit FixtureProcess(const std::vector<std::string>& extraArguments = {})
-        : m_portFile(TempFileName("hvxfixture")), m_process(Arguments(m_portFile, extraArguments))
+    explicit FixtureProcess(const std::vector<std::string>& extraArguments = {},
+                            const std::string& script = "fixture_server.py")
+        : m_portFile(TempFileName("hvxfixture")), m_process(Arguments(m_portFile, extraArguments, script))
     {
         // The server writes the file in one rename once it accepts
         // connections; a server that ends before is not waited for.
@@ -82,10 +84,10 @@ public:
     }
 
 private:
-    static std::vector<std::string> Arguments(const std::string& portFile, const std::vector<std::string>& extra)
+    static std::vector<std::string> Arguments(const std::string& portFile, const std::vector<std::string>& extra,
+                                              const std::string& script)
     {
-        std::vector<std::string> argv = {"/usr/bin/python3",
-                                         std::string(HVX_SOURCE_DIR) + "/tests/fixture/fixture_server.py",
+        std::vector<std::string> argv = {"/usr/bin/python3", std::string(HVX_SOURCE_DIR) + "/tests/fixture/" + script,
                                          "--port-file", portFile};
         argv.insert(argv.end(), extra.begin(), extra.end());
         return argv;
