@@ -9,6 +9,7 @@ capi_ctypes_test.py."""
 
 import ctypes
 import os
+import subprocess
 import sys
 import unittest
 
@@ -18,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
 from capi_binding import CAPI, Handles  # noqa: E402
-from capi_ctypes_test import FixtureServer, header  # noqa: E402
+from capi_ctypes_test import FixtureServer, header, unused_port  # noqa: E402
 
 capi = None
 
@@ -396,6 +397,44 @@ class OutcomeRecordTest(CallTest):
         self.h.adopt("SimpleTextSearchResponse", capi.Search_SimpleTextSearch(s, None))
         self.assertEqual(self.outcome("SimpleTextSearchResponse", response), first)
         self.assertEqual(first[0], 200)
+
+
+class SampleTest(CallTest):
+    """examples/capi_sample.py as a script author runs it."""
+
+    def run_sample(self, url, *arguments):
+        sample = os.path.join(SOURCE_DIR, "examples", "capi_sample.py")
+        return subprocess.run([sys.executable, sample, url] + list(arguments) + ["--library", LIBRARY],
+                              capture_output=True, text=True, timeout=120)
+
+    def test_the_sample_lists_searches_and_exports(self):
+        done = self.run_sample(self.server.url, "Sample_Alloys", "HX")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        lines = done.stdout.splitlines()
+        for expected in ("  Sample_Coatings  Coatings", "  Joints & Fasteners", "Search for 'HX': 3 hit(s)",
+                         "  first: HX-10 (Alloy HX-10 bar)", "  Grade: S235JR", "  Batch count: 42"):
+            self.assertIn(expected, lines)
+        actions = [header(r, "SOAPAction")[0].strip('"').rsplit("/", 1)[-1] for r in self.server.requests()]
+        self.assertEqual(actions, ["GetDatabasesRequest", "GetTablesRequest", "SimpleTextSearchRequest",
+                                   "GetRecordAttributesByRefRequest"])
+
+    def test_the_sample_says_what_failed(self):
+        cases = [  # (name, url, answers, message)
+            ("nothing answers", "http://127.0.0.1:%d/svc" % unused_port(), None, "no answer from the server"),
+            ("unknown database", None, None, "Unknown database 'Nowhere'"),
+            ("fault", None, [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
+                                                     "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}],
+             "listing the databases failed with status 500: Denied"),
+        ]
+        for name, url, answers, message in cases:
+            with self.subTest(case=name):
+                self.server.reset()
+                if answers:
+                    self.server.script(answers)
+                done = self.run_sample(url or self.server.url, "Nowhere", "HX")
+                self.assertEqual(done.returncode, 1)
+                self.assertIn(message, done.stderr)
+                self.assertNotIn("Traceback", done.stderr)
 
 
 if __name__ == "__main__":
