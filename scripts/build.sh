@@ -14,3 +14,7 @@ cmake --build build -j "$(nproc)"
 # Second call: a text search of the sample alloys and the export of the
 # first hits' values.
 /usr/bin/python3 tests/fixture/fixture_process.py -- build/bin/search_export "{url}" Sample_Alloys HX
+
+# Third call: the Python sample does the same through the flat C interface.
+/usr/bin/python3 tests/fixture/fixture_process.py -- /usr/bin/python3 examples/capi_sample.py "{url}" Sample_Alloys HX \
+  --library build/lib/libhvxtkKXServiceLayerCAPI.so

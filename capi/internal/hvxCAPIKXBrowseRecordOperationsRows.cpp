@@ -1,0 +1,5 @@
+#include "KXBrowseRecordOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXBrowseRecordOperationsRows.inc"

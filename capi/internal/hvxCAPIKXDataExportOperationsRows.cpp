@@ -1,0 +1,5 @@
+#include "KXDataExportOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXDataExportOperationsRows.inc"

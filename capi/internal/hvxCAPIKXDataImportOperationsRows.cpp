@@ -1,0 +1,5 @@
+#include "KXDataImportOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXDataImportOperationsRows.inc"

@@ -1,0 +1,5 @@
+#include "KXEngineeringDataOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXEngineeringDataOperationsRows.inc"

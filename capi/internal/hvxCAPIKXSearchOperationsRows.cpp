@@ -1,0 +1,5 @@
+#include "KXSearchOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXSearchOperationsRows.inc"
