@@ -128,6 +128,9 @@ class ExportListTest(unittest.TestCase):
     def test_every_export_is_a_named_export(self):
         self.assertEqual(sorted(self.exported_names() - named_exports()), [], "exported but not named")
 
+    def test_every_named_export_is_exported(self):
+        self.assertEqual(sorted(named_exports() - self.exported_names()), [], "named but not exported")
+
     def test_exports_are_exactly_the_header_declarations(self):
         exported = self.exported_names()
         declared = set(capi.declarations)

@@ -1,0 +1,5 @@
+#include "KXBrowseAttributeOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXBrowseAttributeOperationsRows.inc"

@@ -1,0 +1,5 @@
+#include "KXBrowseUnitOperations.h"
+#include "KXServiceNamespaces.h"
+
+#include "hvxCAPIDefine.h"
+#include "hvxCAPIKXBrowseUnitOperationsRows.inc"
