@@ -12,6 +12,7 @@ import os
 import subprocess
 import sys
 import unittest
+import xml.etree.ElementTree as ET
 
 SOURCE_DIR = os.environ.get("HVX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
@@ -69,6 +70,10 @@ def setUpModule():
     capi.KXServiceLayerCAPI_StaticInit()
 
 
+def local_name(tag):
+    return tag.rsplit("}", 1)[-1]
+
+
 def response_prefix(export):
     row = capi.by_name[export]
     return capi.prefix_of[row.columns[1] if row.family == "CALL" else row.columns[0]]
@@ -98,10 +103,6 @@ class CallTest(unittest.TestCase):
         self.assertTrue(s)
         self.sessions.append(s)
         return s
-
-    def require(self, export):
-        if export not in capi.declarations:
-            self.skipTest("%s is not built in this tree (its request class has no wrappers yet)" % export)
 
     def outcome(self, prefix, response):
         record = self.h.new("ServiceLayerResponse")
@@ -150,6 +151,22 @@ class CallTest(unittest.TestCase):
         getattr(capi, getter)(owner, r)
         return capi.RecordReference_GetIdentity(r)
 
+    def part(self, getter, owner, prefix):
+        """A new handle of `prefix` that an object getter copied into."""
+        item = self.h.new(prefix)
+        getattr(capi, getter)(owner, item)
+        return item
+
+    def borrowed_items(self, response, count, getter):
+        """The items of a list handed out by reference (never freed by the caller)."""
+        found = []
+        for i in range(getattr(capi, count)(response)):
+            out = ctypes.c_void_p()
+            getattr(capi, getter)(response, ctypes.byref(out), i)
+            self.assertTrue(out.value)
+            found.append(out.value)
+        return found
+
 
 class EveryCallTest(CallTest):
     def cases(self):
@@ -183,6 +200,69 @@ class EveryCallTest(CallTest):
             changes = self.h.new("RecordLinkModifications")
             capi.RecordLinkModifications_AddUnlinkAllRecords(changes, change)
             capi.ModifyRecordLinksRequest_SetRecordLinkModifications(q, changes)
+
+        def parameter(identity=0, name=None):
+            p = self.h.new("ParameterReference")
+            capi.ParameterReference_SetDBKey(p, DB)
+            if name:
+                capi.ParameterReference_SetName(p, name)
+            else:
+                capi.ParameterReference_SetID(p, identity)
+            return p
+
+        def subset(identity):
+            ref = self.h.new("SubsetReference")
+            capi.SubsetReference_SetDBKey(ref, DB)
+            capi.SubsetReference_SetSubsetIdentity(ref, identity)
+            return ref
+
+        def parameter_id(d):
+            return capi.ParameterReference_GetID(self.part("ParameterDetail_GetParameterReference", d,
+                                                           "ParameterReference"))
+
+        def integration_profiles(r):
+            def databases(p):
+                return self.items(p, "IntegrationProfileDetail_GetNumberOfIntegrationDatabases",
+                                  "IntegrationProfileDetail_GetIntegrationDatabase", "IntegrationDatabase",
+                                  lambda d: (capi.get("IntegrationDatabase_GetDBKey", d),
+                                             capi.IntegrationDatabase_GetNumberOfIntegrationTables(d)))
+            return self.items(r, "GetIntegrationProfilesResponse_GetNumberOfProfileDetails",
+                              "GetIntegrationProfilesResponse_GetProfileDetail", "IntegrationProfileDetail",
+                              lambda p: (capi.get("IntegrationProfileReference_GetKey",
+                                                  self.part("IntegrationProfileDetail_GetProfile", p,
+                                                            "IntegrationProfileReference")),
+                                         capi.get("IntegrationProfileDetail_GetName", p), databases(p)))
+
+        def unit_systems(r):
+            return (capi.get("GetUnitSystemsResponse_GetDBKey", r),
+                    [capi.get("GetUnitSystemsResponse_GetUnitSystem", r, i)
+                     for i in range(capi.GetUnitSystemsResponse_GetNumberOfUnitSystems(r))])
+
+        def record_versions(r):
+            states = self.borrowed_items(r, "GetRecordVersionsResponse_GetNumberOfRecordStateRefs",
+                                         "GetRecordVersionsResponse_GetRecordStateRefs")
+            found = []
+            for state in states:
+                record = self.part("RecordVersionState_GetRecordReference", state, "RecordReference")
+                found.append((capi.RecordReference_GetIdentity(record),
+                              capi.get("RecordReference_GetRecordGUID", record),
+                              capi.RecordVersionState_GetVersionState(state)))
+            return found
+
+        def meta_attributes(r):
+            return self.items(r, "GetMetaAttributesResponse_GetNumberOfAttributes",
+                              "GetMetaAttributesResponse_GetAttribute", "AttributeMetaAttributes",
+                              lambda a: (capi.AttributeReference_GetAttributeID(
+                                  self.part("AttributeMetaAttributes_GetParentAttribute", a, "AttributeReference")),
+                                  self.items(a, "AttributeMetaAttributes_GetNumberOfMetaAttributes",
+                                             "AttributeMetaAttributes_GetMetaAttribute", "NamedAttribute",
+                                             lambda m: capi.get("NamedAttribute_GetName", m))))
+
+        def record_attributes_request(q):
+            for identity in (122, 112):
+                capi.GetRecordAttributesRequest_AddRecordReference(q, self.record(identity))
+            capi.GetRecordAttributesRequest_SetIncludeMeta(q, True)
+            capi.GetRecordAttributesRequest_SetIncludeFullAttributeDetail(q, True)
 
         def link_changes(r):
             changes = self.h.new("RecordLinkChanges")
@@ -222,6 +302,83 @@ class EveryCallTest(CallTest):
                                   "GetLinkedRecordsResponse_GetSourceRecord", "SourceRecord",
                                   lambda x: self.record_id("SourceRecord_GetRecord", x)),
              [111]),
+            ("Browse_GetSubsets", "GetSubsetsRequest",
+             lambda q: (capi.GetSubsetsRequest_SetTable(q, self.table(b"Wrought steels")),
+                        capi.GetSubsetsRequest_AddSubsetReference(q, subset(3))),
+             lambda r: self.items(r, "GetSubsetsResponse_GetNumberOfSubsetDetails",
+                                  "GetSubsetsResponse_GetSubsetDetail", "SubsetDetail",
+                                  lambda d: (capi.get("SubsetDetail_GetName", d),
+                                             capi.SubsetReference_GetSubsetIdentity(
+                                                 self.part("SubsetDetail_GetSubset", d, "SubsetReference")))),
+             [("All wrought steels", 1), ("Structural grades", 2), ("All cast irons", 3)]),
+            ("Browse_GetDatabaseParameters", "GetDatabaseParameters",
+             lambda q: capi.GetDatabaseParameters_SetDBKey(q, b"Sample_Coatings"),
+             lambda r: self.items(r, "GetDatabaseParametersResponse_GetNumberOfParameterDetails",
+                                  "GetDatabaseParametersResponse_GetParameterDetails", "ParameterDetail",
+                                  lambda d: (capi.get("ParameterDetail_GetName", d),
+                                             capi.get("UnitInformation_GetUnitSymbol",
+                                                      self.part("ParameterDetail_GetUnit", d, "UnitInformation")))),
+             [("Coating thickness", "um")]),
+            ("Browse_GetIntegrationProfiles", "GetIntegrationProfiles",
+             lambda q: (capi.GetIntegrationProfiles_SetDepth(q, 2),  # down to the tables
+                        capi.GetIntegrationProfiles_AddDatabase(q, b"Sample_Coatings")),
+             integration_profiles,
+             [("MAT-ALL", "All materials", [("Sample_Coatings", 1)]),
+              ("COAT", "Coatings only", [("Sample_Coatings", 2)])]),
+            ("Browse_GetLayouts", "GetLayouts",
+             lambda q: capi.GetLayouts_SetTable(q, self.table(b"Wrought steels")),
+             lambda r: self.items(r, "GetLayoutsResponse_GetNumberOfLayoutDetails",
+                                  "GetLayoutsResponse_GetLayoutDetail", "LayoutDetail",
+                                  lambda d: (capi.get("LayoutDetail_GetName", d),
+                                             self.items(d, "LayoutDetail_GetNumberOfAttributeCategories",
+                                                        "LayoutDetail_GetAttributeCategory", "AttributeCategory",
+                                                        lambda c: capi.get("AttributeCategory_GetName", c)))),
+             [("Default", ["Physical", "Mechanical"]), ("Summary", ["Overview"])]),
+            ("Browse_GetUnitSystems", "GetUnitSystems",
+             lambda q: capi.GetUnitSystems_SetDBKey(q, b"Sample_Coatings"),
+             unit_systems, ("Sample_Coatings", ["SI", "Metric"])),
+            # Released and superseded versions only: the selector goes along.
+            ("Browse_GetRecordVersions", "GetRecordVersionsRequest",
+             lambda q: (capi.GetRecordVersionsRequest_SetVersions(q, 2),
+                        [capi.GetRecordVersionsRequest_AddRecord(q, self.record(i)) for i in (122, 111)]),
+             record_versions,
+             [(122, "5e0c007a-0001-4000-8000-00000000007a", 0),
+              (111, "5e0c006f-0001-4000-8000-00000000006f", 1),
+              (111, "5e0c006f-0002-4000-8000-00000000006f", 0)]),
+            ("Browse_GetAttributeParameters", "GetAttributeParametersRequest",
+             lambda q: [capi.GetAttributeParametersRequest_AddAttributeReference(q, self.attribute(i))
+                        for i in (7, 10)],
+             lambda r: self.items(r, "GetAttributeParametersResponse_GetNumberOfAttributeParameters",
+                                  "GetAttributeParametersResponse_GetAttributeParameter", "ParameterDetail",
+                                  lambda d: (parameter_id(d), capi.get("ParameterDetail_GetName", d),
+                                             capi.ParameterDetail_GetNumberOfParameterValues(d))),
+             [(1, "Temperature", 0), (2, "Strain rate", 3), (3, "Test direction", 2)]),
+            # Against a functional attribute of a record: where each parameter stands.
+            ("Browse_GetParameterDetails", "GetParameterDetailsRequest",
+             lambda q: (capi.GetParameterDetailsRequest_AddParameterReference(q, parameter(2)),
+                        capi.GetParameterDetailsRequest_AddParameterReference(q, parameter(name=b"Temperature")),
+                        capi.GetParameterDetailsRequest_SetAttribute(q, self.attribute(10)),
+                        capi.GetParameterDetailsRequest_SetRecordReference(q, self.record(111))),
+             lambda r: self.items(r, "GetParameterDetailsResponse_GetNumberOfAttributeParameters",
+                                  "GetParameterDetailsResponse_GetAttributeParameter", "ParameterDetail",
+                                  lambda d: (capi.get("ParameterDetail_GetName", d), capi.ParameterDetail_GetOrder(d),
+                                             capi.AttributeReference_GetAttributeID(
+                                                 self.part("ParameterDetail_GetAppliesToAttribute", d,
+                                                           "AttributeReference")),
+                                             self.record_id("ParameterDetail_GetAppliesToRecord", d))),
+             [("Strain rate", 2, 10, 111), ("Temperature", 1, 10, 111)]),
+            ("Browse_GetMetaAttributes", "GetMetaAttributesRequest",
+             lambda q: [capi.GetMetaAttributesRequest_AddAttributeReference(q, self.attribute(i)) for i in (10, 7)],
+             meta_attributes, [(10, ["Yield strength notes"]), (7, ["Density test method", "Density source"])]),
+            ("Browse_GetRecordAttributes", "GetRecordAttributesRequest", record_attributes_request,
+             lambda r: self.items(r, "GetRecordAttributesResponse_GetNumberOfRecordAttributes",
+                                  "GetRecordAttributesResponse_GetRecordAttributes", "RecordAttribute",
+                                  lambda a: (self.record_id("RecordAttribute_GetRecordReference", a),
+                                             capi.get("NamedAttribute_GetName",
+                                                      self.part("RecordAttribute_GetAttribute", a, "NamedAttribute")),
+                                             capi.RecordAttribute_GetDataVersionNumber(a))),
+             [(122, "Density", 2), (122, "Yield strength", 2), (122, "Density test method", 2),
+              (112, "Density", 1), (112, "Yield strength", 1), (112, "Density test method", 1)]),
             ("Search_SimpleTextSearch", "SimpleTextSearch",
              lambda q: (capi.SimpleTextSearch_SetDBKey(q, DB), capi.SimpleTextSearch_SetSearchValue(q, b"hx")),
              hits, ["HX-10", "HX-42 Q", "HX-30"]),
@@ -329,6 +486,38 @@ class EveryCallTest(CallTest):
                 self.assertIn("No such record", text)
                 self.assertNotEqual(read(response), expected)
 
+    def test_record_attributes_sends_the_whole_request(self):
+        s = self.session()
+        flags = ("IncludeMeta", "IncludeEmpty", "IncludeParamDetails", "IncludeFullAttributeDetail")
+        elements = dict(zip(flags, ("includeMetaAttributes", "includeEmptyAttributes", "includeParameterDetails",
+                                    "includeFullAttributeDetail")))
+        cases = [  # (records, flags set)
+            ((122, 112), ("IncludeFullAttributeDetail",)),
+            ((111,), flags),
+            ((121, 999, 111), ()),
+            ((112,), ("IncludeMeta", "IncludeParamDetails")),
+        ]
+        for records, set_flags in cases:
+            with self.subTest(records=records, flags=set_flags):
+                self.server.reset()
+                request = self.h.new("GetRecordAttributesRequest")
+                for identity in records:
+                    capi.GetRecordAttributesRequest_AddRecordReference(request, self.record(identity))
+                for flag in set_flags:
+                    getattr(capi, "GetRecordAttributesRequest_Set" + flag)(request, True)
+                response = self.h.adopt("GetRecordAttributesResponse", capi.Browse_GetRecordAttributes(s, request))
+                self.assertTrue(response)
+                sent = self.server.requests()
+                self.assertEqual(len(sent), 1)
+                body = sent[0]["body"]
+                envelope = ET.fromstring(body[body.index("<soapenv:Envelope"):])
+                body_element = next(e for e in envelope if local_name(e.tag) == "Body")
+                operation = body_element[0]
+                sent_records = [int(e.text) for e in operation.iter() if local_name(e.tag) == "recordHistoryIdentity"]
+                self.assertEqual(sent_records, list(records))
+                sent_flags = {local_name(e.tag): e.text for e in operation if local_name(e.tag).startswith("include")}
+                self.assertEqual(sent_flags, {elements[f]: "1" for f in set_flags})
+
     def test_the_three_searches_answer_with_one_response_class(self):
         for export in ("Search_SimpleTextSearch", "Search_RecordNameSearch", "Search_CriteriaSearch"):
             with self.subTest(call=export):
@@ -340,7 +529,6 @@ class NullRequestTest(CallTest):
         s = self.session()
         for export, sends_default, service, element in NULL_REQUEST_RULES:
             with self.subTest(call=export):
-                self.require(export)
                 self.server.reset()
                 response = getattr(capi, export)(s, None)
                 sent = self.server.requests()
