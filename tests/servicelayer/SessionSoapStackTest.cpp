@@ -9,7 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,10 +53,33 @@ using hvx::test::SampleAttribute;
 using hvx::test::SampleRecord;
 using hvx::test::SampleTable;
 
+// Undo for the hooks this suite sets, so other suites' calls stay default.
+std::vector<std::function<void()>>& Forget(bool answers)
+{
+    static std::vector<std::function<void()>> requestHooks, answerHooks;
+    return answers ? answerHooks : requestHooks;
+}
+
+template <class T>
+void SetHook(std::function<void(T&)> hook, bool answer)
+{
+    Hook<T>() = std::move(hook);
+    Forget(answer).push_back([] { Hook<T>() = nullptr; });
+}
+
+void ForgetHooks(bool answers)
+{
+    for (const auto& forget : Forget(answers))
+        forget();
+    Forget(answers).clear();
+}
+
+void ForgetAnswerChecks() { ForgetHooks(true); }
+
 template <class T>
 void Fill(std::function<void(T&)> fill)
 {
-    Hook<T>() = std::move(fill);
+    SetHook(std::move(fill), false);
 }
 
 SmartPtr<UnitConversionContext> System(const std::string& name)
@@ -264,6 +287,212 @@ void FillEveryRequest()
     });
 }
 
+// Short names of the last search answer read: three operations share its type.
+std::vector<std::string>& LastHits()
+{
+    static std::vector<std::string> hits;
+    return hits;
+}
+
+template <class T>
+void Check(std::function<void(T&)> check)
+{
+    SetHook(std::move(check), true);
+}
+
+// What the stack's answers to the filled requests hold, read back from the
+// typed responses: counts, names, keys and a value or two per operation.
+void CheckEveryAnswer()
+{
+    Check<GetDatabasesResponse>([](GetDatabasesResponse& r) {
+        ASSERT_EQ(r.AccessDatabases().size(), 2u);
+        EXPECT_EQ(r.AccessDatabases()[0]->GetDBKey(), "Sample_Alloys");
+        EXPECT_EQ(r.AccessDatabases()[1]->GetName(), "Coatings");
+    });
+    Check<GetTablesResponse>([](GetTablesResponse& r) {
+        ASSERT_EQ(r.AccessTableDetails().size(), 3u);
+        EXPECT_EQ(r.AccessTableDetails()[2]->GetTableReference()->GetTableName(), "Joints & Fasteners");
+        EXPECT_EQ(r.AccessTableDetails()[2]->GetTableReference()->GetDBKey(), "Sample_Alloys");
+    });
+    Check<GetAttributeDetailsResponse>([](GetAttributeDetailsResponse& r) {
+        ASSERT_EQ(r.AccessAttributeDetails().size(), 2u);
+        EXPECT_EQ(r.AccessAttributeDetails()[0]->GetName(), "Density");
+        EXPECT_EQ(r.AccessAttributeDetails()[0]->GetDatabaseUnit(), "kg/m^3");
+        EXPECT_EQ(r.AccessAttributeDetails()[1]->AccessDiscreteValues().size(), 3u);
+        EXPECT_TRUE(r.AccessAttributeDetails()[1]->GetIsMultiValued());
+    });
+    Check<GetAttributeMinMaxResponse>([](GetAttributeMinMaxResponse& r) {
+        ASSERT_EQ(r.AccessAttributeMinMaxes().size(), 1u);
+        EXPECT_EQ(r.AccessAttributeMinMaxes()[0]->GetUnits(), "kg/m^3");
+        EXPECT_EQ(r.AccessAttributeMinMaxes()[0]->GetAttributeReference()->GetAttributeID(), 7);
+    });
+    Check<GetRecordAttributesResponse>([](GetRecordAttributesResponse& r) {
+        ASSERT_GE(r.AccessRecordAttributes().size(), 3u);
+        EXPECT_EQ(r.AccessRecordAttributes()[0]->GetRecordReference()->GetIdentity(), 111);
+        EXPECT_EQ(r.AccessRecordAttributes()[0]->GetAttribute()->GetName(), "Density");
+        EXPECT_TRUE(r.AccessRecordAttributes()[0]->GetHasData());
+        EXPECT_EQ(r.AccessRecordAttributes()[0]->GetDataVersionNumber(), 2);
+    });
+    Check<GetSubsetsResponse>([](GetSubsetsResponse& r) {
+        ASSERT_EQ(r.AccessSubsetDetails().size(), 3u);
+        EXPECT_EQ(r.AccessSubsetDetails()[2]->GetName(), "All cast irons");
+        EXPECT_EQ(r.AccessSubsetDetails()[2]->GetSubset()->GetSubsetIdentity(), 3);
+    });
+    Check<GetUnitSystemsResponse>([](GetUnitSystemsResponse& r) {
+        EXPECT_EQ(r.GetDBKey(), "Sample_Alloys");
+        EXPECT_EQ(r.AccessUnitSystems(), (std::vector<std::string>{"SI", "Metric", "US Customary"}));
+        EXPECT_TRUE(r.AccessCurrencies().empty());
+    });
+    Check<GetCurrenciesResponse>([](GetCurrenciesResponse& r) {
+        ASSERT_EQ(r.AccessCurrencies().size(), 3u);
+        EXPECT_EQ(r.AccessCurrencies()[1]->GetCode(), "USD");
+        EXPECT_EQ(r.AccessCurrencies()[2]->GetName(), "Pound sterling");
+        EXPECT_DOUBLE_EQ(r.AccessCurrencies()[1]->GetFactor(), 1.08);
+    });
+    Check<GetUnitConversionsResponse>([](GetUnitConversionsResponse& r) {
+        EXPECT_EQ(r.GetDBKey(), "Sample_Alloys");
+        ASSERT_EQ(r.AccessConversions().size(), 2u);
+        EXPECT_EQ(r.AccessConversions()[1]->GetUnitSystem()->GetUnitSystem(), "US Customary");
+        EXPECT_EQ(r.AccessConversions()[1]->AccessConversions().size(), 2u);
+        // Each source unit's conversions, the source symbol taken from their parent.
+        ASSERT_EQ(r.AccessSourceUnits().size(), 4u);
+        EXPECT_EQ(r.AccessSourceUnits()[3].sourceSymbol, "K");
+        EXPECT_EQ(r.AccessSourceUnits()[3].targetSymbol, "degF");
+        EXPECT_DOUBLE_EQ(r.AccessSourceUnits()[3].offset, -459.67);
+    });
+    Check<GetUnitsResponse>([](GetUnitsResponse& r) {
+        ASSERT_EQ(r.AccessUnits().size(), 2u);
+        const auto& alloys = r.AccessUnits().at("Sample_Alloys");
+        ASSERT_EQ(alloys.size(), 4u);
+        EXPECT_EQ(alloys[3].symbol, "EUR/kg");
+        EXPECT_TRUE(alloys[3].hasCurrency);
+        EXPECT_FALSE(alloys[0].hasCurrency);
+    });
+    Check<GetRootNodeResponse>([](GetRootNodeResponse& r) {
+        ASSERT_TRUE(r.GetRootNode());
+        EXPECT_EQ(r.GetRootNode()->GetShortName(), "Wrought steels");
+        EXPECT_EQ(r.GetRootNode()->GetRecordReference()->GetIdentity(), 100);
+    });
+    Check<GetChildNodesResponse>([](GetChildNodesResponse& r) {
+        ASSERT_EQ(r.AccessTreeRecords().size(), 2u);
+        EXPECT_EQ(r.AccessTreeRecords()[1]->GetLongName(), "Stainless steels");
+        EXPECT_EQ(r.AccessTreeRecords()[1]->GetParentRecordHistoryIdentity(), 100);
+    });
+    Check<GetRecordLinkGroupsResponse>([](GetRecordLinkGroupsResponse& r) {
+        ASSERT_EQ(r.AccessRecordLinkGroups().size(), 1u);
+        EXPECT_EQ(r.AccessRecordLinkGroups()[0]->GetName(), "Joined by");
+        EXPECT_EQ(r.AccessRecordLinkGroups()[0]->GetReverseName(), "Joins");
+        EXPECT_EQ(r.AccessRecordLinkGroups()[0]->AccessStandardNames(), std::vector<std::string>{"JOINING"});
+    });
+    Check<GetRecordVersionsResponse>([](GetRecordVersionsResponse& r) {
+        ASSERT_EQ(r.AccessRecordStates().size(), 2u);
+        EXPECT_EQ(r.AccessRecordStates()[1]->GetRecord()->GetRecordGUID(), "5e0c006f-0002-4000-8000-00000000006f");
+    });
+    Check<GetLinkedRecordsResponse>([](GetLinkedRecordsResponse& r) {
+        ASSERT_EQ(r.GetSourceRecords().size(), 1u);
+        ASSERT_TRUE(r.GetSourceRecords()[0]->GetRecordLinkGroups());
+        const auto& groups = r.GetSourceRecords()[0]->GetRecordLinkGroups()->AccessRecordLinkGroups();
+        ASSERT_EQ(groups.size(), 1u);
+        EXPECT_EQ(groups[0]->GetName(), "Joined by");
+        ASSERT_EQ(groups[0]->GetLinkedRecords().size(), 1u);
+        EXPECT_EQ(groups[0]->GetLinkedRecords()[0]->GetShortName(), "Bolt M8");
+    });
+    Check<GetAttributeParametersResponse>([](GetAttributeParametersResponse& r) {
+        ASSERT_GE(r.AccessAttributeParameters().size(), 2u);
+        EXPECT_EQ(r.AccessAttributeParameters()[0]->GetName(), "Temperature");
+        EXPECT_EQ(r.AccessAttributeParameters()[1]->GetParameterReference()->GetID(), 2);
+    });
+    Check<GetParameterDetailsResponse>([](GetParameterDetailsResponse& r) {
+        ASSERT_EQ(r.AccessAttributeParameters().size(), 2u);
+        EXPECT_EQ(r.AccessAttributeParameters()[1]->GetName(), "Test direction");
+        EXPECT_EQ(r.AccessAttributeParameters()[0]->GetOrder(), 1);
+        ASSERT_TRUE(r.AccessAttributeParameters()[0]->GetAppliesToRecord());
+        EXPECT_EQ(r.AccessAttributeParameters()[0]->GetAppliesToRecord()->GetIdentity(), 111);
+    });
+    Check<GetMetaAttributesResponse>([](GetMetaAttributesResponse& r) {
+        ASSERT_EQ(r.GetAttributes().size(), 2u);
+        EXPECT_EQ(r.GetAttributes()[0]->GetParentAttribute()->GetAttributeID(), 7);
+        EXPECT_FALSE(r.GetAttributes()[0]->GetMetaAttributes().empty());
+    });
+    Check<GetDatabaseParametersResponse>([](GetDatabaseParametersResponse& r) {
+        ASSERT_FALSE(r.AccessParameterDetails().empty());
+        EXPECT_EQ(r.AccessParameterDetails()[0]->GetName(), "Temperature");
+    });
+    Check<GetIntegrationProfilesResponse>([](GetIntegrationProfilesResponse& r) {
+        ASSERT_FALSE(r.AccessProfileDetails().empty());
+        EXPECT_FALSE(r.AccessProfileDetails()[0]->GetName().empty());
+        EXPECT_FALSE(r.AccessProfileDetails()[0]->AccessIntegrationDatabases().empty());
+    });
+    Check<GetLayoutsResponse>([](GetLayoutsResponse& r) {
+        ASSERT_FALSE(r.AccessLayoutDetails().empty());
+        EXPECT_FALSE(r.AccessLayoutDetails()[0]->GetName().empty());
+        EXPECT_GE(r.AccessLayoutDetails()[0]->AccessAttributeCategories().size(), 2u);
+    });
+    Check<GetTreeRecordsResponse>([](GetTreeRecordsResponse& r) {
+        ASSERT_EQ(r.AccessTreeRecords().size(), 2u);
+        EXPECT_EQ(r.AccessTreeRecords()[0]->GetLongName(), "Grade WS-45, quenched & tempered");
+        EXPECT_EQ(r.AccessTreeRecords()[1]->GetShortName(), "Wrought steels");
+    });
+    Check<SimpleTextSearchResponse>([](SimpleTextSearchResponse& r) {
+        LastHits().clear();
+        for (const auto& hit : r.AccessSearchResults())
+            LastHits().push_back(hit->GetShortName());
+        ASSERT_FALSE(r.AccessSearchResults().empty());
+        EXPECT_EQ(r.AccessSearchResults()[0]->GetRecordType(), "Record");
+    });
+    Check<GetRecordAttributesByRefResponse>([](GetRecordAttributesByRefResponse& r) {
+        ASSERT_EQ(r.AccessRecordData().size(), 2u);
+        EXPECT_EQ(r.AccessRecordData()[1]->GetRecordReference()->GetIdentity(), 1002);
+        const auto& values = r.AccessRecordData()[0]->AccessAttributeValues();
+        ASSERT_GE(values.size(), 5u);
+        auto* name = dynamic_cast<ShortTextDataType*>(values[0]->GetDataValue().Get());
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->GetValue(), "Steel S-235 plate");
+    });
+    Check<SetRecordAttributesResponse>([](SetRecordAttributesResponse& r) {
+        ASSERT_EQ(r.AccessRecordsImported().size(), 2u);
+        EXPECT_EQ(r.AccessRecordsImported()[1]->GetShortName(), "Steel S-275 tube");
+        EXPECT_EQ(r.AccessRecordsImported()[1]->GetRecordReference()->GetIdentity(), 7001);
+    });
+    Check<GetUploadAddressesResponse>([](GetUploadAddressesResponse& r) {
+        ASSERT_EQ(r.AccessRecordsWithAttributeAddresses().size(), 2u);
+        const auto& addresses = r.AccessRecordsWithAttributeAddresses()[1]->AccessAttributeAddresses();
+        ASSERT_EQ(addresses.size(), 1u);
+        EXPECT_EQ(addresses[0]->GetURL(), "http://127.0.0.1/upload/1002/20");
+    });
+    Check<EnsureRecordFolderPathsResponse>([](EnsureRecordFolderPathsResponse& r) {
+        ASSERT_EQ(r.AccessPathLeaves().size(), 1u);
+        EXPECT_EQ(r.AccessPathLeaves()[0]->GetLongName(), "Steels / Plates");
+        EXPECT_EQ(r.AccessPathLeaves()[0]->GetRecordReference()->GetIdentity(), 5000);
+    });
+    Check<ModifyRecordLinksResponse>([](ModifyRecordLinksResponse& r) {
+        ASSERT_TRUE(r.GetRecordLinkChanges());
+        EXPECT_EQ(r.GetRecordLinkChanges()->AccessLinked().size(), 1u);
+        EXPECT_EQ(r.GetRecordLinkChanges()->AccessUnlinked().size(), 1u);
+    });
+    Check<GetAvailableExportersResponse>([](GetAvailableExportersResponse& r) {
+        ASSERT_EQ(r.GetExporters().size(), 3u);
+        EXPECT_EQ(r.GetExporters()[1]->GetDescription(), "Stress-strain curves <true stress> & plastic strain");
+        EXPECT_FALSE(r.GetExporters()[1]->GetValidatedOk());
+        EXPECT_EQ(r.GetExporters()[2]->GetPackage(), "HeatFlow");
+    });
+    Check<ExportRecordDataResponse>([](ExportRecordDataResponse& r) {
+        EXPECT_EQ(r.GetText().rfind("# exporter: Elastic-plastic card v3", 0), 0u) << r.GetText();
+        EXPECT_NE(r.GetText().find("HX-220,200,0.05,281.5"), std::string::npos) << r.GetText();
+    });
+    Check<GetExporterParametersResponse>([](GetExporterParametersResponse& r) {
+        ASSERT_EQ(r.GetRecords().size(), 1u);
+        const auto& attributes = r.GetRecords()[0]->AccessAttributes();
+        ASSERT_EQ(attributes.size(), 3u);
+        EXPECT_EQ(attributes[1]->AccessParameters().size(), 2u);
+        EXPECT_EQ(attributes[1]->AccessGraphDomains().size(), 1u);
+    });
+    Check<ExportersForRecordsResponse>([](ExportersForRecordsResponse& r) {
+        ASSERT_EQ(r.GetRecords().size(), 2u);
+        EXPECT_EQ(r.GetRecords()[0]->GetExporters().size(), 3u);
+    });
+}
+
 class SessionSoapStack : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -276,6 +505,8 @@ protected:
     {
         delete s_server;
         s_server = nullptr;
+        ForgetHooks(true);
+        ForgetHooks(false);
         hvxtkKXServiceLayer::Shutdown();
     }
 
@@ -298,19 +529,34 @@ hvx::test::FixtureProcess* SessionSoapStack::s_server = nullptr;
 
 TEST_F(SessionSoapStack, EveryOperationIsAcceptedAndItsAnswerRead)
 {
+    const std::map<std::string, std::vector<std::string>> hits = {
+        {"GetSimpleTextSearchImpl", {"HX-10", "HX-42 Q", "HX-30"}},
+        {"GetCriteriaSearchImpl", {"HX-10", "HX-42 Q"}},
+        {"GetRecordNameSearchImpl", {"G-30"}},
+    };
     Services services = Open("/svc");
+    CheckEveryAnswer();
+    struct Forgotten {
+        ~Forgotten() { ForgetAnswerChecks(); }
+    } forgotten;
     for (const Getter& operation : AllOperations()) {
         SCOPED_TRACE(operation.name);
+        LastHits().clear();
         const Outcome outcome = operation.call(services);
         EXPECT_EQ(outcome.responseCode, 200) << outcome.errorMessage;
         EXPECT_EQ(outcome.errorMessage, "");
+        EXPECT_TRUE(outcome.checked);
         EXPECT_GT(outcome.itemsRead, 0u);
+        if (hits.count(operation.name)) {
+            EXPECT_EQ(LastHits(), hits.at(operation.name));
+        }
     }
 }
 
 TEST_F(SessionSoapStack, EveryOperationReadsTheStacksFault)
 {
     Services services = Open("/fault/svc");
+    ForgetAnswerChecks();
     for (const Getter& operation : AllOperations()) {
         SCOPED_TRACE(operation.name);
         const Outcome outcome = operation.call(services);
