@@ -485,7 +485,17 @@ void CheckEveryAnswer()
         const auto& attributes = r.GetRecords()[0]->AccessAttributes();
         ASSERT_EQ(attributes.size(), 3u);
         EXPECT_EQ(attributes[1]->AccessParameters().size(), 2u);
-        EXPECT_EQ(attributes[1]->AccessGraphDomains().size(), 1u);
+        ASSERT_EQ(attributes[1]->AccessGraphDomains().size(), 1u);
+        // Values typed by xsi:type, one per kind.
+        auto& domains = attributes[1]->AccessGraphDomains()[0]->GetParameterDomains();
+        ASSERT_EQ(domains.size(), 2u);
+        EXPECT_EQ(domains[0]->GetExporterParameterId(), "T");
+        ASSERT_FALSE(domains[0]->GetValues().empty());
+        EXPECT_EQ(domains[0]->GetValues()[0]->eGetType(), ParameterValue::Numeric);
+        EXPECT_DOUBLE_EQ(domains[0]->GetValues()[0]->GetValue_Numeric(), 20);
+        ASSERT_EQ(domains[1]->GetValues().size(), 1u);
+        EXPECT_EQ(domains[1]->GetValues()[0]->eGetType(), ParameterValue::Discrete);
+        EXPECT_EQ(domains[1]->GetValues()[0]->GetValue_Discrete(), "quasi-static");
     });
     Check<ExportersForRecordsResponse>([](ExportersForRecordsResponse& r) {
         ASSERT_EQ(r.GetRecords().size(), 2u);
