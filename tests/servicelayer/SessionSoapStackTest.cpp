@@ -587,10 +587,13 @@ TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
         const char* says;
     };
     const std::string browse = "http://schemas.holvex.example/KXServiceLayer/16/01/Browse";
+    const std::string base = "http://schemas.holvex.example/KXServiceLayer/16/01/HolvexBaseTypes";
     const std::string open = "<?xml version=\"1.0\"?><soapenv:Envelope xmlns:soapenv="
                              "\"http://schemas.xmlsoap.org/soap/envelope/\" xmlns:brow=\"" +
-                             browse + "\"><soapenv:Body>";
+                             browse + "\" xmlns:hbt=\"" + base + "\"><soapenv:Body>";
     const std::string end = "</soapenv:Body></soapenv:Envelope>";
+    const std::string record = "<hbt:record><hbt:dbKey>Sample_Alloys</hbt:dbKey><hbt:identity>"
+                               "<hbt:recordHistoryIdentity>111</hbt:recordHistoryIdentity></hbt:identity></hbt:record>";
     const std::string tables = browse + "/GetTablesRequest";
     const std::vector<Case> cases = {
         {"accepted as the toolkit writes it", tables,
@@ -606,6 +609,22 @@ TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
          "SCHEMAV_ELEMENT_CONTENT"},
         {"unbound prefix", tables, open + "<brow:GetTables><sear:dbKey>Sample_Alloys</sear:dbKey></brow:GetTables>" + end,
          "Fault"},
+        // Bodies of base-type children, checked by the peer's second schema.
+        {"accepted as the toolkit writes it", browse + "/GetRecordVersionsRequest",
+         open + "<brow:GetRecordVersions><brow:versions>All</brow:versions><hbt:recordReferences>" + record +
+             "</hbt:recordReferences></brow:GetRecordVersions>" + end,
+         "GetRecordVersionsResponse"},
+        {"base-type child out of order", browse + "/GetRecordVersionsRequest",
+         open + "<brow:GetRecordVersions><hbt:recordReferences>" + record +
+             "</hbt:recordReferences><brow:versions>All</brow:versions></brow:GetRecordVersions>" + end,
+         "SCHEMAV_ELEMENT_CONTENT"},
+        {"base-type child in the service namespace", browse + "/GetAttributeDetailsRequest",
+         open + "<brow:GetAttributeDetails><brow:attributeReferences/></brow:GetAttributeDetails>" + end,
+         "SCHEMAV_ELEMENT_CONTENT"},
+        {"required base-type child missing", browse + "/GetLinkedRecordsRequest",
+         open + "<brow:GetLinkedRecords><hbt:recordReferences/><brow:populateGUIDs>0</brow:populateGUIDs>"
+                "</brow:GetLinkedRecords>" + end,
+         "SCHEMAV_ELEMENT_CONTENT"},
         {"action of another operation", browse + "/GetSubsetsRequest",
          open + "<brow:GetTables><brow:dbKey>Sample_Alloys</brow:dbKey></brow:GetTables>" + end,
          "does not hold the element of GetSubsetsRequest"},
