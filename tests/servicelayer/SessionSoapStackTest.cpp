@@ -271,9 +271,11 @@ void FillEveryRequest()
     });
     Fill<ExportRecordDataRequest>([](ExportRecordDataRequest& r) {
         r.AddRecord(SampleRecord(1001));
+        r.AddAttribute(SampleAttribute(205));
         r.SetExporterKey(kPlastic);
         r.SetUnitConversionContext(System("SI"));
         r.SetSigFigs(3);
+        r.SetStopBeforeId("tabulate");
     });
     Fill<GetExporterParametersRequest>([](GetExporterParametersRequest& r) {
         r.AddRecord(SampleRecord(1002));
