@@ -2,8 +2,9 @@
 // (tests/fixture/soap_stack_server.py): the server validates every request
 // against its schema and answers from its own models, so a request element
 // out of order or in the wrong namespace, or an answer the readers cannot
-// take, fails here. Calls go through KXServiceLayerServices wherever it
-// hands the operation out, through the operation object otherwise.
+// take, fails here. Each operation sends a filled request and its answer
+// is read back field by field. Calls go through KXServiceLayerServices
+// wherever it hands the operation out, through the operation object otherwise.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
