@@ -43,6 +43,7 @@ struct Outcome {
     int responseCode = 0;
     std::string errorMessage;
     size_t itemsRead = 0;  // entries of the answer's main list, as read
+    bool checked = false;  // the answer went through its type's hook
 };
 
 // The entries of an answer's main list.
@@ -85,21 +86,37 @@ int CodeOf(const Response& response)
     return response.GetServiceLayerResponse() ? response.GetServiceLayerResponse()->GetResponseCode() : -1;
 }
 
+// A suite's per-type hook: fills a request before its call, or checks an
+// answer after it. Empty unless a suite sets it.
+template <class T>
+std::function<void(T&)>& Hook()
+{
+    static std::function<void(T&)> hook;
+    return hook;
+}
+
 template <class Response>
 void Read(Response& response, Outcome& outcome)
 {
+    if (Hook<Response>()) {
+        Hook<Response>()(response);
+        outcome.checked = true;
+    }
     outcome.itemsRead = Items(response);
     outcome.responseCode = CodeOf(response);
     if (response.GetServiceLayerResponse())
         outcome.errorMessage = response.GetServiceLayerResponse()->GetErrorMessage();
 }
 
-// One call of an entry method with a default request.
+// One call of an entry method with a default request, or the one its type's hook fills.
 template <class Impl, class Req, class Response>
 void Invoke(Impl& operation, void (Impl::*entry)(SmartPtr<Req>, Response*), Outcome& outcome)
 {
     Response response;
-    (operation.*entry)(SmartPtr<Req>(new Req()), &response);
+    SmartPtr<Req> request(new Req());
+    if (Hook<Req>())
+        Hook<Req>()(*request);
+    (operation.*entry)(request, &response);
     Read(response, outcome);
 }
 
