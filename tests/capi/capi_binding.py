@@ -311,6 +311,16 @@ class CAPI:
                 if row.handle_class == class_name and FAMILIES[row.family].reads]
 
 
+def from_environment():
+    """The library a test run names (HVX_CAPI_LIBRARY, HVX_SOURCE_DIR,
+    HVX_CAPI_HEADER), loaded and started up."""
+    source = os.environ.get("HVX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
+    capi = CAPI(os.environ.get("HVX_CAPI_LIBRARY", ""), os.path.join(source, "capi", "internal"),
+                os.environ.get("HVX_CAPI_HEADER"))
+    capi.KXServiceLayerCAPI_StaticInit()
+    return capi
+
+
 class Handles:
     """Handles made for one test, destroyed at its end in any order."""
 

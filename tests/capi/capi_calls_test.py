@@ -19,7 +19,7 @@ LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
-from capi_binding import CAPI, Handles  # noqa: E402
+from capi_binding import Handles, from_environment  # noqa: E402
 from capi_ctypes_test import FixtureServer, header, unused_port  # noqa: E402
 
 capi = None
@@ -66,8 +66,7 @@ NULL_REQUEST_RULES = [  # (export, sends a default request, service, request ele
 
 def setUpModule():
     global capi
-    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi", "internal"), os.environ.get("HVX_CAPI_HEADER"))
-    capi.KXServiceLayerCAPI_StaticInit()
+    capi = from_environment()
 
 
 def local_name(tag):

@@ -27,7 +27,7 @@ LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 
-from capi_binding import CAPI, FAMILIES, INT_MAX, INT_MIN, ZERO, Handles  # noqa: E402
+from capi_binding import FAMILIES, Handles, INT_MAX, INT_MIN, ZERO, from_environment  # noqa: E402
 from capi_binding import reachable  # noqa: E402
 from fixture_process import FixtureProcess  # noqa: E402
 
@@ -39,8 +39,7 @@ capi = None
 
 def setUpModule():
     global capi
-    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi", "internal"), os.environ.get("HVX_CAPI_HEADER"))
-    capi.KXServiceLayerCAPI_StaticInit()
+    capi = from_environment()
 
 
 def plain_env():

@@ -14,19 +14,17 @@ import os
 import sys
 import unittest
 
-SOURCE_DIR = os.environ.get("HVX_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
 LIBRARY = os.environ.get("HVX_CAPI_LIBRARY", "")
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from capi_binding import CAPI, INT_MAX, INT_MIN, Handles, mangled_name  # noqa: E402
+from capi_binding import Handles, INT_MAX, INT_MIN, from_environment, mangled_name  # noqa: E402
 
 capi = None
 
 
 def setUpModule():
     global capi
-    capi = CAPI(LIBRARY, os.path.join(SOURCE_DIR, "capi", "internal"), os.environ.get("HVX_CAPI_HEADER"))
-    capi.KXServiceLayerCAPI_StaticInit()
+    capi = from_environment()
 
 
 class ParametersTest(unittest.TestCase):
