@@ -269,6 +269,11 @@ const char* HttpClient::SendRequestResultString(SendRequestResult result)
     return index < sizeof kResultNames / sizeof kResultNames[0] ? kResultNames[index] : "Unknown";
 }
 
+std::string HttpClient::GetFailureReason() const
+{
+    return m_system->FailureReason();
+}
+
 HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                       SmartPtr<HttpMessage> message)
 {

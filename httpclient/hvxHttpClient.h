@@ -198,6 +198,12 @@ public:
 
     static const char* SendRequestResultString(SendRequestResult result);
 
+    // Why the last SendRequest brought no complete answer, in words a user
+    // can act on ("connection refused by 127.0.0.1:9", "no answer within
+    // 2000 ms", "the answer ended after 3 of 120 bytes"); empty when the
+    // status line, the headers and the whole body arrived.
+    std::string GetFailureReason() const;
+
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 
 #if defined(_WIN32)

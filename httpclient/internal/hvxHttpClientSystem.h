@@ -103,6 +103,8 @@ public:
     void SuppressInternalEncyption(bool suppress) { m_encryptionSuppressed = suppress; }
     void SetInternalEncryptionKey(const std::string& key) { m_cipherKey = key; }
     void SetLogger(ILogging* logger) { m_logger = logger; }
+    // Why the last SendRequest brought no complete answer; empty when it did.
+    const std::string& FailureReason() const { return m_failureReason; }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
@@ -143,4 +145,5 @@ private:
     ChallengeTable m_challenges;
     std::string m_chosenScheme;
     std::string m_cipherKey;
+    std::string m_failureReason;
 };

@@ -35,6 +35,8 @@ public:
     void SuppressInternalEncyption(bool suppress) { m_encryptionSuppressed = suppress; }
     void SetInternalEncryptionKey(const std::string& key) { m_cipherKey = key; }
     void SetLogger(ILogging* logger) { m_logger = logger; }
+    // Why the last SendRequest brought no complete answer; empty when it did.
+    const std::string& FailureReason() const { return m_failureReason; }
 
     static std::string AuthSchemeName(uint32_t scheme);
     static std::string AuthSchemeSetText(uint32_t schemes);
@@ -97,4 +99,5 @@ private:
     uint32_t m_serverScheme = 0;
     uint32_t m_proxyScheme = 0;
     std::string m_cipherKey;
+    std::string m_failureReason;
 };
