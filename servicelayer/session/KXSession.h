@@ -47,6 +47,10 @@ public:
     std::string GetApplicationName() const;
 
     bool ConnectionIsValid(eHttpStatusCode* status);
+    // Why the session cannot reach its server: why its URL gave no HTTP
+    // client, else why the client's last exchange brought no complete
+    // answer; empty when there is nothing to tell.
+    std::string GetConnectionFailureReason() const;
     std::string GetHolvexBaseTypeDefinition() const;
 
     ILogger* GetLogger() const;
@@ -63,4 +67,6 @@ private:
     ILogger* m_logger;
     HeaderVals::eOptionalBool m_actAsReadUser;
     std::string m_applicationName;
+    // Why the URL gave no HTTP client; empty when there is one.
+    std::string m_urlRefusal;
 };

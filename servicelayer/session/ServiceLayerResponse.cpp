@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "KXCallFailure.h"
 #include "XMLUtilites.h"
 #include "hvxXmlDocument.h"
-#include "hvxXmlLookup.h"
 
 ServiceLayerResponse::ServiceLayerResponse() = default;
 
@@ -46,14 +46,6 @@ std::string ServiceLayerResponse::GetErrorMessage() const
     } catch (const std::exception&) {
         return m_errorMessage;
     }
-    const XmlNode<char>* node = document.FirstNode("s:Envelope");
-    if (node)
-        node = node->FirstNode("s:Body");
-    if (node)
-        node = node->FirstNode("s:Fault");
-    if (node)
-        node = node->FirstNode("faultstring");
-    if (node)
-        m_errorMessage = XmlText(node);
+    m_errorMessage = hvx::internal::FaultText(document);
     return m_errorMessage;
 }

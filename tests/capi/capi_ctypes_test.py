@@ -1134,7 +1134,8 @@ class SessionCallTest(unittest.TestCase):
         cases = [  # (name, answers or None for no server, expected flag, expected text)
             ("ok", [], True, "OK"),
             ("not found", [{"status": 404}], False, "Not Found"),
-            ("nothing answers", None, False, NO_STATUS_TEXT),
+            # The bare text, then the transport's reason.
+            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:"),
         ]
         for name, answers, flag, text in cases:
             with self.subTest(case=name):
@@ -1145,7 +1146,7 @@ class SessionCallTest(unittest.TestCase):
                     self.server.script(answers)
                 message = ctypes.c_void_p(None)
                 self.assertEqual(capi.KXSession_TestConnection(s, ctypes.byref(message)), flag)
-                self.assertEqual(ctypes.string_at(message.value).decode(), text)
+                self.assertTrue(ctypes.string_at(message.value).decode().startswith(text))
                 if answers is not None:
                     self.server.script(answers)
                 self.assertEqual(capi.KXSession_TestConnection(s, None), flag)
