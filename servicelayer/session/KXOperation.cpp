@@ -126,6 +126,9 @@ void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot
 {
     const uint64_t start = Time::GetPerformanceTime();
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    // The session's buffers: calls one after another reuse their memory.
+    message->SetRequestBodyRef(m_session->CallRequestBody());
+    message->SetResponseBodyRef(m_session->CallAnswerBody());
     std::string failure = ComposeRequest(message, request);
     SmartPtr<HttpClient> client = m_session->HttpClientPtr();
     const std::string applicationName = m_session->GetApplicationName();

@@ -156,6 +156,28 @@ bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
     return message->StatusCode() == eHttpStatusCode_OK;
 }
 
+namespace {
+
+// A buffer much larger than the body it held last is given back, so one huge
+// answer does not pin its memory for the session's life.
+const size_t kKeptBodySlack = 4;
+const size_t kKeptBodyFloor = size_t(1) << 20;
+
+SmartPtr<HttpMessageBuffer> Reused(SmartPtr<HttpMessageBuffer>& kept)
+{
+    if (!kept || (kept->BufferCapacitySize() > kKeptBodyFloor &&
+                  kept->BufferCapacitySize() / kKeptBodySlack > kept->BufferSize()))
+        kept = HttpMessageBuffer::CreateOne();
+    else
+        kept->Rewind();
+    return kept;
+}
+
+}  // namespace
+
+SmartPtr<HttpMessageBuffer> KXSession::CallRequestBody() { return Reused(m_requestBody); }
+SmartPtr<HttpMessageBuffer> KXSession::CallAnswerBody() { return Reused(m_answerBody); }
+
 std::string KXSession::GetConnectionFailureReason() const
 {
     return m_httpClient ? m_httpClient->GetFailureReason() : m_urlRefusal;

@@ -57,7 +57,13 @@ public:
     void SetLogger(ILogger* logger);
 
 private:
+    friend class OperationBase;
+
     KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, ILogger* logger);
+    // The body buffers of the session's calls, emptied for the next one: a
+    // steady loop of calls reuses their memory instead of faulting it in anew.
+    SmartPtr<HttpMessageBuffer> CallRequestBody();
+    SmartPtr<HttpMessageBuffer> CallAnswerBody();
     void CreateHttpClientPtr();
 
     std::string m_interfaceVersion;
@@ -69,4 +75,6 @@ private:
     std::string m_applicationName;
     // Why the URL gave no HTTP client; empty when there is one.
     std::string m_urlRefusal;
+    SmartPtr<HttpMessageBuffer> m_requestBody;
+    SmartPtr<HttpMessageBuffer> m_answerBody;
 };
