@@ -49,8 +49,14 @@ std::string Printable(const std::string& bytes)
     return text;
 }
 
-// How much of an answer that is not HTTP the reason shows.
+// How much of an answer that is not HTTP, or of a header value, a reason shows.
 const size_t kShownStart = 40;
+
+// A header value as a reason shows it: printable, and cut short when long.
+std::string ShownValue(const std::string& value)
+{
+    return value.size() <= kShownStart ? Printable(value) : Printable(value.substr(0, kShownStart)) + "...";
+}
 
 // A plain decimal number, saturating at the largest value; false for
 // anything else (an empty text, a sign, blanks, other characters).
@@ -278,7 +284,7 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
             continue;
         error = FormatString("Unsupported transfer coding: \"%s\"", it->second.c_str());
         reason = FormatString("the answer uses the transfer coding \"%s\", which this HTTP/1.0 client does not read",
-                              it->second.c_str());
+                              ShownValue(it->second).c_str());
         return false;
     }
 
@@ -292,7 +298,7 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
         unsigned long long next = 0;
         if (!ReadDecimal(it->second, next)) {
             error = FormatString("Error parsing value of Content-Length header: \"%s\"", it->second.c_str());
-            reason = FormatString("the answer's Content-Length \"%s\" is not a number", it->second.c_str());
+            reason = FormatString("the answer's Content-Length \"%s\" is not a number", ShownValue(it->second).c_str());
             return false;
         }
         if (!first) {
@@ -301,8 +307,8 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
         } else if (next != value) {
             error = FormatString("Content-Length headers disagree: \"%s\" and \"%s\"", first->c_str(),
                                  it->second.c_str());
-            reason = FormatString("the answer gives two different Content-Length values (%s and %s)", first->c_str(),
-                                  it->second.c_str());
+            reason = FormatString("the answer gives two different Content-Length values (%s and %s)",
+                                  ShownValue(*first).c_str(), ShownValue(it->second).c_str());
             return false;
         }
     }

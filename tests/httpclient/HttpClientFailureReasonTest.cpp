@@ -108,6 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                  200, "", {"the answer's Content-Length \"1 2\" is not a number"}, 2},
         RoadCase{"LengthEmpty", WithLength("", "hello"), false, HttpClient::eErrorDuringReadback, 200, "",
                  {"the answer's Content-Length \"\" is not a number"}, 2},
+        // A reason stays one short line whatever the server sends.
+        RoadCase{"LengthLongAndOdd", WithLength("1\x01" + std::string(300, 'x'), "hello"), false,
+                 HttpClient::eErrorDuringReadback, 200, "",
+                 {"the answer's Content-Length \"1\\x01" + std::string(38, 'x') + "...\" is not a number"}, 2},
         RoadCase{"TwoLengthsDisagree", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 7\r\n\r\nhello12",
                  false, HttpClient::eErrorDuringReadback, 200, "",
                  {"the answer gives two different Content-Length values (5 and 7)",
