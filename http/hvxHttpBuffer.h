@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -10,11 +11,28 @@
 #include "hvxHttpExport.h"
 #include "hvxSync.h"
 
-// Storage policy of a body buffer: plain array blocks, not wiped when they
-// are released or replaced.
+// Storage policy of a body buffer: plain blocks, not wiped when they are
+// released or replaced. A block grows in place where the allocator can: a
+// large one is remapped rather than copied, so growing a big body does not
+// need the old and the new block in memory at once.
 struct InsecureBuffer {
-    static uint8_t* AllocateBlock(size_t size) { return new uint8_t[size]; }
-    static void FreeBlock(uint8_t* block) { delete[] block; }
+    static uint8_t* AllocateBlock(size_t size)
+    {
+        void* block = std::malloc(size);
+        if (!block)
+            throw std::bad_alloc();
+        return static_cast<uint8_t*>(block);
+    }
+    // The block with its first bytes kept; throws std::bad_alloc, leaving
+    // the block as it was, when the size cannot be had.
+    static uint8_t* ResizeBlock(uint8_t* block, size_t size)
+    {
+        void* grown = std::realloc(block, size);
+        if (!grown)
+            throw std::bad_alloc();
+        return static_cast<uint8_t*>(grown);
+    }
+    static void FreeBlock(uint8_t* block) { std::free(block); }
 };
 
 // Reference-counted growing byte block with a read cursor and a completion
@@ -49,7 +67,11 @@ public:
 
     // Room for n more bytes after the committed ones. Throws std::bad_alloc,
     // leaving the buffer as it was, when that much cannot be had.
-    void Allocate(size_t n)
+    void Allocate(size_t n) { Allocate(n, std::numeric_limits<size_t>::max()); }
+    // As Allocate(n), but a growing block stops at most bytes, or at the
+    // committed size plus n when that is more: a reader with a limit takes
+    // no more memory than the limit.
+    void Allocate(size_t n, size_t most)
     {
         if (m_capacity - m_size >= n)
             return;
@@ -59,13 +81,11 @@ public:
             throw std::bad_alloc();
         const size_t needed = m_capacity + n;
         const size_t grown = GrownCapacity(m_capacity);
-        const size_t capacity = grown > needed ? grown : needed;
+        size_t capacity = grown > needed ? grown : needed;
+        if (capacity > most)
+            capacity = most > m_size + n ? most : m_size + n;
 
-        uint8_t* block = Storage::AllocateBlock(capacity);
-        if (m_size)
-            std::memcpy(block, m_storage, m_size);
-        Storage::FreeBlock(m_storage);
-        m_storage = block;
+        m_storage = Storage::ResizeBlock(m_storage, capacity);
         m_capacity = capacity;
     }
 

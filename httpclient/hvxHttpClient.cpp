@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "hvxHttpClientFormat.h"
+#include "hvxHttpClientRules.h"
 #if defined(_WIN32)
 #include "hvxWinHttpClientSystem.h"
 using HttpClientSystem = WinHttpClientSystem;
@@ -180,6 +181,9 @@ SmartPtr<HttpClient> HttpClient::CreateOneFromURL(ILogging* logger, const std::w
                                                   const std::wstring& sslPolicy, const std::wstring& protocolPolicy,
                                                   bool internalEncryption)
 {
+    // What would split the request line has no place in a URL either.
+    if (HasRequestLineBreaker(url))
+        return SmartPtr<HttpClient>();
     try {
         hvxHttpCookedUriW cooked;
         if (!CookQualifiedURI(url, &cooked))
@@ -280,6 +284,9 @@ HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relati
     if (!message) {
         if (m_logger)
             m_logger->LogWarning("Attempt to send HTTP request failed with error: %s", "no message given");
+#if !defined(_WIN32)
+        m_system->SetFailureReason("not sent: no message given");
+#endif
         return eFailedToSendRequest;
     }
     return m_system->SendRequest(relativeUrl, verb, *message);

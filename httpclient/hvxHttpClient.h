@@ -168,8 +168,8 @@ public:
                                                 const std::wstring& host, std::wstring basePath, unsigned short port,
                                                 HttpClientSSLPolicy sslPolicy,
                                                 HttpClientSSLProtocolPolicy protocolPolicy, bool internalEncryption);
-    // Null when the URL is not an http or https URL with a path, or its port
-    // cannot be read.
+    // Null when the URL is not an http or https URL with a path, its port
+    // cannot be read, or it holds a space, a control character or DEL.
     static SmartPtr<HttpClient> CreateOneFromURL(ILogging* logger, const std::wstring& url,
                                                  const std::wstring& sslPolicy, const std::wstring& protocolPolicy,
                                                  bool internalEncryption);
@@ -184,7 +184,10 @@ public:
     void ApplyProxyCredentials(const std::wstring& domain, const std::wstring& user, const std::wstring& password);
     void ApplyProxySpecification(const HttpClientProxySpec& spec);
     // Milliseconds; resolve and connect together bound opening a connection,
-    // send and receive bound each single wait for the socket.
+    // send and receive bound each single wait for the socket. The receive
+    // time-out also bounds the status line and headers of an answer as a
+    // whole (from the writing of the request), and a body must bring at
+    // least 1 KiB (or the rest, when less) within each receive time-out.
     void SetTimeouts(int resolve, int connect, int send, int receive);
     void SuppressInternalEncyption(bool suppress);
     // Replaces the logger given at creation (null: none); not owned.

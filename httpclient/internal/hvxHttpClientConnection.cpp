@@ -18,22 +18,22 @@
 
 namespace {
 
-const long long kNoDeadline = -1;
-
-long long NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // A negative time-out waits without limit.
 long long DeadlineAfter(int timeoutMs)
 {
-    return timeoutMs < 0 ? kNoDeadline : NowMs() + timeoutMs;
+    return timeoutMs < 0 ? kNoDeadline : SteadyMs() + timeoutMs;
 }
 
-// Waits until fd is ready for events or the deadline (NowMs time, or
+long long Earlier(long long a, long long b)
+{
+    if (a == kNoDeadline)
+        return b;
+    if (b == kNoDeadline)
+        return a;
+    return a < b ? a : b;
+}
+
+// Waits until fd is ready for events or the deadline (SteadyMs time, or
 // kNoDeadline) has passed; false only for the deadline. A failed poll counts
 // as ready: the transfer or check that follows reports the failure.
 bool PollUntil(int fd, short events, long long deadlineMs)
@@ -41,7 +41,7 @@ bool PollUntil(int fd, short events, long long deadlineMs)
     for (;;) {
         int wait = -1;
         if (deadlineMs != kNoDeadline) {
-            const long long left = deadlineMs - NowMs();
+            const long long left = deadlineMs - SteadyMs();
             wait = left <= 0 ? 0 : left > INT_MAX ? INT_MAX : static_cast<int>(left);
         }
         pollfd p{fd, events, 0};
@@ -61,6 +61,13 @@ std::string TransferError(bool reading, long code, const std::string& text)
 
 }  // namespace
 
+long long SteadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // ---------------------------------------------------------------------------
 
 ConnectionStream::ConnectionStream()
@@ -71,7 +78,9 @@ ConnectionStream::ConnectionStream()
       m_readPos(0),
       m_readEnd(0),
       m_sendTimeoutMs(30000),
-      m_receiveTimeoutMs(30000)
+      m_receiveTimeoutMs(30000),
+      m_readDeadline(kNoDeadline),
+      m_failure(eNoFailure)
 {
 }
 
@@ -113,6 +122,12 @@ ConnectionStream::IoResult ConnectionStream::SocketResult(ssize_t r, bool readin
     const int err = errno;
     if (err == EAGAIN || err == EWOULDBLOCK || err == EINTR)
         return reading ? eIoWaitRead : eIoWaitWrite;
+    return SystemError(err, reading, error);
+}
+
+ConnectionStream::IoResult ConnectionStream::SystemError(int err, bool reading, std::string& error)
+{
+    m_failure = err == ECONNRESET || err == EPIPE ? ePeerClosed : eOtherFailure;
     error = TransferError(reading, err, ErrnoText(err));
     return eIoError;
 }
@@ -136,13 +151,13 @@ ConnectionStream::IoResult ConnectionStream::TlsResult(int r, bool reading, size
             // A peer that just went away shows as the end of data to a read.
             if (reading && err == 0)
                 return eIoEnd;
-            error = TransferError(reading, err, ErrnoText(err));
-            return eIoError;
+            return SystemError(err, reading, error);
         }
         break;
     default:
         break;
     }
+    m_failure = eOtherFailure;
     unsigned long code = 0;
     const std::string text = TakeOpenSslError(code);
     error = TransferError(reading, static_cast<long>(code), text);
@@ -173,13 +188,16 @@ ConnectionStream::IoResult ConnectionStream::RawWrite(const void* data, size_t n
     return TlsResult(SSL_write(m_ssl, data, static_cast<int>(n)), false, sent, error);
 }
 
-bool ConnectionStream::Retry(IoResult& result, int timeoutMs, std::string& error)
+bool ConnectionStream::Retry(IoResult& result, bool reading, std::string& error)
 {
     if (result != eIoWaitRead && result != eIoWaitWrite)
         return false;
-    if (PollUntil(m_fd, result == eIoWaitRead ? POLLIN : POLLOUT, DeadlineAfter(timeoutMs)))
+    const long long deadline =
+        reading ? Earlier(DeadlineAfter(m_receiveTimeoutMs), m_readDeadline) : DeadlineAfter(m_sendTimeoutMs);
+    if (PollUntil(m_fd, result == eIoWaitRead ? POLLIN : POLLOUT, deadline))
         return true;
     error = "timed out";
+    m_failure = eTimedOut;
     result = eIoError;
     return false;
 }
@@ -189,7 +207,7 @@ ConnectionStream::IoResult ConnectionStream::ReadOnce(void* destination, size_t 
     IoResult result;
     do
         result = RawRead(destination, n, got, error);
-    while (Retry(result, m_receiveTimeoutMs, error));
+    while (Retry(result, true, error));
     return result;
 }
 
@@ -201,9 +219,11 @@ bool ConnectionStream::WriteAll(const unsigned char* data, size_t n, size_t& don
         IoResult result;
         do
             result = RawWrite(data + done, n - done, sent, error);
-        while (Retry(result, m_sendTimeoutMs, error));
-        if (result == eIoEnd)
+        while (Retry(result, false, error));
+        if (result == eIoEnd) {
             error = "connection reset by peer";
+            m_failure = ePeerClosed;
+        }
         if (result != eIoData)
             return false;
         done += sent;
@@ -214,6 +234,7 @@ bool ConnectionStream::WriteAll(const unsigned char* data, size_t n, size_t& don
 bool ConnectionStream::Flush(std::string& error)
 {
     error.clear();
+    m_failure = eNoFailure;
     size_t sent = 0;
     const bool flushed = WriteAll(m_writeBuffer + m_writeStart, m_writeEnd - m_writeStart, sent, error);
     m_writeStart += sent;
@@ -225,6 +246,7 @@ bool ConnectionStream::Flush(std::string& error)
 bool ConnectionStream::Write(const void* data, size_t n, size_t& written, std::string& error)
 {
     error.clear();
+    m_failure = eNoFailure;
     written = 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     while (written < n) {
@@ -263,6 +285,7 @@ size_t ConnectionStream::HandOut(void* destination, size_t n)
 bool ConnectionStream::Read(void* destination, size_t n, size_t& got, std::string& error)
 {
     error.clear();
+    m_failure = eNoFailure;
     got = 0;
     unsigned char* bytes = static_cast<unsigned char*>(destination);
     for (;;) {
@@ -276,8 +299,10 @@ bool ConnectionStream::Read(void* destination, size_t n, size_t& got, std::strin
         const bool direct = bytes && want >= kBufferSize;
         size_t r = 0;
         const IoResult result = ReadOnce(direct ? bytes + got : m_readBuffer, direct ? want : kBufferSize, r, error);
-        if (result == eIoEnd)
+        if (result == eIoEnd) {
             error = "connection reset by peer";
+            m_failure = ePeerClosed;
+        }
         if (result != eIoData)
             return false;
         if (direct)
@@ -290,6 +315,7 @@ bool ConnectionStream::Read(void* destination, size_t n, size_t& got, std::strin
 bool ConnectionStream::ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error)
 {
     error.clear();
+    m_failure = eNoFailure;
     got = 0;
     eof = false;
     if (n == 0)
@@ -298,9 +324,18 @@ bool ConnectionStream::ReadSome(void* destination, size_t n, size_t& got, bool& 
     if (got)
         return true;
     m_readPos = m_readEnd = 0;
-    const IoResult result = ReadOnce(destination, n, got, error);
+    // Skipped bytes pass through the read buffer and are dropped there.
+    const IoResult result =
+        ReadOnce(destination ? destination : m_readBuffer, destination || n < kBufferSize ? n : kBufferSize, got,
+                 error);
     eof = result == eIoEnd;
     return result != eIoError;
+}
+
+std::string ConnectionStream::Peek(size_t n) const
+{
+    const size_t buffered = m_readEnd - m_readPos;
+    return std::string(reinterpret_cast<const char*>(m_readBuffer + m_readPos), n < buffered ? n : buffered);
 }
 
 bool ConnectionStream::IsStale()
@@ -372,14 +407,21 @@ void ClientConnection::SetTimeouts(int resolve, int connect, int send, int recei
     m_stream.SetTimeouts(send, receive);
 }
 
+std::string ClientConnection::Peer() const
+{
+    return FormatString("%s:%u", m_host.c_str(), m_port);
+}
+
 bool ClientConnection::Open(const std::string& host, unsigned int port, bool secure, std::string& error)
 {
     error.clear();
     m_host = host;
     m_port = port;
     m_secure = secure;
-    if (secure && !TlsEnsureContext(error))
+    if (secure && !TlsEnsureContext(error)) {
+        m_failureReason = FormatString("TLS handshake with %s failed: %s", Peer().c_str(), error.c_str());
         return false;
+    }
     return Connect(error);
 }
 
@@ -412,10 +454,11 @@ bool ClientConnection::ConnectSocket(long long deadlineMs, std::string& error)
         const std::string text = rc == EAI_SYSTEM ? ErrnoText(err) : std::string(gai_strerror(rc));
         error = FormatString("Error opening connection: %lu (%s)", static_cast<unsigned long>(err < 0 ? -err : err),
                              text.c_str());
+        m_failureReason = FormatString("host \"%s\" not found (%s)", m_host.c_str(), text.c_str());
         return false;
     }
     int lastError = ECONNREFUSED;
-    bool timedOut = NowMs() >= deadlineMs;
+    bool timedOut = SteadyMs() >= deadlineMs;
     for (addrinfo* ai = list; ai && !timedOut && m_fd < 0; ai = ai->ai_next) {
         const int fd = socket(ai->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, ai->ai_protocol);
         if (fd < 0) {
@@ -453,26 +496,40 @@ bool ClientConnection::ConnectSocket(long long deadlineMs, std::string& error)
     freeaddrinfo(list);
     if (m_fd >= 0)
         return true;
-    if (timedOut)
+    if (timedOut) {
         error = "Error opening connection: timed out";
-    else
+        m_failureReason = TimedOutReason();
+    } else {
         error = FormatString("Error opening connection: %lu (%s)", static_cast<unsigned long>(lastError),
                              ErrnoText(lastError).c_str());
+        m_failureReason = lastError == ECONNREFUSED
+                              ? FormatString("connection refused by %s", Peer().c_str())
+                              : FormatString("cannot connect to %s: %s", Peer().c_str(), ErrnoText(lastError).c_str());
+    }
     return false;
+}
+
+std::string ClientConnection::TimedOutReason() const
+{
+    return FormatString("no connection to %s within %lld ms", Peer().c_str(),
+                        static_cast<long long>(m_resolveTimeout) + m_connectTimeout);
 }
 
 bool ClientConnection::Handshake(long long deadlineMs, std::string& error)
 {
-    if (!TlsCreateSession(m_fd, m_host, m_sslPolicy, m_protocolPolicy, m_ssl, error))
+    if (!TlsCreateSession(m_fd, m_host, m_sslPolicy, m_protocolPolicy, m_ssl, error)) {
+        m_failureReason = FormatString("TLS handshake with %s failed: %s", Peer().c_str(), error.c_str());
         return false;
+    }
     for (;;) {
         short waitFor = 0;
-        if (!TlsHandshakeStep(m_ssl, waitFor, error))
+        if (!TlsHandshakeStep(m_ssl, Peer(), waitFor, error, m_failureReason))
             return false;
         if (!waitFor)
             return true;
         if (!PollUntil(m_fd, waitFor, deadlineMs)) {
             error = "Error opening connection: timed out";
+            m_failureReason = TimedOutReason();
             return false;
         }
     }
@@ -481,11 +538,16 @@ bool ClientConnection::Handshake(long long deadlineMs, std::string& error)
 bool ClientConnection::Connect(std::string& error)
 {
     error.clear();
+    m_failureReason.clear();
     if (m_fd >= 0 || m_ssl)
         Close();
-    const long long deadline = NowMs() + static_cast<long long>(m_resolveTimeout) + m_connectTimeout;
-    if (!ConnectSocket(deadline, error) || (m_secure && !Handshake(deadline, error)) ||
-        !m_stream.Attach(m_fd, m_ssl, error)) {
+    const long long deadline = SteadyMs() + static_cast<long long>(m_resolveTimeout) + m_connectTimeout;
+    if (!ConnectSocket(deadline, error) || (m_secure && !Handshake(deadline, error))) {
+        Drop();
+        return false;
+    }
+    if (!m_stream.Attach(m_fd, m_ssl, error)) {
+        m_failureReason = FormatString("cannot connect to %s: %s", Peer().c_str(), error.c_str());
         Drop();
         return false;
     }

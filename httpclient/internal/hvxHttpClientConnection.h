@@ -10,9 +10,22 @@
 
 #include "hvxHttpClientTls.h"
 
+// Milliseconds of a steady clock, for deadlines.
+long long SteadyMs();
+// A deadline that never comes.
+const long long kNoDeadline = -1;
+
 class ConnectionStream {
 public:
     static const size_t kBufferSize = 4096;
+
+    // What ended the last failed transfer.
+    enum Failure {
+        eNoFailure,
+        eTimedOut,     // a wait ran out
+        ePeerClosed,   // the peer closed or reset the connection
+        eOtherFailure
+    };
 
     ConnectionStream();
 
@@ -35,10 +48,17 @@ public:
         return Read(&byte, 1, got, error);
     }
     // Reads what is there, waiting once when nothing is; eof is set when the
-    // peer closed the connection in order.
+    // peer closed the connection in order. A null destination skips the bytes.
     bool ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error);
 
     void SetTimeouts(int sendMs, int receiveMs);
+    // No wait for incoming bytes lasts past the deadline (SteadyMs time, or
+    // kNoDeadline): a bound on a whole stretch of reading on top of the
+    // receive time-out, which bounds each wait.
+    void SetReadDeadline(long long deadlineMs) { m_readDeadline = deadlineMs; }
+    Failure LastFailure() const { return m_failure; }
+    // Up to n of the bytes received and not yet handed out.
+    std::string Peek(size_t n) const;
 
     // True when the connection cannot carry a new request: the peer closed
     // it, it failed, or bytes nobody asked for are waiting on it.
@@ -52,11 +72,13 @@ private:
     IoResult RawWrite(const void* data, size_t n, size_t& sent, std::string& error);
     // What one recv/send (SocketResult) or SSL_read/SSL_write (TlsResult)
     // returned, as an IoResult; reading tells the direction.
-    static IoResult SocketResult(ssize_t r, bool reading, size_t& done, std::string& error);
+    IoResult SocketResult(ssize_t r, bool reading, size_t& done, std::string& error);
     IoResult TlsResult(int r, bool reading, size_t& done, std::string& error);
-    // True when a blocked transfer may be tried again; a failed wait turns
-    // the result into eIoError.
-    bool Retry(IoResult& result, int timeoutMs, std::string& error);
+    IoResult SystemError(int err, bool reading, std::string& error);
+    // True when a blocked transfer may be tried again; a wait that runs out
+    // (reads: the receive time-out or the read deadline, writes: the send
+    // time-out) turns the result into eIoError.
+    bool Retry(IoResult& result, bool reading, std::string& error);
     // One read, waiting out blocked attempts: eIoData, eIoEnd or eIoError.
     IoResult ReadOnce(void* destination, size_t n, size_t& got, std::string& error);
     // Sends all n bytes from data; done counts what went out, also on failure.
@@ -73,6 +95,8 @@ private:
     size_t m_readEnd;
     int m_sendTimeoutMs;
     int m_receiveTimeoutMs;
+    long long m_readDeadline;
+    Failure m_failure;
 };
 
 class ClientConnection {
@@ -94,11 +118,17 @@ public:
     bool IsOpen() const { return m_state == eOpen; }
 
     void SetTimeouts(int resolve, int connect, int send, int receive);
+    int ReceiveTimeout() const { return m_receiveTimeout; }
 
     ConnectionStream& Stream() { return m_stream; }
+    // "host:port" of the last Open.
+    std::string Peer() const;
+    // Why the last Open or Connect failed, in words a user can act on.
+    const std::string& FailureReason() const { return m_failureReason; }
 
 private:
     bool ConnectSocket(long long deadlineMs, std::string& error);
+    std::string TimedOutReason() const;
     bool Handshake(long long deadlineMs, std::string& error);
     void Drop();
 
@@ -115,4 +145,5 @@ private:
     int m_receiveTimeout;
     unsigned int m_sslPolicy;
     unsigned int m_protocolPolicy;
+    std::string m_failureReason;
 };

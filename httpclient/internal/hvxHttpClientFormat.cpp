@@ -1,5 +1,6 @@
 #include "hvxHttpClientFormat.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -41,6 +42,36 @@ std::wstring FormatWideString(const wchar_t* format, ...)
     }
     va_end(args);
     return std::wstring(buffer.data());
+}
+
+std::string FormatByteCount(unsigned long long bytes)
+{
+    const std::string digits = std::to_string(bytes);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string FormatByteSize(double bytes)
+{
+    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    if (bytes < 1024)
+        return FormatByteCount(static_cast<unsigned long long>(bytes)) + " bytes";
+    size_t unit = 0;
+    double value = bytes / 1024;
+    while (value >= 1024 && unit + 1 < sizeof kUnits / sizeof kUnits[0]) {
+        value /= 1024;
+        ++unit;
+    }
+    const double tenths = std::ceil(value * 10 - 1e-9);
+    const std::string whole = FormatByteCount(static_cast<unsigned long long>(tenths / 10));
+    const int fraction = static_cast<int>(std::fmod(tenths, 10));
+    return fraction ? FormatString("%s.%d %s", whole.c_str(), fraction, kUnits[unit])
+                    : FormatString("%s %s", whole.c_str(), kUnits[unit]);
 }
 
 #if !defined(_WIN32)

@@ -11,6 +11,14 @@ std::string FormatString(const char* format, ...) __attribute__((format(printf, 
 // Wide formatting with the Windows meaning of "%s" (a wide string).
 std::wstring FormatWideString(const wchar_t* format, ...);
 
+// A count of bytes with a comma every three digits: "1,073,741,824".
+std::string FormatByteCount(unsigned long long bytes);
+
+// A size in the largest binary unit it reaches, with at most one decimal,
+// rounded up so that a size over a limit never reads as the limit: "300 KiB",
+// "1.5 GiB"; under 1 KiB "N bytes".
+std::string FormatByteSize(double bytes);
+
 #if !defined(_WIN32)
 // The C library's text for an errno value.
 std::string ErrnoText(int err);

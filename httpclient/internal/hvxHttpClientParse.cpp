@@ -3,7 +3,9 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <strings.h>
 
 #include "hvxHttpClientFormat.h"
 #include "hvxHttpClientSystem.h"
@@ -33,6 +35,45 @@ inline bool IsLineByte(unsigned char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+// Bytes shown to a user: what is not printable ASCII as \xNN.
+std::string Printable(const std::string& bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c >= 0x7F)
+            text += FormatString("\\x%02X", c);
+        else
+            text += byte;
+    }
+    return text;
+}
+
+// How much of an answer that is not HTTP, or of a header value, a reason shows.
+const size_t kShownStart = 40;
+
+// A header value as a reason shows it: printable, and cut short when long.
+std::string ShownValue(const std::string& value)
+{
+    return value.size() <= kShownStart ? Printable(value) : Printable(value.substr(0, kShownStart)) + "...";
+}
+
+// A plain decimal number, saturating at the largest value; false for
+// anything else (an empty text, a sign, blanks, other characters).
+bool ReadDecimal(const std::string& text, unsigned long long& value)
+{
+    if (text.empty())
+        return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const unsigned digit = static_cast<unsigned>(c - '0');
+        value = value > (~0ULL - digit) / 10 ? ~0ULL : value * 10 + digit;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& statusRead, HeaderFailure& why,
@@ -41,6 +82,7 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
     ConnectionStream& stream = m_connection.Stream();
     std::string name;
     std::string value;
+    std::string start;
     bool pending = false;
     int at = 0;
     const char* failure = nullptr;
@@ -49,19 +91,44 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
     statusCode = 0;
     protocol.clear();
     why = eRuleBroken;
+    // The status line and the header block as a whole arrive within the
+    // receive time-out of the request's writing, not only each piece of them.
+    const int receiveMs = m_connection.ReceiveTimeout();
+    stream.SetReadDeadline(receiveMs < 0 ? kNoDeadline : writtenAt + receiveMs);
+    struct DeadlineEnd {
+        ConnectionStream& stream;
+        ~DeadlineEnd() { stream.SetReadDeadline(kNoDeadline); }
+    } deadlineEnd{stream};
 
     while (!failure) {
         unsigned char c;
         if (!stream.ReadByte(c, error)) {
             why = eReadFailed;
+            const ConnectionStream::Failure kind = stream.LastFailure();
+            if (kind == ConnectionStream::eTimedOut)
+                reason = begun ? FormatString("the answer's status line and headers did not arrive within %d ms",
+                                              receiveMs)
+                               : FormatString("no answer within %d ms", receiveMs);
+            else if (kind == ConnectionStream::ePeerClosed)
+                reason = begun ? "the server closed the connection before the answer's headers were complete"
+                               : "the server closed the connection without answering";
+            else
+                reason = FormatString("receiving the answer from %s failed: %s", m_connection.Peer().c_str(),
+                                      error.c_str());
             state = eError;
             return false;
         }
+        if (start.size() < kShownStart)
+            start.push_back(static_cast<char>(c));
         // Before state 7 the byte belongs to the status line.
         ++count;
         if ((at < 7 && count > HttpClient::kMaxStatusLineSize) || count > HttpClient::kMaxHeaderBlockSize) {
             error = at < 7 ? FormatString(kStatusLineTooLong, HttpClient::kMaxStatusLineSize)
                            : FormatString(kHeaderBlockTooLong, HttpClient::kMaxHeaderBlockSize);
+            reason = at < 7 ? FormatString("the answer's status line is longer than %s",
+                                           FormatByteSize(HttpClient::kMaxStatusLineSize).c_str())
+                            : FormatString("the answer's header block is longer than %s",
+                                           FormatByteSize(HttpClient::kMaxHeaderBlockSize).c_str());
             why = eTooLong;
             statusCode = status;
             state = eError;
@@ -191,6 +258,14 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
         }
     }
     error = failure;
+    if (statusRead) {
+        // The detail is the parser's text after its "failed: ".
+        const char* detail = strstr(failure, "failed: ");
+        reason = FormatString("the answer's header lines break the HTTP rules (%s)", detail ? detail + 8 : failure);
+    } else {
+        start += stream.Peek(kShownStart - start.size());
+        reason = FormatString("the answer is not HTTP: it began \"%s\"", Printable(start).c_str());
+    }
     statusCode = status;
     state = eError;
     return false;
@@ -200,32 +275,55 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
 {
     length = 0;
     present = false;
-    const auto found = responseHeaders->find("Content-Length");
-    if (found == responseHeaders->end())
-        return true;
-    present = true;
-    const std::string& text = found->second;
-    const char* p = text.c_str();
-    while (isspace(static_cast<unsigned char>(*p)))
-        ++p;
-    if (*p == '+')
-        ++p;
-    // A sign, no digits, or more than the largest body we take ends the
-    // call; digits followed by other characters count as their digits.
-    if (!isdigit(static_cast<unsigned char>(*p))) {
-        error = FormatString("Error parsing value of Content-Length header: \"%s\"", text.c_str());
+    // A coded body (chunked above all) has its own framing, which an
+    // HTTP/1.0 client does not read: taken as it stands it would be cut or
+    // mixed with the next answer.
+    const auto codings = responseHeaders->equal_range("Transfer-Encoding");
+    for (auto it = codings.first; it != codings.second; ++it) {
+        if (strcasecmp(it->second.c_str(), "identity") == 0)
+            continue;
+        error = FormatString("Unsupported transfer coding: \"%s\"", it->second.c_str());
+        reason = FormatString("the answer uses the transfer coding \"%s\", which this HTTP/1.0 client does not read",
+                              ShownValue(it->second).c_str());
         return false;
     }
-    size_t value = 0;
-    for (; isdigit(static_cast<unsigned char>(*p)); ++p) {
-        value = value * 10 + static_cast<size_t>(*p - '0');
-        if (value > kMaxResponseBody) {
-            error = FormatString("Value of Content-Length header exceeds the limit of %zu bytes: \"%s\"",
-                                 kMaxResponseBody, text.c_str());
+
+    // Only a plain decimal number is a length, and several lengths must
+    // agree: anything else leaves the end of the body, and so the start of
+    // the next answer, in doubt.
+    const auto lengths = responseHeaders->equal_range("Content-Length");
+    const std::string* first = nullptr;
+    unsigned long long value = 0;
+    for (auto it = lengths.first; it != lengths.second; ++it) {
+        unsigned long long next = 0;
+        if (!ReadDecimal(it->second, next)) {
+            error = FormatString("Error parsing value of Content-Length header: \"%s\"", it->second.c_str());
+            reason = FormatString("the answer's Content-Length \"%s\" is not a number", ShownValue(it->second).c_str());
+            return false;
+        }
+        if (!first) {
+            first = &it->second;
+            value = next;
+        } else if (next != value) {
+            error = FormatString("Content-Length headers disagree: \"%s\" and \"%s\"", first->c_str(),
+                                 it->second.c_str());
+            reason = FormatString("the answer gives two different Content-Length values (%s and %s)",
+                                  ShownValue(*first).c_str(), ShownValue(it->second).c_str());
             return false;
         }
     }
-    length = value;
+    if (!first)
+        return true;
+    present = true;
+    if (value > kMaxResponseBody) {
+        error = FormatString("Value of Content-Length header exceeds the limit of %zu bytes: \"%s\"",
+                             kMaxResponseBody, first->c_str());
+        reason = FormatString("the answer's %s body is over the %s limit",
+                              FormatByteSize(strtod(first->c_str(), nullptr)).c_str(),
+                              FormatByteSize(static_cast<double>(kMaxResponseBody)).c_str());
+        return false;
+    }
+    length = static_cast<size_t>(value);
     return true;
 }
 

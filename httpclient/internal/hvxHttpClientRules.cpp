@@ -14,19 +14,44 @@ bool HasControlBytes(const std::string& text)
     return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
+bool EndsLine(wchar_t c)
+{
+    return c == L'\r' || c == L'\n' || c == L'\0';
+}
+
+// A space ends the request target on the request line; the other control
+// characters and DEL have no place in it either.
+bool SplitsRequestLine(wchar_t c)
+{
+    return c <= L' ' || c == 0x7F;
+}
+
 }  // namespace
 
-std::string RequestRefusal(const std::wstring& relativeUrl, HttpMessage& message, bool encrypt,
-                           const std::string& cipherKey)
+bool HasRequestLineBreaker(const std::wstring& text)
 {
-    bool injected = HasControlBytes(ConvertString_Wide_to_UTF8(relativeUrl)) ||
-                    relativeUrl.find(L'\0') != std::wstring::npos;
+    for (const wchar_t c : text)
+        if (SplitsRequestLine(c))
+            return true;
+    return false;
+}
+
+std::string RequestRefusal(const std::wstring& path, HttpMessage& message, bool encrypt, const std::string& cipherKey)
+{
+    bool injected = false;
+    bool splits = false;
+    for (const wchar_t c : path) {
+        injected = injected || EndsLine(c);
+        splits = splits || SplitsRequestLine(c);
+    }
     for (const auto& header : *message.AccessRequestHeaders())
         injected = injected || HasControlBytes(header.first) || HasControlBytes(header.second);
     for (const auto& argument : *message.AccessRequestArguments())
         injected = injected || HasControlBytes(argument.first) || HasControlBytes(argument.second);
     if (injected)
         return "request path or header contains a carriage return, line feed or zero byte";
+    if (splits)
+        return "request path contains a space or control character";
     if (encrypt && cipherKey.empty())
         return "internal encryption is on but no body-cipher key is set";
     return std::string();

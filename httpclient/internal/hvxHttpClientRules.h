@@ -13,9 +13,15 @@ const size_t kMaxResponseBody = size_t(1) << 30;
 
 // Why the request must not be sent, or empty: a carriage return, line feed or
 // zero byte in the path, a header or an argument (each would end a line
-// early), or the body cipher on without a key.
-std::string RequestRefusal(const std::wstring& relativeUrl, HttpMessage& message, bool encrypt,
-                           const std::string& cipherKey);
+// early), any other control character, DEL or a space in the path (each would
+// split or garble the request line), or the body cipher on without a key.
+// path is the request path before its query: the client's base path followed
+// by the relative URL of the call. A space in an argument is sent as it is.
+std::string RequestRefusal(const std::wstring& path, HttpMessage& message, bool encrypt, const std::string& cipherKey);
+
+// True when text holds a control character, DEL or a space: what the path
+// of a request must not hold.
+bool HasRequestLineBreaker(const std::wstring& text);
 
 // Decrypts the answer body in place when the answer carries exactly one
 // "KXCRT" header of value "aes256" (any case) and the body can be a

@@ -10,6 +10,47 @@
 namespace {
 
 const size_t kReadChunk = 64 * 1024;
+const size_t kPaceBytes = 1024;
+
+// The pace a body must keep: at least 1 KiB, or all that is left when that
+// is less, within each receive time-out. Each single wait is bounded by the
+// time-out anyway; the pace also stops a server that trickles a byte now and
+// then from holding the call for as long as it likes.
+class BodyPace {
+public:
+    // left: bytes the body still has, SIZE_MAX when that is not known.
+    BodyPace(ConnectionStream& stream, int windowMs, size_t left)
+        : m_stream(stream), m_windowMs(windowMs), m_left(left)
+    {
+        Start();
+    }
+    ~BodyPace() { m_stream.SetReadDeadline(kNoDeadline); }
+    BodyPace(const BodyPace&) = delete;
+    BodyPace& operator=(const BodyPace&) = delete;
+
+    void Count(size_t n)
+    {
+        m_got += n;
+        if (m_left != SIZE_MAX)
+            m_left -= n < m_left ? n : m_left;
+        if (m_got >= m_need)
+            Start();
+    }
+
+private:
+    void Start()
+    {
+        m_got = 0;
+        m_need = m_left < kPaceBytes ? m_left : kPaceBytes;
+        m_stream.SetReadDeadline(m_windowMs < 0 ? kNoDeadline : SteadyMs() + m_windowMs);
+    }
+
+    ConnectionStream& m_stream;
+    const int m_windowMs;
+    size_t m_left;
+    size_t m_got = 0;
+    size_t m_need = 0;
+};
 
 }  // namespace
 
@@ -23,14 +64,10 @@ void HttpRequest::DrainAnswer()
         state = eReady;
         return;
     }
-    if (BodyEndsWithConnection()) {
-        state = eError;
-        return;
-    }
     size_t length = 0;
     bool present = false;
     std::string ignored;
-    if (!QueryDataAvailable(length, present, ignored)) {
+    if (!QueryDataAvailable(length, present, ignored) || (!present && BodyEndsWithConnection())) {
         state = eError;
         return;
     }
@@ -40,12 +77,88 @@ void HttpRequest::DrainAnswer()
         state = eReady;
 }
 
+std::string HttpRequest::BodyFailure(size_t got, size_t count, bool ended, const std::string& error) const
+{
+    const ConnectionStream::Failure failure = m_connection.Stream().LastFailure();
+    const std::string done = FormatByteCount(got);
+    const std::string of = count ? FormatString("%s of %s", done.c_str(), FormatByteCount(count).c_str()) : done;
+    if (failure == ConnectionStream::eTimedOut)
+        return FormatString("the answer stalled after %s bytes: less than 1 KiB within %d ms", of.c_str(),
+                            m_connection.ReceiveTimeout());
+    if ((ended || failure == ConnectionStream::ePeerClosed) && count)
+        return FormatString("the answer ended after %s bytes", of.c_str());
+    return FormatString("receiving the answer from %s failed: %s", m_connection.Peer().c_str(), error.c_str());
+}
+
 bool HttpRequest::ReadData(void* destination, size_t count, std::string& error)
 {
+    ConnectionStream& stream = m_connection.Stream();
+    unsigned char* bytes = static_cast<unsigned char*>(destination);
+    BodyPace pace(stream, m_connection.ReceiveTimeout(), count);
     size_t got = 0;
-    const bool read = m_connection.Stream().Read(destination, count, got, error);
-    state = read ? eReady : eError;
-    return read;
+    while (got < count) {
+        size_t n = 0;
+        bool ended = false;
+        if (!stream.ReadSome(bytes ? bytes + got : nullptr, count - got, n, ended, error) || ended) {
+            if (ended)
+                error = "connection reset by peer";
+            reason = BodyFailure(got, count, ended, error);
+            state = eError;
+            return false;
+        }
+        got += n;
+        pace.Count(n);
+    }
+    state = eReady;
+    return true;
+}
+
+bool HttpRequest::ReadToEnd(HttpMessageBuffer& body, std::string& error)
+{
+    ConnectionStream& stream = m_connection.Stream();
+    BodyPace pace(stream, m_connection.ReceiveTimeout(), SIZE_MAX);
+    // One byte past the limit shows that the body is over it; the block
+    // grows to that and no further.
+    const size_t most = kMaxResponseBody + 1;
+    const size_t start = body.BufferSize();
+    size_t total = 0;
+    for (;;) {
+        if (body.WriteSegmentSize() == 0) {
+            const size_t room = most - total;
+            try {
+                body.Allocate(room < kReadChunk ? room : kReadChunk, start + most);
+            } catch (const std::bad_alloc&) {
+                error = "out of memory";
+                reason = FormatString("no memory for the answer's %s body",
+                                      FormatByteSize(static_cast<double>(total + kReadChunk)).c_str());
+                state = eError;
+                return false;
+            }
+        }
+        const size_t room = most - total;
+        const size_t want = body.WriteSegmentSize() < room ? body.WriteSegmentSize() : room;
+        size_t got = 0;
+        bool ended = false;
+        if (!stream.ReadSome(body.WriteSegmentPtr(), want, got, ended, error)) {
+            reason = BodyFailure(total, 0, false, error);
+            state = eError;
+            return false;
+        }
+        if (ended)
+            break;
+        total += got;
+        body.Commit(got);
+        pace.Count(got);
+        if (total > kMaxResponseBody) {
+            error = FormatString("answer body exceeds the limit of %zu bytes", kMaxResponseBody);
+            reason = FormatString("the answer's body is over the %s limit",
+                                  FormatByteSize(static_cast<double>(kMaxResponseBody)).c_str());
+            state = eError;
+            return false;
+        }
+    }
+    state = eReady;
+    return true;
 }
 
 void HttpRequest::Finish()
@@ -77,6 +190,7 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
         if (!m_connection.Connect(connectError)) {
             error = FormatString("Following previous error, failed to re-open client connection with error: %s",
                                  connectError.c_str());
+            reason = m_connection.FailureReason();
             return false;
         }
         state = eReady;
@@ -111,8 +225,11 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
     ConnectionStream& stream = m_connection.Stream();
     size_t written = 0;
     if (!stream.Write(head.data(), head.size(), written, error) ||
-        (bodyLength && !stream.Write(body, bodyLength, written, error)) || !stream.Flush(error))
+        (bodyLength && !stream.Write(body, bodyLength, written, error)) || !stream.Flush(error)) {
+        reason = FormatString("sending the request to %s failed: %s", m_connection.Peer().c_str(), error.c_str());
         return false;
+    }
+    writtenAt = SteadyMs();
     state = eSent;
     return true;
 }
@@ -218,9 +335,16 @@ void HttpClientSystem::ApplyProxySpecification(const HttpClientProxySpec& spec)
 {
     m_proxyServers = ConvertString_UTF8_to_Wide(spec.ProxyServerString());
     m_proxyBypass = ConvertString_UTF8_to_Wide(spec.ProxyBypassString());
-    if (m_logger)
+    if (m_logger) {
         m_logger->LogEvent("New proxy settings applied to HTTP Client - server '%S' bypass '%S'",
                            m_proxyServers.c_str(), m_proxyBypass.c_str());
+        // A user who set a proxy must not believe it is in use.
+        if (!m_proxyNoticeGiven && !(m_proxyServers.empty() && m_proxyBypass.empty())) {
+            m_logger->LogWarning(
+                "Proxy settings are stored but not used by this build: connections go straight to the server");
+            m_proxyNoticeGiven = true;
+        }
+    }
 }
 
 void HttpClientSystem::SetTimeouts(int resolve, int connect, int send, int receive)
@@ -297,10 +421,18 @@ void HttpClientSystem::PrepareRequest(const std::wstring& relativeUrl, eHttpVerb
     m_request.state = HttpRequest::eReady;
 }
 
+HttpClient::SendRequestResult HttpClientSystem::Fail(HttpClient::SendRequestResult result,
+                                                     const std::string& reason)
+{
+    m_failureReason = reason;
+    return result;
+}
+
 HttpClient::SendRequestResult HttpClientSystem::FailRead(HttpMessageBuffer& body, const char* format,
                                                          const std::string& error)
 {
     Error(FormatString(format, error.c_str()));
+    m_failureReason = m_request.reason;
     body.Reset();
     body.Complete();
     m_request.state = HttpRequest::eError;
@@ -312,42 +444,26 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
 {
     SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
     std::string error;
+    size_t length = 0;
+    bool present = false;
     if (!m_request.AnswerHasBody()) {
         m_request.state = HttpRequest::eReady;
         body->Complete();
-    } else if (m_request.BodyEndsWithConnection()) {
+    } else if (!m_request.QueryDataAvailable(length, present, error)) {
+        return FailRead(*body, "Error in HttpRequest::QueryDataAvailable(): %s", error);
+    } else if (!present && m_request.BodyEndsWithConnection()) {
         // Read up to the end of the connection, which then cannot carry
         // another exchange.
-        size_t total = 0;
-        for (;;) {
-            try {
-                body->Allocate(kReadChunk);
-            } catch (const std::bad_alloc&) {
-                return FailRead(*body, "Error in HttpRequest::ReadData(): %s", "out of memory");
-            }
-            size_t got = 0;
-            bool eof = false;
-            if (!m_connection.Stream().ReadSome(body->WriteSegmentPtr(), body->WriteSegmentSize(), got, eof, error))
-                return FailRead(*body, "Error in HttpRequest::ReadData(): %s", error);
-            if (eof)
-                break;
-            total += got;
-            if (total > kMaxResponseBody)
-                return FailRead(*body, "Error in HttpRequest::ReadData(): %s",
-                                FormatString("answer body exceeds the limit of %zu bytes", kMaxResponseBody));
-            body->Commit(got);
-        }
+        if (!m_request.ReadToEnd(*body, error))
+            return FailRead(*body, "Error in HttpRequest::ReadData(): %s", error);
         m_connection.Close();
-        m_request.state = HttpRequest::eReady;
         body->Complete();
     } else {
-        size_t length = 0;
-        bool present = false;
-        if (!m_request.QueryDataAvailable(length, present, error))
-            return FailRead(*body, "Error in HttpRequest::QueryDataAvailable(): %s", error);
         try {
             body->Allocate(length);
         } catch (const std::bad_alloc&) {
+            m_request.reason = FormatString("no memory for the answer's %s body",
+                                            FormatByteSize(static_cast<double>(length)).c_str());
             return FailRead(*body, "Error in HttpRequest::ReadData(): %s", "out of memory");
         }
         if (!m_request.ReadData(body->WriteSegmentPtr(), length, error))
@@ -366,27 +482,30 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
 HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                             HttpMessage& message)
 {
+    m_failureReason.clear();
     if (m_serverAuthState == 1 || m_proxyAuthState == 1) {
         if (m_logger)
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
                 "error.");
-        return HttpClient::eNoAttemptMade;
+        return Fail(HttpClient::eNoAttemptMade,
+                    "not sent: the server refused the credentials on an earlier call; set new credentials");
     }
 
     // Refused before anything is opened or written: text that would end a
-    // line early, and a body cipher without a key.
+    // line early or split the request line, and a body cipher without a key.
     const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
-    const std::string refusal = RequestRefusal(relativeUrl, message, encrypt, m_cipherKey);
+    const std::string refusal =
+        RequestRefusal(ConvertString_UTF8_to_Wide(m_basePath) + relativeUrl, message, encrypt, m_cipherKey);
     if (!refusal.empty()) {
         Warning(FormatString("Attempt to send HTTP request failed with error: %s", refusal.c_str()));
-        return HttpClient::eFailedToSendRequest;
+        return Fail(HttpClient::eFailedToSendRequest, "not sent: " + refusal);
     }
 
     if (!m_initialised) {
         Reinitialize();
         if (!m_initialised)
-            return HttpClient::eNotInitialized;
+            return Fail(HttpClient::eNotInitialized, m_connection.FailureReason());
     }
 
     PrepareRequest(relativeUrl, verb, message);
@@ -421,6 +540,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
         if (!m_request.WriteRequest(bodyData, bodyLength, error)) {
             Warning(FormatString("Attempt to send HTTP request failed with error: %s", error.c_str()));
+            m_failureReason = m_request.reason;
             m_request.Finish();
             m_initialised = false;
             m_serverAuthState = m_proxyAuthState = 0;
@@ -434,6 +554,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         HttpRequest::HeaderFailure failure = HttpRequest::eRuleBroken;
         const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
+            m_failureReason = m_request.reason;
             if (!begun) {
                 Error(FormatString("Attempt to receive HTTP response failed with error: %s", error.c_str()));
                 m_request.Finish();
@@ -451,6 +572,9 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                 m_request.Finish();
                 return HttpClient::eFailedToQueryResponseHeaders;
             }
+        } else {
+            // An earlier pass of this call may have left a reason.
+            m_failureReason.clear();
         }
 
         const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));

@@ -42,10 +42,17 @@ public:
     bool ReadResponseHeaders(bool& begun, unsigned int& statusCode, bool& statusRead, HeaderFailure& failure,
                              std::string& error);
     // The announced body length; present tells whether the answer carried
-    // one. A bad value fails with its error text.
+    // one. A value that is not a plain number, two values that differ, one
+    // over kMaxResponseBody and a transfer coding other than identity fail
+    // with the error text.
     bool QueryDataAvailable(size_t& length, bool& present, std::string& error);
     bool QueryAuthSchemes(ChallengeTable& table, std::string& error);
+    // Reads count bytes of a body (skipped when destination is null); the
+    // body must keep its pace (BodyPace).
     bool ReadData(void* destination, size_t count, std::string& error);
+    // Reads a body that ends with the connection into body, failing one
+    // over kMaxResponseBody before it takes much more memory than that.
+    bool ReadToEnd(HttpMessageBuffer& body, std::string& error);
     void Finish();
 
     // Whether the answer now read can carry a body at all.
@@ -63,6 +70,10 @@ public:
     unsigned int statusCode = 0;
     std::string protocol;
     bool answerBegun = false;
+    // SteadyMs time at which the request was written.
+    long long writtenAt = 0;
+    // Why the last step failed, in the words of GetFailureReason.
+    std::string reason;
     HttpHeaderMap* requestHeaders = nullptr;
     HttpHeaderMap* responseHeaders = nullptr;
     std::string scheme;
@@ -71,6 +82,9 @@ public:
 
 private:
     void DrainAnswer();
+    // The reason for a body that stopped after got bytes, of count when
+    // count is not zero; ended: the peer closed the connection in order.
+    std::string BodyFailure(size_t got, size_t count, bool ended, const std::string& error) const;
 
     ClientConnection& m_connection;
 };
@@ -105,11 +119,15 @@ public:
     void SetLogger(ILogging* logger) { m_logger = logger; }
     // Why the last SendRequest brought no complete answer; empty when it did.
     const std::string& FailureReason() const { return m_failureReason; }
+    // For a call refused before it reached this object.
+    void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
     HttpClient::SendRequestResult ReadBody(HttpMessage& message, bool encrypted);
     HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
+    // Ends a call that brought no complete answer: the reason is kept.
+    HttpClient::SendRequestResult Fail(HttpClient::SendRequestResult result, const std::string& reason);
     void Event(const char* text);
     void Progress(const std::string& text);
     void Warning(const std::string& text);
@@ -146,4 +164,5 @@ private:
     std::string m_chosenScheme;
     std::string m_cipherKey;
     std::string m_failureReason;
+    bool m_proxyNoticeGiven = false;
 };

@@ -255,7 +255,7 @@ bool TlsCreateSession(int fd, const std::string& host, unsigned int sslPolicy, u
     return true;
 }
 
-bool TlsHandshakeStep(ssl_st* ssl, short& waitFor, std::string& error)
+bool TlsHandshakeStep(ssl_st* ssl, const std::string& peer, short& waitFor, std::string& error, std::string& reason)
 {
     ERR_clear_error();
     const int r = SSL_connect(ssl);
@@ -275,10 +275,18 @@ bool TlsHandshakeStep(ssl_st* ssl, short& waitFor, std::string& error)
     const int err = errno;
     unsigned long code = 0;
     std::string text = TakeOpenSslError(code);
-    if (code == 0 && err != 0)
+    if (code == 0 && err != 0) {
         text = ErrnoText(err);
-    else if (ERR_GET_REASON(code) == SSL_R_CERTIFICATE_VERIFY_FAILED)
-        text += ": " + std::string(X509_verify_cert_error_string(SSL_get_verify_result(ssl)));
+        reason = FormatString("TLS handshake with %s failed: %s", peer.c_str(), text.c_str());
+    } else if (ERR_GET_REASON(code) == SSL_R_CERTIFICATE_VERIFY_FAILED) {
+        const std::string verifyText = X509_verify_cert_error_string(SSL_get_verify_result(ssl));
+        text += ": " + verifyText;
+        reason = "TLS certificate verify failed: " + verifyText;
+    } else {
+        // Without a queued error or a system error the peer just hung up.
+        reason = FormatString("TLS handshake with %s failed: %s", peer.c_str(),
+                              code ? text.c_str() : "the server closed the connection");
+    }
     error = FormatString("Error opening connection: %lu (%s)", code, text.c_str());
     return false;
 }

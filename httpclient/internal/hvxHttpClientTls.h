@@ -25,8 +25,10 @@ bool TlsCreateSession(int fd, const std::string& host, unsigned int sslPolicy, u
                       ssl_st*& ssl, std::string& error);
 
 // One step of the handshake: waitFor is 0 once it is done, otherwise the
-// poll events (POLLIN or POLLOUT) to wait for before the next step.
-bool TlsHandshakeStep(ssl_st* ssl, short& waitFor, std::string& error);
+// poll events (POLLIN or POLLOUT) to wait for before the next step. A failure
+// fills error (the log text) and reason (words for the user, naming peer,
+// "host:port", or the certificate check that refused the server).
+bool TlsHandshakeStep(ssl_st* ssl, const std::string& peer, short& waitFor, std::string& error, std::string& reason);
 
 // Sends a close alert when the handshake had finished, and frees the session.
 void TlsEndSession(ssl_st*& ssl);

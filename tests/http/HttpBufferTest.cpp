@@ -100,6 +100,50 @@ TEST(HttpBuffer, ManyAppendsKeepEveryByteAndGrowGeometrically)
     EXPECT_LT(growths, 60u);
 }
 
+// A reader with a limit grows the block up to the limit and no further,
+// unless the bytes it asks room for need more; the bytes stay as written.
+TEST(HttpBuffer, GrowthStopsAtAGivenMost)
+{
+    struct MostCase {
+        size_t committed;
+        size_t request;
+        size_t most;
+        size_t capacity;
+    };
+    const MostCase cases[] = {
+        {15, 1, 18, 18},           // 21 by the rule, held at 18
+        {15, 1, 100, 21},          // the rule's 21 is under the most
+        {15, 10, 20, 25},          // the bytes asked for win over the most
+        {10, 20, 12, 30},          // committed + request, not capacity + request
+        {15, 0, 16, 15},           // room enough: nothing changes
+    };
+    for (const MostCase& c : cases) {
+        SmartPtr<HttpMessageBuffer> body = HttpMessageBuffer::CreateOne();
+        const std::string start = Pattern(c.committed, 5);
+        body->SetMessage(start.data(), start.size());
+        body->Allocate(c.request, c.most);
+        EXPECT_EQ(body->BufferCapacitySize(), c.capacity) << c.committed << " + " << c.request << " most " << c.most;
+        EXPECT_EQ(Contents(*body), start);
+    }
+
+    // Chunk by chunk up to a limit, as a reader of a body without a length does.
+    const size_t limit = 1000001;
+    const size_t chunk = 65536;
+    SmartPtr<HttpMessageBuffer> body = HttpMessageBuffer::CreateOne();
+    std::string expected;
+    while (body->BufferSize() < limit) {
+        const size_t room = limit - body->BufferSize();
+        body->Allocate(room < chunk ? room : chunk, limit);
+        ASSERT_LE(body->BufferCapacitySize(), limit);
+        const std::string piece = Pattern(body->WriteSegmentSize(), expected.size());
+        memcpy(body->WriteSegmentPtr(), piece.data(), piece.size());
+        body->Commit(piece.size());
+        expected += piece;
+    }
+    EXPECT_EQ(body->BufferCapacitySize(), limit);
+    EXPECT_EQ(Contents(*body), expected);
+}
+
 TEST(HttpBuffer, SizeThatWouldWrapFailsCleanly)
 {
     const size_t maxSize = std::numeric_limits<size_t>::max();

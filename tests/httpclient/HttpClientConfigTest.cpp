@@ -20,13 +20,24 @@ TEST(Factories, FromURLSplitsSchemeHostPortAndPath)
                           Case{L"HTTPS://h.example:8443/a/b", true, L"https://h.example:8443/a/b"},
                           Case{L"ftp://h.example/x", false, L""},
                           Case{L"http://h.example", false, L""},
-                          Case{L"http://h.example:abc/x", false, L""}}) {
+                          Case{L"http://h.example:abc/x", false, L""},
+                          // Characters that would change the request line.
+                          Case{L"http://h.example/svc\r\nX-Evil: 1", false, L""},
+                          Case{L"http://h.example/svc\n", false, L""},
+                          Case{L"http://h.example/a b", false, L""},
+                          Case{L"http://h.example/a\tb", false, L""},
+                          Case{L"http://h.example/a\x7f", false, L""},
+                          Case{L"http://h.example/a\x01", false, L""},
+                          Case{L" http://h.example/svc", false, L""},
+                          Case{L"http://h.example/a%20b", true, L"http://h.example:80/a%20b"}}) {
         SmartPtr<HttpClient> client = HttpClient::CreateOneFromURL(nullptr, c.url);
         EXPECT_EQ(static_cast<bool>(client), c.made) << std::string(c.url, c.url + wcslen(c.url));
         if (client) {
             EXPECT_EQ(client->GetURI(), c.uri);
         }
     }
+    const std::wstring withNul(L"http://h.example/a\0b", 20);
+    EXPECT_FALSE(HttpClient::CreateOneFromURL(nullptr, withNul, L"", L"", false));
 }
 
 TEST(Policies, TextsGiveTheirBits)
@@ -77,6 +88,38 @@ TEST(Proxy, TextsJoinEntriesInOrder)
     EXPECT_TRUE(log.Has("event", "New proxy settings applied to HTTP Client - server 's1://p1:8080;s2://p2:443' "
                                  "bypass 'a;b'"))
         << log.All();
+}
+
+// The settings are kept, but this build connects straight to the server:
+// a client with a logger says so, once.
+TEST(Proxy, SettingsWithoutEffectAreLoggedOnce)
+{
+    HttpClientProxySpec spec;
+    HttpClientProxyServerSpec server;
+    server.scheme = "http";
+    server.host = "proxy.example";
+    server.port = 3128;
+    spec.AddProxyServer(server);
+    const char kNotice[] =
+        "Proxy settings are stored but not used by this build: connections go straight to the server";
+
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(&log, L"h", L"", 80, false);
+    client->ApplyProxySpecification(HttpClientProxySpec());
+    EXPECT_EQ(log.Count("warning", kNotice), 0) << log.All();
+    client->ApplyProxySpecification(spec);
+    client->ApplyProxySpecification(spec);
+    EXPECT_EQ(log.Count("warning", kNotice), 1) << log.All();
+    EXPECT_EQ(log.Count("event", "New proxy settings applied to HTTP Client - server 'http://proxy.example:3128'"),
+              2);
+
+    // Each client says it once.
+    SmartPtr<HttpClient> other = HttpClient::CreateOne(&log, L"h", L"", 80, false);
+    other->ApplyProxySpecification(spec);
+    EXPECT_EQ(log.Count("warning", kNotice), 2) << log.All();
+
+    SmartPtr<HttpClient> silent = HttpClient::CreateOne(nullptr, L"h", L"", 80, false);
+    silent->ApplyProxySpecification(spec);
 }
 
 TEST(Configuration, AutoLoginPolicyLogsAResetOnlyOnChange)

@@ -13,14 +13,6 @@ using namespace hvx::test;
 
 namespace {
 
-SmartPtr<HttpMessage> Get(const SmartPtr<HttpClient>& client, HttpClient::SendRequestResult& result,
-                          const std::wstring& url = L"/x")
-{
-    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
-    result = client->SendRequest(url, eHttpVerb_GET, message);
-    return message;
-}
-
 std::string HeaderValue(const std::string& request, const std::string& name)
 {
     const std::string key = "\r\n" + name + ": ";
@@ -129,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"LengthBeyond64Bits", "HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\n",
                    HttpClient::eErrorDuringReadback, 200, "", true, "exceeds the limit"},
         AnswerCase{"DigitsThenLetters", "HTTP/1.1 200 OK\r\nContent-Length: 3abc\r\n\r\nxyz",
-                   HttpClient::eResponseReceived, 200, "xyz", true, nullptr},
+                   HttpClient::eErrorDuringReadback, 200, "", true,
+                   "Error parsing value of Content-Length header: \"3abc\""},
         AnswerCase{"ShortBody", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabcd", HttpClient::eErrorDuringReadback,
                    200, "", true, "Error in HttpRequest::ReadData()"},
         AnswerCase{"NoLengthUntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody to the end",
@@ -472,6 +465,8 @@ struct InjectionCase {
     std::string headerName;
     std::string headerValue;
     std::string argument;
+    const char* refusal;
+    std::wstring basePath = L"";
 };
 
 void PrintTo(const InjectionCase& c, std::ostream* os)
@@ -486,25 +481,37 @@ TEST_P(Injection, IsRefusedBeforeAnythingIsSent)
     const InjectionCase& c = GetParam();
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"}});
     RecordingLogger log;
-    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(&log, L"127.0.0.1", c.basePath, server.Port(), false);
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
     message->AddRequestHeader(c.headerName, c.headerValue);
     if (!c.argument.empty())
         message->AddRequestArgument("q", c.argument);
     EXPECT_EQ(client->SendRequest(c.url, eHttpVerb_GET, message), HttpClient::eFailedToSendRequest);
-    EXPECT_TRUE(log.Has("warning", "carriage return, line feed or zero byte")) << log.All();
+    EXPECT_TRUE(log.Logged(std::string("warning: Attempt to send HTTP request failed with error: ") + c.refusal))
+        << log.All();
+    EXPECT_EQ(client->GetFailureReason(), std::string("not sent: ") + c.refusal);
     EXPECT_EQ(server.Connections(), 0);
     EXPECT_EQ(message->StatusCodeValue(), 0);
 }
 
+const char kLineBreak[] = "request path or header contains a carriage return, line feed or zero byte";
+const char kPathCharacter[] = "request path contains a space or control character";
+
 INSTANTIATE_TEST_SUITE_P(
     Table, Injection,
-    ::testing::Values(InjectionCase{"ValueCRLF", L"/x", "X-A", "v\r\nX-Evil: 1", ""},
-                      InjectionCase{"ValueLF", L"/x", "X-A", "v\nX-Evil: 1", ""},
-                      InjectionCase{"NameCR", L"/x", "X-A\rB", "v", ""},
-                      InjectionCase{"ValueNul", L"/x", "X-A", std::string("v\0w", 3), ""},
-                      InjectionCase{"UrlCRLF", L"/x HTTP/1.0\r\nX-Evil: 1\r\n", "X-A", "v", ""},
-                      InjectionCase{"ArgumentLF", L"/x", "X-A", "v", "a\nb"}),
+    ::testing::Values(InjectionCase{"ValueCRLF", L"/x", "X-A", "v\r\nX-Evil: 1", "", kLineBreak},
+                      InjectionCase{"ValueLF", L"/x", "X-A", "v\nX-Evil: 1", "", kLineBreak},
+                      InjectionCase{"NameCR", L"/x", "X-A\rB", "v", "", kLineBreak},
+                      InjectionCase{"ValueNul", L"/x", "X-A", std::string("v\0w", 3), "", kLineBreak},
+                      InjectionCase{"UrlCRLF", L"/x HTTP/1.0\r\nX-Evil: 1\r\n", "X-A", "v", "", kLineBreak},
+                      InjectionCase{"UrlNul", std::wstring(L"/x\0y", 4), "X-A", "v", "", kLineBreak},
+                      InjectionCase{"ArgumentLF", L"/x", "X-A", "v", "a\nb", kLineBreak},
+                      InjectionCase{"UrlSpace", L"/x HTTP/1.1", "X-A", "v", "", kPathCharacter},
+                      InjectionCase{"UrlTab", L"/x\ty", "X-A", "v", "", kPathCharacter},
+                      InjectionCase{"UrlEscape", L"/x\x1by", "X-A", "v", "", kPathCharacter},
+                      InjectionCase{"UrlDelete", L"/x\x7fy", "X-A", "v", "", kPathCharacter},
+                      InjectionCase{"BasePathSpace", L"/x", "X-A", "v", "", kPathCharacter, L"/a b"},
+                      InjectionCase{"BasePathCRLF", L"/x", "X-A", "v", "", kLineBreak, L"/a\r\nX-Evil: 1"}),
     [](const ::testing::TestParamInfo<InjectionCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

@@ -44,6 +44,13 @@ protected:
         ok = ok && Shell("cd " + q + d.Path() + q +
                        " && openssl req -x509 -newkey rsa:2048 -nodes -keyout self.key -out self.pem -days 30"
                        " -subj '/CN=localhost' -addext 'subjectAltName=DNS:localhost'");
+        // Signed for localhost by a CA nobody trusts.
+        ok = ok && Shell("cd " + q + d.Path() + q +
+                       " && openssl req -x509 -newkey rsa:2048 -nodes -keyout stranger.key -out stranger.pem"
+                       " -days 30 -subj '/CN=hvx stranger CA'"
+                       " && openssl req -newkey rsa:2048 -nodes -keyout untrusted.key -out untrusted.csr"
+                       " -subj '/CN=localhost' && openssl x509 -req -in untrusted.csr -CA stranger.pem"
+                       " -CAkey stranger.key -CAcreateserial -days 30 -out untrusted.pem -extfile localhost.ext");
         s_ready = ok;
         // The client trusts the system store plus OpenSSL's default file,
         // which the test points at its own CA.
@@ -76,7 +83,7 @@ protected:
 
     static HttpClient::SendRequestResult Fetch(const std::wstring& host, int port, unsigned int sslBits,
                                                const std::string& protocols, RecordingLogger& log,
-                                               SmartPtr<HttpMessage>* answer = nullptr)
+                                               SmartPtr<HttpMessage>* answer = nullptr, std::string* reason = nullptr)
     {
         HttpClientSSLPolicy ssl;
         for (int bit = 0; bit < 4; ++bit)
@@ -90,6 +97,8 @@ protected:
         const HttpClient::SendRequestResult result = client->SendRequest(L"/", eHttpVerb_GET, message);
         if (answer)
             *answer = message;
+        if (reason)
+            *reason = client->GetFailureReason();
         return result;
     }
 
@@ -117,6 +126,7 @@ struct RefusalCase {
     const wchar_t* host;
     unsigned int relaxingBit;  // the ignore bit that lets the connection through
     const char* reason;        // what the log names
+    const char* verifyText;    // OpenSSL's verify text, which the failure reason gives
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
@@ -132,9 +142,11 @@ TEST_P(TlsRefusal, FailsUnlessItsCheckIsRelaxed)
     int port = 0;
     auto server = Start(c.cert, port);
     RecordingLogger log;
-    EXPECT_EQ(Fetch(c.host, port, 0, "", log), HttpClient::eNotInitialized);
+    std::string reason;
+    EXPECT_EQ(Fetch(c.host, port, 0, "", log, nullptr, &reason), HttpClient::eNotInitialized);
     EXPECT_TRUE(log.Has("error", "Failed to open client connection")) << log.All();
     EXPECT_TRUE(log.Has("error", c.reason)) << log.All();
+    EXPECT_EQ(reason, std::string("TLS certificate verify failed: ") + c.verifyText);
 
     // Every other bit leaves the check in place.
     RecordingLogger others;
@@ -146,10 +158,16 @@ TEST_P(TlsRefusal, FailsUnlessItsCheckIsRelaxed)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TlsRefusal,
-    ::testing::Values(RefusalCase{"Untrusted", "self", L"localhost", 1, "certificate verify failed: self-signed certificate"},
-                      RefusalCase{"Expired", "expired", L"localhost", 2, "certificate verify failed: certificate has expired"},
-                      RefusalCase{"OtherHost", "other", L"localhost", 4, "certificate verify failed: hostname mismatch"},
-                      RefusalCase{"AddressNotNamed", "localhost", L"127.0.0.1", 4, "certificate verify failed: IP address mismatch"}),
+    ::testing::Values(RefusalCase{"Untrusted", "self", L"localhost", 1, "certificate verify failed: self-signed certificate",
+                                  "self-signed certificate"},
+                      RefusalCase{"UntrustedCA", "untrusted", L"localhost", 1, "certificate verify failed",
+                                  "unable to get local issuer certificate"},
+                      RefusalCase{"Expired", "expired", L"localhost", 2, "certificate verify failed: certificate has expired",
+                                  "certificate has expired"},
+                      RefusalCase{"OtherHost", "other", L"localhost", 4, "certificate verify failed: hostname mismatch",
+                                  "hostname mismatch"},
+                      RefusalCase{"AddressNotNamed", "localhost", L"127.0.0.1", 4, "certificate verify failed: IP address mismatch",
+                                  "IP address mismatch"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TlsServer, ProtocolPolicyIsHonoured)
@@ -171,8 +189,17 @@ TEST_F(TlsServer, ProtocolPolicyIsHonoured)
                           Case{port13, "tls1.2", HttpClient::eResponseReceived},
                           Case{port13, "tls1.1", HttpClient::eNotInitialized}}) {
         RecordingLogger log;
-        EXPECT_EQ(Fetch(L"localhost", c.port, 0, c.policy, log), c.result) << c.port << " " << c.policy << "\n"
-                                                                           << log.All();
+        std::string reason;
+        EXPECT_EQ(Fetch(L"localhost", c.port, 0, c.policy, log, nullptr, &reason), c.result)
+            << c.port << " " << c.policy << "\n" << log.All();
+        // A version neither side accepts is a handshake failure, not a certificate one.
+        const std::string handshake = "TLS handshake with localhost:" + std::to_string(c.port) + " failed: ";
+        if (c.result == HttpClient::eNotInitialized) {
+            EXPECT_EQ(reason.substr(0, handshake.size()), handshake) << reason;
+            EXPECT_GT(reason.size(), handshake.size());
+        } else {
+            EXPECT_EQ(reason, "");
+        }
     }
 }
 

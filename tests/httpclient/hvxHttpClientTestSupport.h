@@ -187,6 +187,10 @@ struct ScriptedAnswer {
     bool closeAfter = true;      // close the connection after sending
     bool neverAnswer = false;    // read the request, then wait until the test ends
     std::string repeat = {};     // sent again and again after bytes until the client closes
+    size_t repeatLimit = 0;      // bytes of repeat sent at most; 0: ScriptedServer::kRepeatLimit
+    std::string trickle = {};    // sent after bytes, trickleStep bytes every trickleEveryMs
+    size_t trickleStep = 1;
+    int trickleEveryMs = 0;
 };
 
 // Raw-socket server on a thread: accepts connections, reads one request at
@@ -299,10 +303,15 @@ private:
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     break;
                 }
-                SendAll(fd, answer.bytes);
+                bool sending = SendAll(fd, answer.bytes);
+                for (size_t at = 0; sending && !m_stop && at < answer.trickle.size(); at += answer.trickleStep) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(answer.trickleEveryMs));
+                    sending = SendAll(fd, answer.trickle.substr(at, answer.trickleStep));
+                }
                 if (!answer.repeat.empty()) {
                     // Bounded, so that a client which never stops reading fails its test instead of hanging it.
-                    for (size_t sent = 0; !m_stop && sent < kRepeatLimit && SendAll(fd, answer.repeat);
+                    const size_t limit = answer.repeatLimit ? answer.repeatLimit : kRepeatLimit;
+                    for (size_t sent = 0; !m_stop && sent < limit && SendAll(fd, answer.repeat);
                          sent += answer.repeat.size())
                         ++m_repeats;
                     break;
@@ -336,6 +345,15 @@ inline std::string BodyText(const SmartPtr<HttpMessage>& message)
 {
     SmartPtr<HttpMessageBuffer> body = message->AccessResponseBody();
     return std::string(reinterpret_cast<const char*>(body->BufferPtr()), body->BufferSize());
+}
+
+// A GET of url on the client: the message, with the call's result in result.
+inline SmartPtr<HttpMessage> Get(const SmartPtr<HttpClient>& client, HttpClient::SendRequestResult& result,
+                                 const std::wstring& url = L"/x")
+{
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    result = client->SendRequest(url, eHttpVerb_GET, message);
+    return message;
 }
 
 // A plain client on 127.0.0.1 with short time-outs, so a failing case ends soon.
