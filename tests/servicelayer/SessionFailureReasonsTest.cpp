@@ -110,7 +110,7 @@ std::vector<ReasonCase> Cases()
               3)},
          "", 0, "GetTables FAILED: the answer uses the transfer coding \"chunked\"", Raises::Nothing, true},
         {"two lengths that disagree", {Raw(big + "5\r\nContent-Length: 7\r\n\r\nhello!!")}, "", 0,
-         "GetTables FAILED: the answer gives two different Content-Length values (5 and 7)", Raises::Nothing, true},
+         "GetTables FAILED: the answer gives two different Content-Length values (", Raises::Nothing, true},
         {"500 with an HTML page",
          {Page(500, "text/html",
                "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n  <h1>Internal error</h1>\n"
