@@ -5,11 +5,12 @@ the same, times every row and client in a fresh process of its own, measures
 the peak memory of each in another, stops nginx and prints one table.
 
     /usr/bin/python3 bench/peers/run_peers.py [--build-dir DIR] [--no-build]
-        [--repetitions 9] [--min-time 0.5] [--rounds 1] [--calls 10]
+        [--rounds 3] [--repetitions 3] [--min-time 0.5] [--calls 10]
 
-Rounds repeat every measurement; each round takes the rows, and the clients
-of a row, in an order rotated by one. Median and mean are over the
-repetitions of all rounds; cv is their standard deviation over the mean.
+Every round times every row and client again, each in a fresh process, the
+rows and the clients of a row in an order rotated by one, so that a passing
+load spreads over all clients. Median and mean are over the repetitions of
+all rounds (9 by default); cv is their standard deviation over the mean.
 """
 
 import argparse
@@ -154,9 +155,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build-release"))
     parser.add_argument("--no-build", action="store_true", help="use the program as it is")
-    parser.add_argument("--repetitions", type=int, default=9)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--repetitions", type=int, default=3, help="per round")
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds per repetition")
-    parser.add_argument("--rounds", type=int, default=1)
     parser.add_argument("--calls", type=int, default=10, help="calls of a peak memory run")
     args = parser.parse_args()
 
@@ -224,8 +225,8 @@ def main():
     versions = subprocess.run(["dpkg-query", "-W", "-f=${Package} ${Version}\\n", "nginx", "gsoap",
                                "libcurl4-openssl-dev", "libpugixml-dev"], stdout=subprocess.PIPE,
                               stderr=subprocess.DEVNULL, text=True).stdout.split("\n")
-    print("\n%d repetitions x %d round(s), %g s each; peak of %d calls in a fresh process; %s"
-          % (args.repetitions, args.rounds, args.min_time, args.calls, ", ".join(v for v in versions if v)))
+    print("\n%d round(s) x %d repetitions of %g s; peak of %d calls in a fresh process; %s"
+          % (args.rounds, args.repetitions, args.min_time, args.calls, ", ".join(v for v in versions if v)))
     header = "%-40s %-9s %-19s %10s %10s %6s %10s %12s %16s" % (
         "row", "answer", "client", "median ms", "mean ms", "cv %", "cpu ms", "faults/call", "peak MiB (base)")
     print(header)
