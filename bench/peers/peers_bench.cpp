@@ -94,8 +94,8 @@ const struct {
     {"curl", peers::MakeCurlClient},
 };
 
-// Calls before the measured ones: the connection is open, the heap and the
-// caches have seen one answer.
+// Calls before the measured ones: the connection is open, and the heap and
+// the caches have seen the answer.
 constexpr int kWarmUpCalls = 2;
 
 std::string g_url;

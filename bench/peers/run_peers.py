@@ -133,9 +133,15 @@ class Nginx:
 
 
 def build(build_dir):
-    if not os.path.exists(os.path.join(build_dir, "CMakeCache.txt")):
+    cache = os.path.join(build_dir, "CMakeCache.txt")
+    if not os.path.exists(cache):
         subprocess.run(["cmake", "-S", ROOT, "-B", build_dir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"],
                        check=True, stdout=subprocess.DEVNULL)
+    with open(cache) as lines:
+        settings = dict(line.strip().split("=", 1) for line in lines if line[:1].isalpha() and "=" in line)
+    if settings.get("CMAKE_BUILD_TYPE:STRING") != "Release" or settings.get("HVX_SANITIZE:BOOL") == "ON":
+        print("warning: %s is not a plain Release build: the figures do not show what users get" % build_dir,
+              file=sys.stderr)
     subprocess.run(["cmake", "--build", build_dir, "-j3", "--target", "hvxPeersBench"], check=True)
 
 
