@@ -7,9 +7,11 @@ packages=(
   cmake g++ ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-locale-dev zlib1g-dev libssl-dev uuid-dev
-  python3 openssl gzip nginx-light python3-websockets python3-spyne python3-lxml
+  python3 openssl gzip nginx nginx-light python3-websockets python3-spyne python3-lxml
   clang libclang-rt-14-dev
   libpugixml-dev librapidxml-dev libcurl4-openssl-dev
+  # the gSOAP peer of bench/peers: wsdl2h, soapcpp2 and libgsoap++
+  gsoap libgsoap-dev
   # Windows build: mingw-w64 cross compiler, zlib for it, GoogleTest sources, Wine
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine wine64
 )
