@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "KXCallFailure.h"
+#include "KXKeptText.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxTime.h"
@@ -13,6 +14,8 @@ using hvx::internal::AnswerExcerpt;
 using hvx::internal::DescribeFailedAnswer;
 using hvx::internal::FaultText;
 using hvx::internal::IsRedirect;
+using hvx::internal::KeptBytes;
+using hvx::internal::ParseAndPrint;
 using hvx::internal::RequestTextRefusal;
 
 namespace {
@@ -22,24 +25,9 @@ void AppendToBody(void* context, const char* data, std::size_t size)
     static_cast<HttpMessageBuffer*>(context)->SetMessage(data, size);
 }
 
-void AppendToString(void* context, const char* data, std::size_t size)
+char* BodyText(HttpMessageBuffer& body)
 {
-    static_cast<std::string*>(context)->append(data, size);
-}
-
-// Parses a body where it lies and prints the tree back compactly.
-std::string ParseAndPrint(HttpMessageBuffer& body, XmlDocument<char>& document)
-{
-    std::string printed;
-    char* text = reinterpret_cast<char*>(body.BufferPtr());
-    if (!text)
-        return printed;
-    const std::size_t size = body.BufferSize();
-    document.Parse(text, text + size);
-    // The printed tree is about as long as the text it came from.
-    printed.reserve(size + size / 16);
-    PrintXmlTree(AppendToString, &printed, &document);
-    return printed;
+    return reinterpret_cast<char*>(body.BufferPtr());
 }
 
 }  // namespace
@@ -193,15 +181,27 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         return;
     }
 
-    XmlDocument<char> requestDocument;
+    // The request text is printed only where a failure needs it; a call
+    // that goes well keeps a copy of the body for printing on first read.
+    SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody();
+    KeptBytes requestBytes;
+    if (requestBody && requestBody->BufferPtr())
+        requestBytes = KeptBytes(requestBody->BufferPtr(), requestBody->BufferSize());
     std::string requestText;
-    if (SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody())
-        requestText = ParseAndPrint(*requestBody, requestDocument);
+    bool requestPrinted = false;
+    const auto printedRequest = [&]() -> const std::string& {
+        if (!requestPrinted && requestBody) {
+            XmlDocument<char> requestDocument;
+            requestText = ParseAndPrint(BodyText(*requestBody), requestBody->BufferSize(), requestDocument);
+        }
+        requestPrinted = true;
+        return requestText;
+    };
 
-    const auto logFailure = [&](int code, const std::string& responseText) {
+    const auto logFailure = [&](int code, const std::string& request, const std::string& responseText) {
         if (logger) {
             logger->Log(1, FormatString("%s: Request failed and returned code: %d, Request: %s \n Response: %s",
-                                        operation.c_str(), code, requestText.c_str(), responseText.c_str()));
+                                        operation.c_str(), code, request.c_str(), responseText.c_str()));
         }
     };
     // A failed call whose outcome carries its reason as both texts.
@@ -209,9 +209,9 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         const std::string text = FormatString("%s FAILED: %s", operation.c_str(), reason.c_str());
         SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(text, code));
         outcome->SetErrorMessage(text);
-        outcome->SetRequestMessage(requestText);
+        outcome->SetRequestMessage(printedRequest());
         slot.storeOutcome(slot.response, outcome);
-        logFailure(code, text);
+        logFailure(code, printedRequest(), text);
     };
 
     // Nothing, or not all, of an answer arrived: whatever the message holds
@@ -228,21 +228,22 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         slot.storeOutcome(slot.response, outcome);
         if (logger) {
             logger->Log(1, FormatString("%s: Could not access the response object. Sent request: %s",
-                                        operation.c_str(), requestText.c_str()));
+                                        operation.c_str(), printedRequest().c_str()));
         }
         return;
     }
 
-    // The parse works in place: what a failure text quotes is taken first.
+    // The parse works in place: what a failure text quotes, and the copy the
+    // outcome prints from when asked, are taken first.
     AnswerExcerpt excerpt;
-    excerpt.Take(reinterpret_cast<const char*>(responseBody->BufferPtr()), responseBody->BufferSize());
+    excerpt.Take(BodyText(*responseBody), responseBody->BufferSize());
+    KeptBytes responseBytes(responseBody->BufferPtr(), responseBody->BufferSize());
     const int status = message->StatusCodeValue();
     const bool success = message->StatusCode() == eHttpStatusCode_OK;
 
     XmlDocument<char> responseDocument;
-    std::string responseText;
     try {
-        responseText = ParseAndPrint(*responseBody, responseDocument);
+        responseDocument.Parse(BodyText(*responseBody), BodyText(*responseBody) + responseBody->BufferSize());
     } catch (const std::runtime_error& e) {
         // An error page: the status and what the body holds say why. Only a
         // 200 answer that is no XML keeps raising, once its outcome is stored.
@@ -252,10 +253,9 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         return;
     }
 
-    // The outcome takes the answer text over; the failure log reads it back from there.
-    SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::move(responseText), status));
+    SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::string(), status));
+    outcome->KeepBodies(std::move(responseBytes), std::move(requestBytes));
     slot.storeOutcome(slot.response, outcome);
-    outcome->SetRequestMessage(requestText);
 
     bool failed = !success;
     if (success) {
@@ -283,6 +283,6 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
                                               DescribeFailedAnswer(*message, excerpt, GetService(), nullptr).c_str()));
     }
     if (failed)
-        logFailure(status, outcome->GetResponseMessage());
+        logFailure(status, outcome->GetRequestMessage(), outcome->GetResponseMessage());
     slot.storeOutcome(slot.response, outcome);
 }

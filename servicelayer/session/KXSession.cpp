@@ -2,12 +2,18 @@
 
 #include <cctype>
 
+#include <atomic>
+
+#include "KXKeptText.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
 #include "hvxTime.h"
 
 namespace {
+
+// Sessions alive; when the last goes, the memory kept for calls goes too.
+std::atomic<long> s_liveSessions{0};
 
 // A byte that would end or split the request line the URL becomes part of.
 bool BreaksRequestLine(wchar_t c)
@@ -63,11 +69,14 @@ KXSession::KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, I
     m_interfaceVersion = "16/01";
     CreateHttpClientPtr();
     Time::StaticInit();
+    ++s_liveSessions;
 }
 
 KXSession::~KXSession()
 {
     Time::StaticShutdown();
+    if (--s_liveSessions == 0)
+        hvx::internal::KeptBytes::ReleaseCachedBlocks();
 }
 
 SmartPtr<KXSession> KXSession::CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module)

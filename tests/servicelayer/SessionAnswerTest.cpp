@@ -236,4 +236,42 @@ TEST(SessionAnswerTest, ReusedResponseReplacesThenKeepsContent)
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
 }
 
+// The texts of an outcome are printed when first read, from copies of the
+// call's bodies: they come out as the answer and the request printed back,
+// after later calls reused the session's buffers and after the session went.
+TEST(SessionAnswerTest, OutcomeTextsOutliveTheCallAndTheSession)
+{
+    const std::string answer = "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><s:Envelope "
+                               "xmlns:s=\"urn:s\"><s:Body><GetTablesResponse><tableDetails><table><table>"
+                               "<tableName>Joints &amp; Fasteners &#176;</tableName></table></table></tableDetails>"
+                               "</GetTablesResponse></s:Body></s:Envelope>";
+    const std::string printed = "<s:Envelope xmlns:s=\"urn:s\"><s:Body><GetTablesResponse><tableDetails><table>"
+                                "<table><tableName>Joints &amp; Fasteners \xC2\xB0</tableName></table></table>"
+                                "</tableDetails></GetTablesResponse></s:Body></s:Envelope>";
+    SmartPtr<ServiceLayerResponse> first;
+    SmartPtr<ServiceLayerResponse> copied(new ServiceLayerResponse());
+    {
+        FixtureServer server;
+        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+        GetTablesImpl operation(session.Get());
+        SmartPtr<GetTables> request(new GetTables());
+        request->SetDBKey("Sample & <Alloys>");
+        server.Script({Xml(200, answer), Xml(200, SoapAnswer(kTwoTables))});
+        GetTablesResponse response;
+        operation.RequestTables(request, &response);
+        first = response.GetServiceLayerResponse();
+        *copied = *first;
+        GetTablesResponse later;
+        operation.RequestTables(SmartPtr<GetTables>(new GetTables()), &later);
+        ASSERT_EQ(TableNames(later), (std::vector<std::string>{"Alloys", "Polymers"}));
+    }
+    for (const auto& outcome : {first, copied}) {
+        EXPECT_EQ(outcome->GetResponseMessage(), printed);
+        EXPECT_NE(outcome->GetRequestMessage().find("<brow:dbKey>Sample &amp; &lt;Alloys&gt;</brow:dbKey>"),
+                  std::string::npos);
+        EXPECT_EQ(outcome->GetResponseCode(), 200);
+        EXPECT_EQ(outcome->GetErrorMessage(), "");
+    }
+}
+
 }  // namespace
