@@ -13,9 +13,7 @@
 
 using hvx::internal::CertificateErrorText;
 using hvx::internal::CertificateFailureText;
-using hvx::internal::GroupedNumber;
 using hvx::internal::QuotedValue;
-using hvx::internal::SizeText;
 using hvx::internal::SystemErrorText;
 
 namespace {
@@ -706,7 +704,8 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
         if (known && (overflow || length > kMaxResponseBody)) {
             const std::string reason =
                 overflow ? "the answer's body is over the 1 GiB limit"
-                         : "the answer's " + SizeText(length, kMaxResponseBody) + " body is over the 1 GiB limit";
+                         : "the answer's " + FormatByteSize(static_cast<double>(length)) +
+                               " body is over the 1 GiB limit";
             return FailBody(*body, reason,
                             FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
                                          static_cast<unsigned int>(kMaxResponseBody)));
@@ -715,18 +714,18 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
 
     size_t total = 0;
     const auto ended = [&] {
-        return known ? FormatString("the answer ended after %s of %s bytes", GroupedNumber(total).c_str(),
-                                    GroupedNumber(length).c_str())
-                     : FormatString("the answer ended after %s bytes", GroupedNumber(total).c_str());
+        return known ? FormatString("the answer ended after %s of %s bytes", FormatByteCount(total).c_str(),
+                                    FormatByteCount(length).c_str())
+                     : FormatString("the answer ended after %s bytes", FormatByteCount(total).c_str());
     };
     const auto stalled = [&] {
         return known ? FormatString("the answer stalled after %s of %s bytes: less than 1 KiB within %d ms",
-                                    GroupedNumber(total).c_str(), GroupedNumber(length).c_str(), m_receiveTimeout)
+                                    FormatByteCount(total).c_str(), FormatByteCount(length).c_str(), m_receiveTimeout)
                      : FormatString("the answer stalled after %s bytes: less than 1 KiB within %d ms",
-                                    GroupedNumber(total).c_str(), m_receiveTimeout);
+                                    FormatByteCount(total).c_str(), m_receiveTimeout);
     };
     const auto noMemory = [&](uint64_t size) {
-        return FailBody(*body, "no memory for the answer's " + SizeText(size) + " body",
+        return FailBody(*body, "no memory for the answer's " + FormatByteSize(static_cast<double>(size)) + " body",
                         "Error in WinHttpReadData: out of memory");
     };
 
@@ -886,7 +885,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
 
     // Refused before anything is opened or sent, as on Linux.
     const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
-    const std::string refusal = RequestRefusal(relativeUrl, message, encrypt, m_cipherKey);
+    const std::string refusal = RequestRefusal(m_basePath + relativeUrl, message, encrypt, m_cipherKey);
     if (!refusal.empty()) {
         m_failureReason = "not sent: " + refusal;
         if (m_logger)

@@ -87,41 +87,6 @@ std::string AsPhrase(std::string text)
 
 }  // namespace
 
-std::string GroupedNumber(uint64_t value)
-{
-    std::string digits = std::to_string(value);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, 1, ',');
-    return digits;
-}
-
-std::string SizeText(uint64_t size, uint64_t limit)
-{
-    static const char* const kUnits[] = {"bytes", "KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
-    int unit = 0;
-    while (unit < 6 && size >= (uint64_t(1) << (10 * (unit + 1))))
-        ++unit;
-    if (unit == 0)
-        return GroupedNumber(size) + " bytes";
-    const double value = static_cast<double>(size) / static_cast<double>(uint64_t(1) << (10 * unit));
-    const std::string limitText = limit ? SizeText(limit) : std::string();
-    std::string text;
-    for (int decimals = 1; decimals <= 9; ++decimals) {
-        char buffer[64];
-        snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-        text = buffer;
-        while (text.back() == '0')
-            text.pop_back();
-        if (text.back() == '.')
-            text.pop_back();
-        text += ' ';
-        text += kUnits[unit];
-        if (size <= limit ? true : text != limitText)
-            break;
-    }
-    return text;
-}
-
 std::string SystemErrorText(DWORD error)
 {
     wchar_t* buffer = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 
-// Texts of the Windows transport's failure reasons: sizes, system error
-// texts and the certificate failures the status callback reports.
+// Texts of the Windows transport's failure reasons: system error texts and
+// the certificate failures the status callback reports (sizes are the shared
+// FormatByteCount and FormatByteSize).
 
 #include <windows.h>
 
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace hvx::internal {
-
-// 1073741824 -> "1,073,741,824".
-std::string GroupedNumber(uint64_t value);
-
-// A byte size in the largest binary unit it reaches, with one decimal when
-// it is not whole: "300 KiB", "1.5 GiB". A size over the limit never reads
-// as the limit itself: more decimals are shown then.
-std::string SizeText(uint64_t size, uint64_t limit = 0);
 
 // The system's text for a WinHTTP or Winsock error, as one lower-case line
 // with the number: "the operation timed out (error 12002)".
