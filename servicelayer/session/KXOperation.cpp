@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxTime.h"
@@ -107,6 +108,7 @@ void OperationBase::LogNullRequest(ILogger* logger) const
 
 void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot, ILogger* logger)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_session->CallLock());
     const uint64_t start = Time::GetPerformanceTime();
     SmartPtr<HttpMessage> message = BuildRequestHandle(request);
     SmartPtr<HttpClient> client = m_session->HttpClientPtr();

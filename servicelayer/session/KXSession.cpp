@@ -1,5 +1,6 @@
 #include "KXSession.h"
 
+#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxString.h"
 #include "hvxTime.h"
@@ -48,6 +49,7 @@ void KXSession::CreateHttpClientPtr()
 
 void KXSession::ApplyAuthenticationModule(SmartPtr<IKXSLAuthModule> module)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (module == m_authModule)
         return;
     m_authModule = module;
@@ -60,6 +62,7 @@ SmartPtr<HttpClient> KXSession::HttpClientPtr() const { return m_httpClient; }
 
 void KXSession::SetTimeouts(int resolve, int connect, int send, int receive)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (m_httpClient)
         m_httpClient->SetTimeouts(resolve, connect, send, receive);
 }
@@ -89,6 +92,7 @@ std::string KXSession::GetApplicationName() const { return m_applicationName; }
 
 bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (!m_httpClient)
         return false;
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
@@ -106,6 +110,8 @@ std::string KXSession::GetHolvexBaseTypeDefinition() const
 {
     return kServiceLayerBaseNamespaceURI + m_interfaceVersion + "/HolvexBaseTypes";
 }
+
+CriticalSection& KXSession::CallLock() { return m_callLock; }
 
 ILogger* KXSession::GetLogger() const { return m_logger; }
 void KXSession::SetLogger(ILogger* logger) { m_logger = logger; }

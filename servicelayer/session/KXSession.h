@@ -8,6 +8,7 @@
 #include "hvxHttpClient.h"
 #include "hvxHttpEnums.h"
 #include "hvxSLExport.h"
+#include "hvxSync.h"
 
 struct HVXSL_API HeaderVals {
     // Act-as-read-user flag; only eTrue writes anything.
@@ -53,8 +54,12 @@ public:
     void SetLogger(ILogger* logger);
 
 private:
+    // A call holds the session for its whole exchange with the server.
+    friend class OperationBase;
+
     KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, ILogger* logger);
     void CreateHttpClientPtr();
+    CriticalSection& CallLock();
 
     std::string m_interfaceVersion;
     std::wstring m_url;
@@ -63,4 +68,7 @@ private:
     ILogger* m_logger;
     HeaderVals::eOptionalBool m_actAsReadUser;
     std::string m_applicationName;
+    // The client has one connection and one set of buffers: calls through
+    // one session, and the members that use its client, take turns.
+    CriticalSection m_callLock;
 };
