@@ -78,8 +78,8 @@ HVXCORE_API void CaptureProcessArguments(int argc, char** argv, char** envp);
 
 // Typed access to the process environment. Not synchronised: nobody sets or
 // deletes variables while other threads read them. List items are separated
-// by ':' (Linux) or ';' (Windows); the Windows GetArrayW appends as GetArrayA
-// does. Windows values are limited to 32,767 characters.
+// by ':' (Linux) or ';' (Windows). Windows values are limited to 32,767
+// characters.
 class HVXCORE_API EnvironmentVariable {
 public:
     static bool ExistsA(const std::string& name);
@@ -93,7 +93,8 @@ public:
 
     static bool ExistsW(const std::wstring& name);
     static bool GetStringW(const std::wstring& name, std::wstring* value);
-    // Replaces the content of *values with the items found.
+    // Replaces the content of *values with the non-empty items found; an
+    // unset variable leaves it as it was.
     static bool GetArrayW(const std::wstring& name, std::vector<std::wstring>* values);
     static bool SetStringW(const std::wstring& name, const std::wstring& value, bool create);
     static bool SetArrayW(const std::wstring& name, const std::vector<std::wstring>& values, bool create);

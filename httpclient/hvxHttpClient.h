@@ -69,7 +69,8 @@ private:
 };
 
 // Protocol versions a secure client may use. With no bit set TLS 1.2 is the
-// lowest version accepted.
+// lowest version accepted, and the newer ones the system speaks (TLS 1.3)
+// are accepted too.
 class HVXHTTPCLIENT_API HttpClientSSLProtocolPolicy {
 public:
     enum fSSLProtocolPolicy { eSSL2 = 0, eSSL3 = 1, eTLS1_0 = 2, eTLS1_1 = 3, eTLS1_2 = 4 };

@@ -39,10 +39,15 @@ FileLogger::FileLogger(const std::string& name) : m_name(name) { OpenLogFile(); 
 
 FileLogger::~FileLogger() { CloseLogFile(); }
 
-void FileLogger::SetLevel(int level) { m_level = level; }
+void FileLogger::SetLevel(int level)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_level = level;
+}
 
 void FileLogger::Log(int level, const std::string& text)
 {
+    std::lock_guard<std::mutex> hold(m_lock);
     OpenLogFile();
     const char* levelName = LevelName(level);
     if (levelName != nullptr && m_level >= level)

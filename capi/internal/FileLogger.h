@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <string>
 
 #include "KXSession.h"
@@ -25,6 +26,9 @@ private:
     void WriteLogLine(const std::string& levelName, const std::string& text);
     void CloseLogFile();
 
+    // One message at a time: the file is opened, written and closed through
+    // the one descriptor below, and a session's calls may run on any thread.
+    std::mutex m_lock;
     std::string m_name;
     int m_level = 1;
     int m_fd = -1;

@@ -51,6 +51,17 @@ struct ScalarArg {
     }
 };
 
+// A counted copy of the element or member being copied into a caller's
+// object, kept until the copy is done: the caller's object may own it (a
+// node copied from its own child list into itself), and assigning to that
+// object releases its old members before it has read the new ones. Getters
+// that hand out anything but a shared pointer do not compile here.
+template <class P>
+SmartPtr<P> Hold(const SmartPtr<P>& element)
+{
+    return element;
+}
+
 // Element `index` of a list, or null when the index is outside 0 .. size - 1.
 template <class List>
 auto ItemAt(List& list, int index) -> decltype(&*std::begin(list))
@@ -114,7 +125,7 @@ void ObjectGet(T* h, U* out, Get get)
     GuardVoid([&] {
         if (!h || !out)
             return;
-        const auto member = get(*h);
+        const auto member = Hold(get(*h));
         if (member)
             *out = *member;
     });
@@ -152,12 +163,15 @@ void ItemGet(T* h, U* out, int index, List list)
             return;
         auto&& items = list(*h);
         const auto* item = ItemAt(items, index);
-        if (item && *item)
-            *out = **item;
+        if (!item || !*item)
+            return;
+        const auto held = Hold(*item);
+        *out = *held;
     });
 }
 
-// Elements held by value: copied as they are (there is no empty element).
+// Elements held by value: copied as they are (there is no empty element). Their
+// classes are plain values that own no T, so `out` cannot be the list's owner.
 template <class T, class U, class List>
 void ValueItemGet(T* h, U* out, int index, List list)
 {
@@ -273,7 +287,7 @@ void TypedValueGet(T* h, U* out, Value value)
     GuardVoid([&] {
         if (!h || !out)
             return;
-        const auto held = value(*h);
+        const auto held = Hold(value(*h));
         if (held)
             CopyTypedValue(held->GetTypeString(), held, out);
     });
@@ -283,8 +297,10 @@ template <class T, class U, class Code, class Value>
 void RecordedTypedValueGet(T* h, U* out, Code code, Value value)
 {
     GuardVoid([&] {
-        if (h && out)
-            CopyTypedValue(code(*h), value(*h), out);
+        if (!h || !out)
+            return;
+        const auto held = Hold(value(*h));
+        CopyTypedValue(code(*h), held, out);
     });
 }
 
@@ -366,7 +382,8 @@ void KindItemGet(T* h, U* out, int index, IsKind isKind, List list)
         const auto* item = ItemAt(items, index);
         if (!item || !*item)
             return;
-        if (const U* typed = dynamic_cast<const U*>(item->Get()))
+        const auto held = Hold(*item);
+        if (const U* typed = dynamic_cast<const U*>(held.Get()))
             *out = *typed;
     });
 }
@@ -382,7 +399,7 @@ void ObjectGetIfClass(T* h, U* out, Get get)
     GuardVoid([&] {
         if (!h || !out)
             return;
-        const auto member = get(*h);
+        const auto member = Hold(get(*h));
         if constexpr (std::is_copy_assignable<U>::value) {
             if (const U* held = dynamic_cast<const U*>(member.Get()))
                 *out = *held;
@@ -428,7 +445,7 @@ void ObjectGetAsBase(T* h, U* out, Get get)
     GuardVoid([&] {
         if (!h || !out)
             return;
-        const auto member = get(*h);
+        const auto member = Hold(get(*h));
         Base* target = AsBase<Base>(out);
         if (member && target)
             *target = static_cast<const Base&>(*member);

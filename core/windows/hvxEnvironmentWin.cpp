@@ -79,6 +79,8 @@ bool EnvironmentVariable::GetArrayW(const std::wstring& name, std::vector<std::w
     std::wstring text;
     if (name.empty() || values == nullptr || !GetStringW(name, &text))
         return false;
+    // Unlike GetArrayA, the wide form gives exactly the items found.
+    values->clear();
     AppendItems(text, kSeparator, values);
     return true;
 }

@@ -40,7 +40,10 @@ static_assert(sizeof(UUID) == GUIDIdentifier::sc_size, "UUID layout");
 
 GUIDIdentifier::GUIDIdentifier() : m_bytes(new unsigned char[sc_size])
 {
-    if (UuidCreate(AsUuid(m_bytes)) != RPC_S_OK)
+    // "Local only" still delivers an identifier, one unique on this machine;
+    // only a real failure leaves the zero UUID.
+    const RPC_STATUS status = UuidCreate(AsUuid(m_bytes));
+    if (status != RPC_S_OK && status != RPC_S_UUID_LOCAL_ONLY)
         std::memset(m_bytes, 0, sc_size);
 }
 

@@ -1,5 +1,6 @@
 #include "hvxWinHttpClientSystem.h"
 
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -8,6 +9,12 @@
 #include "hvxHttpClientRules.h"
 #include "hvxCryptoAES.h"
 #include "hvxString.h"
+#include "hvxWinHttpFailureText.h"
+
+using hvx::internal::CertificateErrorText;
+using hvx::internal::CertificateFailureText;
+using hvx::internal::QuotedValue;
+using hvx::internal::SystemErrorText;
 
 namespace {
 
@@ -254,8 +261,10 @@ void WinHttpClientSystem::Reinitialize()
     m_session = WinHttpOpen(m_userAgent.c_str(), WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                             WINHTTP_NO_PROXY_BYPASS, 0);
     if (!m_session) {
+        const DWORD error = GetLastError();
+        m_setupReason = "cannot open a session of the system's HTTP service: " + SystemErrorText(error);
         if (m_logger)
-            m_logger->LogError("Failed to open client session\nWininet error: %d", static_cast<int>(GetLastError()));
+            m_logger->LogError("Failed to open client session\nWininet error: %d", static_cast<int>(error));
         return;
     }
     void* context = this;
@@ -266,12 +275,23 @@ void WinHttpClientSystem::Reinitialize()
     WinHttpSetStatusCallback(m_session, &WinHttpClientSystem::OnWinHttpStatus, WINHTTP_CALLBACK_FLAG_ALL_NOTIFICATIONS,
                              0);
 
-    // A policy that names no version keeps TLS 1.2, the floor of the Linux
-    // build, instead of a flag word of 0 that leaves the system's defaults.
+    // A policy that names no version takes TLS 1.2 and anything newer the
+    // system speaks, as the Linux build does, instead of a flag word of 0
+    // that leaves the system's defaults. A system that does not know the
+    // TLS 1.3 flag refuses the whole word: 1.2 alone then.
     DWORD protocols = SecureProtocolFlags(m_protocolPolicy);
-    if (protocols == 0)
-        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-    WinHttpSetOption(m_session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+    if (protocols == 0) {
+        protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+        if (!WinHttpSetOption(m_session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols)) {
+            if (m_logger)
+                m_logger->LogWarning("The system refuses TLS 1.3 (error %u): secure connections use TLS 1.2 only",
+                                     static_cast<unsigned int>(GetLastError()));
+            protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+            WinHttpSetOption(m_session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+        }
+    } else {
+        WinHttpSetOption(m_session, WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols, sizeof protocols);
+    }
 
     // The header block may be as long as on Linux; the read checks it again,
     // whether or not this system honours the option.
@@ -299,12 +319,15 @@ HINTERNET WinHttpClientSystem::OpenConnection()
 {
     const INTERNET_PORT port = m_port ? m_port : (m_secure ? 443 : 80);
     HINTERNET connection = WinHttpConnect(m_session, m_host.c_str(), port, 0);
+    const DWORD error = connection ? 0 : GetLastError();
+    if (!connection)
+        m_setupReason = "cannot connect to " + HostPort() + ": " + SystemErrorText(error);
     if (m_logger) {
         if (connection)
             m_logger->LogEvent("Opened client connection to Server URL: '%S'", m_host.c_str());
         else
             m_logger->LogError("Failed to open client connection\nServer URL: %S\nWininet error: %d", m_host.c_str(),
-                               static_cast<int>(GetLastError()));
+                               static_cast<int>(error));
     }
     return connection;
 }
@@ -334,9 +357,33 @@ void CALLBACK WinHttpClientSystem::OnWinHttpStatus(HINTERNET, DWORD_PTR context,
                                                    DWORD length)
 {
     WinHttpClientSystem* system = reinterpret_cast<WinHttpClientSystem*>(context);
-    if (!system || status != WINHTTP_CALLBACK_STATUS_SECURE_FAILURE || !information || length < sizeof(DWORD))
+    if (!system)
         return;
-    const DWORD flags = *static_cast<const DWORD*>(information);
+    PassProgress& progress = system->m_progress;
+    const DWORD* value = information && length >= sizeof(DWORD) ? static_cast<const DWORD*>(information) : nullptr;
+    switch (status) {
+    case WINHTTP_CALLBACK_STATUS_NAME_RESOLVED:
+        progress.resolved = true;
+        return;
+    case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
+    case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
+        // A kept connection reports only that the request goes out.
+        progress.resolved = progress.connected = true;
+        return;
+    case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
+        // Wine reports a failed read as -1 bytes.
+        if (value && *value != static_cast<DWORD>(-1))
+            progress.answerBytes = std::max(progress.answerBytes, 0LL) + *value;
+        return;
+    case WINHTTP_CALLBACK_STATUS_SECURE_FAILURE:
+        break;
+    default:
+        return;
+    }
+    if (!value)
+        return;
+    const DWORD flags = *value;
+    progress.secureFailureFlags |= flags;
     std::string text;
     for (const NameRow& row : kSecureFailureTexts)
         if (flags & row.value)
@@ -388,6 +435,80 @@ std::string WinHttpClientSystem::DescribeAuthorization() const
     return text;
 }
 
+namespace {
+
+bool IsTimeout(DWORD error)
+{
+    // Wine hands on the socket's own error where Windows says ERROR_WINHTTP_TIMEOUT.
+    return error == ERROR_WINHTTP_TIMEOUT || error == WSAETIMEDOUT;
+}
+
+bool IsConnectionEnd(DWORD error)
+{
+    return error == ERROR_WINHTTP_CONNECTION_ERROR || error == WSAECONNRESET || error == WSAECONNABORTED;
+}
+
+}  // namespace
+
+std::string WinHttpClientSystem::HostPort() const
+{
+    const unsigned short port = m_port ? m_port : (m_secure ? 443 : 80);
+    const std::string host = ConvertString_Wide_to_UTF8(m_host);
+    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+// Why WinHttpSendRequest failed: it resolves, connects, shakes hands and
+// writes the request.
+std::string WinHttpClientSystem::SendFailureReason(DWORD error) const
+{
+    std::string certificate = CertificateFailureText(m_progress.secureFailureFlags);
+    if (certificate.empty())
+        certificate = CertificateErrorText(error);
+    if (!certificate.empty())
+        return "TLS certificate verify failed: " + certificate;
+    if (error == ERROR_WINHTTP_NAME_NOT_RESOLVED)
+        return FormatString("host \"%s\" not found (%s)", ConvertString_Wide_to_UTF8(m_host).c_str(),
+                            SystemErrorText(error).c_str());
+    if (error == ERROR_WINHTTP_CANNOT_CONNECT)
+        return "connection refused by " + HostPort();
+    if (error == ERROR_WINHTTP_SECURE_FAILURE || error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR)
+        return "TLS handshake with " + HostPort() + " failed: " + SystemErrorText(error);
+    if (IsTimeout(error) && !m_progress.connected)
+        return FormatString("no connection to %s within %d ms", HostPort().c_str(),
+                            m_progress.resolved ? m_connectTimeout : m_resolveTimeout);
+    if (IsTimeout(error))
+        return FormatString("sending the request to %s failed: no progress within %d ms", HostPort().c_str(),
+                            m_sendTimeout);
+    if (!m_progress.connected)
+        return "cannot connect to " + HostPort() + ": " + SystemErrorText(error);
+    return "sending the request to " + HostPort() + " failed: " + SystemErrorText(error);
+}
+
+// Why WinHttpReceiveResponse failed: it waits for the status line and the
+// header lines.
+std::string WinHttpClientSystem::ReceiveFailureReason(DWORD error) const
+{
+    const long long bytes = m_progress.answerBytes;
+    if (IsTimeout(error))
+        return bytes > 0 ? FormatString("the answer's status line and headers did not arrive within %d ms",
+                                        m_receiveTimeout)
+                         : FormatString("no answer within %d ms", m_receiveTimeout);
+    if (error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE) {
+        // The system keeps no bytes of an answer it refused; it may say how many there were.
+        if (bytes == 0)
+            return "the server closed the connection without answering";
+        if (bytes > 0)
+            return "the answer is not HTTP: it does not begin with an HTTP status line";
+        return "the server closed the connection without answering, or its answer is not HTTP";
+    }
+    if (IsConnectionEnd(error))
+        return bytes > 0 ? "the answer ended before its header lines were complete"
+                         : "the server closed the connection without answering";
+    if (error == ERROR_WINHTTP_HEADER_COUNT_EXCEEDED)
+        return "the answer's header lines break the HTTP rules (" + SystemErrorText(error) + ")";
+    return "receiving the answer from " + HostPort() + " failed: " + SystemErrorText(error);
+}
+
 // ---------------------------------------------------------------------------
 // Request road
 
@@ -408,9 +529,10 @@ HINTERNET WinHttpClientSystem::OpenRequest(const std::wstring& relativeUrl, eHtt
     HINTERNET request = WinHttpOpenRequest(m_connection, verbText, path.c_str(), nullptr, WINHTTP_NO_REFERER,
                                            WINHTTP_DEFAULT_ACCEPT_TYPES, m_secure ? WINHTTP_FLAG_SECURE : 0);
     if (!request) {
+        const DWORD error = GetLastError();
+        m_failureReason = "cannot open a request to " + HostPort() + ": " + SystemErrorText(error);
         if (m_logger)
-            m_logger->LogError("Failed to open client request - Wininet error %u",
-                               static_cast<unsigned int>(GetLastError()));
+            m_logger->LogError("Failed to open client request - Wininet error %u", static_cast<unsigned int>(error));
         return nullptr;
     }
     // The receive time-out bounds the wait for the answer's headers too, as
@@ -426,9 +548,11 @@ bool WinHttpClientSystem::ConfigureRequestSecurity(HINTERNET request)
         return true;
     DWORD flags = SecurityFlags(m_sslPolicy);
     if (!WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &flags, sizeof flags)) {
+        const DWORD error = GetLastError();
+        m_failureReason = "cannot set the certificate checks of the request: " + SystemErrorText(error);
         if (m_logger)
             m_logger->LogError("Failed to set server SSL validation options Error - %u",
-                               static_cast<unsigned int>(GetLastError()));
+                               static_cast<unsigned int>(error));
         return false;
     }
     // A relaxed host-name check is the caller's explicit choice; it is
@@ -438,9 +562,11 @@ bool WinHttpClientSystem::ConfigureRequestSecurity(HINTERNET request)
                              m_host.c_str());
     // No client certificate is offered.
     if (!WinHttpSetOption(request, WINHTTP_OPTION_CLIENT_CERT_CONTEXT, WINHTTP_NO_CLIENT_CERT_CONTEXT, 0)) {
+        const DWORD error = GetLastError();
+        m_failureReason = "cannot set the client certificate of the request: " + SystemErrorText(error);
         if (m_logger)
             m_logger->LogError("Failed to set server SSL client certificate options - Error %u",
-                               static_cast<unsigned int>(GetLastError()));
+                               static_cast<unsigned int>(error));
         return false;
     }
     return true;
@@ -465,23 +591,25 @@ bool WinHttpClientSystem::PrepareRequestBody(HINTERNET request, HttpMessage& mes
     return true;
 }
 
-bool WinHttpClientSystem::ReadAnswerHeaders(HINTERNET request, HttpMessage& message, bool& tooLong)
+WinHttpClientSystem::HeaderBlock WinHttpClientSystem::ReadAnswerHeaders(HINTERNET request, HttpMessage& message,
+                                                                         std::vector<std::string>& lengths)
 {
-    tooLong = false;
+    lengths.clear();
     DWORD size = 0;
     if (WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER,
                             &size, WINHTTP_NO_HEADER_INDEX) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return false;
-    if (size / sizeof(wchar_t) > HttpClient::kMaxHeaderBlockSize) {
-        tooLong = true;
-        return false;
-    }
+        return HeaderBlock::eUnreadable;
+    if (size / sizeof(wchar_t) > HttpClient::kMaxHeaderBlockSize)
+        return HeaderBlock::eBlockTooLong;
     std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
     if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
                              WINHTTP_NO_HEADER_INDEX))
-        return false;
+        return HeaderBlock::eUnreadable;
     std::wstring text(buffer.data(), size / sizeof(wchar_t));
+    // The system ends a whole block with an empty line; Wine hands on a
+    // block that a time-out or the connection's end cut short without it.
+    const bool whole = text.size() >= 4 && text.compare(text.size() - 4, 4, L"\r\n\r\n") == 0;
 
     bool first = true;
     while (!text.empty()) {
@@ -489,60 +617,179 @@ bool WinHttpClientSystem::ReadAnswerHeaders(HINTERNET request, HttpMessage& mess
         const std::wstring line = text.substr(0, end);
         text.erase(0, end == std::wstring::npos ? text.size() : end + 2);
         if (first && line.size() > HttpClient::kMaxStatusLineSize) {
-            tooLong = true;
             message.ClearResponseHeaders();
-            return false;
+            return HeaderBlock::eStatusLineTooLong;
         }
         first = false;
         const size_t colon = line.find(L':');
-        if (colon == std::wstring::npos)
+        if (colon == std::wstring::npos || !whole)
             continue;
         const size_t value = line.find_first_not_of(L" \t", colon + 1);
-        message.AddResponseHeader(Narrow(line.substr(0, colon)),
-                                  value == std::wstring::npos ? std::string() : Narrow(line.substr(value)));
+        const std::string name = Narrow(line.substr(0, colon));
+        std::string valueText = value == std::wstring::npos ? std::string() : Narrow(line.substr(value));
+        if (_stricmp(name.c_str(), "Content-Length") == 0)
+            lengths.push_back(valueText.substr(0, valueText.find_last_not_of(" \t") + 1));
+        message.AddResponseHeader(name, std::move(valueText));
+    }
+    return whole ? HeaderBlock::eRead : HeaderBlock::eCutShort;
+}
+
+namespace {
+
+// A plain decimal number; overflow is set for one past any 64-bit size.
+bool ParseLength(const std::string& text, uint64_t& value, bool& overflow)
+{
+    value = 0;
+    overflow = false;
+    if (text.empty())
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        const uint64_t digit = static_cast<uint64_t>(c - '0');
+        if (value > (UINT64_MAX - digit) / 10)
+            overflow = true;
+        else
+            value = value * 10 + digit;
     }
     return true;
 }
 
-bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message)
+}  // namespace
+
+bool WinHttpClientSystem::FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText)
+{
+    if (m_logger)
+        m_logger->LogError("%s", logText.c_str());
+    m_failureReason = reason;
+    body.Reset();
+    body.Complete();
+    return false;
+}
+
+// Reads the body to its length, or to the connection's end when it has none
+// (or a transfer coding the system undoes). A body cut short, stalled or over
+// the cap is no answer.
+bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message, bool expectBody,
+                                         const std::vector<std::string>& lengths)
 {
     SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+    bool coded = false;
+    const HttpHeaderMap& headers = *message.AccessResponseHeaders();
+    for (auto range = headers.equal_range("Transfer-Encoding"); range.first != range.second; ++range.first)
+        coded = coded || _stricmp(range.first->second.c_str(), "identity") != 0;
+
+    bool known = false;
+    uint64_t length = 0;
+    if (expectBody && !coded) {
+        bool overflow = false;
+        for (const std::string& value : lengths) {
+            uint64_t number = 0;
+            bool tooLarge = false;
+            if (!ParseLength(value, number, tooLarge)) {
+                const std::string reason =
+                    FormatString("the answer's Content-Length \"%s\" is not a number", QuotedValue(value).c_str());
+                return FailBody(*body, reason, "Attempt to read HTTP response body failed: " + reason);
+            }
+            if (known && (number != length || tooLarge != overflow)) {
+                const std::string reason =
+                    FormatString("the answer gives two different Content-Length values (%s and %s)",
+                                 QuotedValue(lengths.front()).c_str(), QuotedValue(value).c_str());
+                return FailBody(*body, reason, "Attempt to read HTTP response body failed: " + reason);
+            }
+            known = true;
+            length = number;
+            overflow = tooLarge;
+        }
+        if (known && (overflow || length > kMaxResponseBody)) {
+            const std::string reason =
+                overflow ? "the answer's body is over the 1 GiB limit"
+                         : "the answer's " + FormatByteSize(static_cast<double>(length)) +
+                               " body is over the 1 GiB limit";
+            return FailBody(*body, reason,
+                            FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
+                                         static_cast<unsigned int>(kMaxResponseBody)));
+        }
+    }
+
     size_t total = 0;
-    std::string failure;
-    for (;;) {
+    const auto ended = [&] {
+        return known ? FormatString("the answer ended after %s of %s bytes", FormatByteCount(total).c_str(),
+                                    FormatByteCount(length).c_str())
+                     : FormatString("the answer ended after %s bytes", FormatByteCount(total).c_str());
+    };
+    const auto stalled = [&] {
+        return known ? FormatString("the answer stalled after %s of %s bytes: less than 1 KiB within %d ms",
+                                    FormatByteCount(total).c_str(), FormatByteCount(length).c_str(), m_receiveTimeout)
+                     : FormatString("the answer stalled after %s bytes: less than 1 KiB within %d ms",
+                                    FormatByteCount(total).c_str(), m_receiveTimeout);
+    };
+    const auto noMemory = [&](uint64_t size) {
+        return FailBody(*body, "no memory for the answer's " + FormatByteSize(static_cast<double>(size)) + " body",
+                        "Error in WinHttpReadData: out of memory");
+    };
+
+    // The whole known length at once: one block, no copies as it grows.
+    if (known) {
+        try {
+            body->Allocate(static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            return noMemory(length);
+        }
+    }
+    // A body must bring 1 KiB (or its rest) within each receive time-out;
+    // the system bounds only each single wait, which a trickle never ends.
+    const ULONGLONG window = m_receiveTimeout > 0 ? static_cast<ULONGLONG>(m_receiveTimeout) : 0;
+    ULONGLONG windowStart = GetTickCount64();
+    size_t windowFrom = 0;
+    while (!known || total < length) {
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available)) {
-            failure = FormatString("Error %u in WinHttpQueryDataAvailable.", static_cast<unsigned int>(GetLastError()));
+            const DWORD error = GetLastError();
+            return FailBody(*body, IsTimeout(error) ? stalled() : ended(),
+                            FormatString("Error %u in WinHttpQueryDataAvailable.", static_cast<unsigned int>(error)));
+        }
+        if (available == 0) {
+            // The end of the body, early when it falls short of its length.
+            if (known)
+                return FailBody(*body, ended(), "Error in WinHttpQueryDataAvailable: " + ended());
             break;
         }
-        total += available;
-        if (total > kMaxResponseBody) {
-            failure = FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
-                                   static_cast<unsigned int>(kMaxResponseBody));
-            break;
-        }
+        if (known)
+            available = static_cast<DWORD>(std::min<uint64_t>(available, length - total));
+        else if (total + available > kMaxResponseBody)
+            return FailBody(*body, "the answer's body is over the 1 GiB limit",
+                            FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
+                                         static_cast<unsigned int>(kMaxResponseBody)));
         try {
             body->Allocate(available);
         } catch (const std::bad_alloc&) {
-            failure = "Error in WinHttpReadData: out of memory";
-            break;
+            return noMemory(total + available);
         }
         DWORD read = 0;
         if (!WinHttpReadData(request, body->WriteSegmentPtr(), available, &read)) {
-            failure = FormatString("Error %u in WinHttpReadData.\n", static_cast<unsigned int>(GetLastError()));
+            const DWORD error = GetLastError();
+            return FailBody(*body, IsTimeout(error) ? stalled() : ended(),
+                            FormatString("Error %u in WinHttpReadData.\n", static_cast<unsigned int>(error)));
+        }
+        if (read == 0) {
+            if (known)
+                return FailBody(*body, ended(), "Error in WinHttpReadData: " + ended());
             break;
         }
         body->Commit(read);
-        if (available == 0)
-            break;
-    }
-    if (!failure.empty()) {
-        if (m_logger)
-            m_logger->LogError("%s", failure.c_str());
-        body->Reset();
+        total += read;
+        const ULONGLONG now = GetTickCount64();
+        const size_t wanted = known ? std::min<uint64_t>(1024, length - windowFrom) : 1024;
+        if (total - windowFrom >= wanted) {
+            windowFrom = total;
+            windowStart = now;
+        } else if (window && now - windowStart >= window) {
+            return FailBody(*body, stalled(), "Error in WinHttpReadData: " + stalled());
+        }
     }
     body->Complete();
-    return failure.empty();
+    return true;
 }
 
 WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
@@ -626,7 +873,9 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
 HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                                HttpMessage& message)
 {
+    m_failureReason.clear();
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
+        m_failureReason = "not sent: the server refused the credentials on an earlier call; set new credentials";
         if (m_logger)
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
@@ -636,8 +885,9 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
 
     // Refused before anything is opened or sent, as on Linux.
     const bool encrypt = m_internalEncryption && !m_encryptionSuppressed;
-    const std::string refusal = RequestRefusal(relativeUrl, message, encrypt, m_cipherKey);
+    const std::string refusal = RequestRefusal(m_basePath + relativeUrl, message, encrypt, m_cipherKey);
     if (!refusal.empty()) {
+        m_failureReason = "not sent: " + refusal;
         if (m_logger)
             m_logger->LogWarning("Attempt to send HTTP request failed with error: %s", refusal.c_str());
         return HttpClient::eFailedToSendRequest;
@@ -645,8 +895,10 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
 
     if (!m_initialised) {
         Reinitialize();
-        if (!m_initialised)
+        if (!m_initialised) {
+            m_failureReason = m_setupReason;
             return HttpClient::eNotInitialized;
+        }
     }
 
     RequestHandle request(OpenRequest(relativeUrl, verb, message));
@@ -660,10 +912,12 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     if (m_serverScheme && m_serverAuthState == eAuthSucceeded &&
         !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, m_serverScheme, m_user.c_str(),
                                m_password.c_str(), nullptr)) {
+        const DWORD error = GetLastError();
+        m_failureReason = "cannot set the credentials of the request: " + SystemErrorText(error);
         if (m_logger)
             m_logger->LogError(
                 "Attempt to preset previously successful authorization scheme %s and credentials failed with error %u",
-                AuthSchemeName(m_serverScheme).c_str(), static_cast<unsigned int>(GetLastError()));
+                AuthSchemeName(m_serverScheme).c_str(), static_cast<unsigned int>(error));
         return HttpClient::eFailedToConfigureRequest;
     }
 
@@ -671,26 +925,33 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     Challenge proxy{true, m_proxyAuthState, m_proxySchemes, m_proxyScheme, m_proxyUser, m_proxyPassword};
     SmartPtr<HttpMessageBuffer> answerBody = message.AccessResponseBody();
     DWORD status = 0;
-    bool headersRead = false;
+    HeaderBlock headers = HeaderBlock::eUnreadable;
+    std::vector<std::string> lengths;
     for (;;) {
         if (m_proxyScheme &&
             !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, m_proxyScheme, m_proxyUser.c_str(),
                                    m_proxyPassword.c_str(), nullptr)) {
+            const DWORD error = GetLastError();
+            m_failureReason = "cannot set the proxy credentials of the request: " + SystemErrorText(error);
             if (m_logger)
                 m_logger->LogError("Attempt to set proxy authorization scheme %s and credentials failed with error %u",
-                                   AuthSchemeName(m_proxyScheme).c_str(), static_cast<unsigned int>(GetLastError()));
+                                   AuthSchemeName(m_proxyScheme).c_str(), static_cast<unsigned int>(error));
             return HttpClient::eFailedToSetProxyAuthScheme;
         }
         if (m_serverAuthState != eAuthSucceeded && m_logger)
             m_logger->LogProgress("Attempting to send HTTP request %s", DescribeAuthorization().c_str());
 
         // The context reaches the status callback of this request's events.
+        m_progress = PassProgress();
+        const ULONGLONG passStart = GetTickCount64();
         if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                 body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], static_cast<DWORD>(body.size()),
                                 static_cast<DWORD>(body.size()), reinterpret_cast<DWORD_PTR>(this))) {
+            const DWORD error = GetLastError();
+            m_failureReason = SendFailureReason(error);
             if (m_logger)
                 m_logger->LogWarning("Attempt to send HTTP request failed with error %u",
-                                     static_cast<unsigned int>(GetLastError()));
+                                     static_cast<unsigned int>(error));
             m_initialised = false;
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToSendRequest;
@@ -699,6 +960,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             const DWORD error = GetLastError();
             if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
+                m_failureReason = "the answer's header block is longer than 300 KiB";
                 if (m_logger)
                     m_logger->LogError("Attempt to read HTTP response headers failed: header block longer than %u bytes",
                                        static_cast<unsigned int>(HttpClient::kMaxHeaderBlockSize));
@@ -706,6 +968,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                 answerBody->Complete();
                 return HttpClient::eErrorDuringReadback;
             }
+            m_failureReason = ReceiveFailureReason(error);
             if (m_logger)
                 m_logger->LogError("Attempt to receive HTTP response failed with error %u",
                                    static_cast<unsigned int>(error));
@@ -717,17 +980,22 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         DWORD statusSize = sizeof status;
         if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                  WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
+            const DWORD error = GetLastError();
+            m_failureReason =
+                "the answer is not HTTP: its status code cannot be read (" + SystemErrorText(error) + ")";
             if (m_logger)
                 m_logger->LogError("Attempt to read HTTP response status code failed with error %u",
-                                   static_cast<unsigned int>(GetLastError()));
+                                   static_cast<unsigned int>(error));
             return HttpClient::eFailedToQueryResponseHeaders;
         }
 
         message.ClearResponseHeaders();
-        bool tooLong = false;
-        headersRead = ReadAnswerHeaders(request.get(), message, tooLong);
-        if (tooLong) {
+        headers = ReadAnswerHeaders(request.get(), message, lengths);
+        if (headers == HeaderBlock::eStatusLineTooLong || headers == HeaderBlock::eBlockTooLong) {
             // A status line or header block over its limit is no answer.
+            m_failureReason = headers == HeaderBlock::eStatusLineTooLong
+                                  ? "the answer's status line is longer than 100 KiB"
+                                  : "the answer's header block is longer than 300 KiB";
             if (m_logger)
                 m_logger->LogError("Attempt to read HTTP response headers failed: status line longer than %u bytes or "
                                    "header block longer than %u bytes",
@@ -737,17 +1005,36 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             answerBody->Complete();
             return HttpClient::eErrorDuringReadback;
         }
-        if (!headersRead && m_logger)
+        if (headers == HeaderBlock::eCutShort) {
+            // Wine ends the wait for the header lines at the receive time-out,
+            // or at the connection's end, and hands on what came.
+            const bool late = m_receiveTimeout > 0 &&
+                              GetTickCount64() - passStart + 50 >= static_cast<ULONGLONG>(m_receiveTimeout);
+            m_failureReason = late ? FormatString("the answer's status line and headers did not arrive within %d ms",
+                                                  m_receiveTimeout)
+                                   : "the answer ended before its header lines were complete";
+            if (m_logger)
+                m_logger->LogError("Attempt to read HTTP response headers failed: %s", m_failureReason.c_str());
+            answerBody->Reset();
+            answerBody->Complete();
+            return HttpClient::eErrorDuringReadback;
+        }
+        const DWORD headerError = headers == HeaderBlock::eUnreadable ? GetLastError() : 0;
+        if (headers == HeaderBlock::eUnreadable && m_logger)
             m_logger->LogError("Attempt to read HTTP response headers failed with error %u",
-                               static_cast<unsigned int>(GetLastError()));
+                               static_cast<unsigned int>(headerError));
 
         PassOutcome outcome;
         if (status == HTTP_STATUS_DENIED && message.HasResponseHeader("WWW-Authenticate"))
             outcome = AnswerChallenge(request.get(), server, message, status);
         else if (status == HTTP_STATUS_PROXY_AUTH_REQ)
             outcome = AnswerChallenge(request.get(), proxy, message, status);
-        else
+        else {
+            if (headers == HeaderBlock::eUnreadable)
+                m_failureReason = "the answer's header lines break the HTTP rules (the system cannot give them: " +
+                                  SystemErrorText(headerError) + ")";
             break;
+        }
         if (outcome == PassOutcome::eEnd)
             return HttpClient::eResponseReceived;
     }
@@ -758,12 +1045,14 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         m_logger->LogProgress("HTTP request received response code %u, continuing %s", static_cast<unsigned int>(status),
                               DescribeAuthorization().c_str());
     m_serverAuthState = m_proxyAuthState = eAuthSucceeded;
-    if (!headersRead) {
+    if (headers != HeaderBlock::eRead) {
         // Headers that could not be read: no body is read, and the empty one is whole.
         answerBody->Complete();
         return HttpClient::eResponseReceived;
     }
-    if (!ReadAnswerBody(request.get(), message))
+    const bool expectBody = verb != eHttpVerb_HEAD && !(status >= 100 && status < 200) &&
+                            status != HTTP_STATUS_NO_CONTENT && status != HTTP_STATUS_NOT_MODIFIED;
+    if (!ReadAnswerBody(request.get(), message, expectBody, lengths))
         return HttpClient::eErrorDuringReadback;
     if (encrypt)
         DecryptMarkedAnswer(message, m_cipherKey);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "HttpMessage.h"
 #include "hvxHttpClient.h"
@@ -49,6 +50,7 @@ private:
     struct Challenge;
     class RequestHandle;
     enum class PassOutcome;
+    enum class HeaderBlock { eRead, eUnreadable, eCutShort, eStatusLineTooLong, eBlockTooLong };
 
     void Reinitialize();
     HINTERNET OpenConnection();
@@ -61,11 +63,18 @@ private:
     bool ConfigureRequestSecurity(HINTERNET request);
     bool PrepareRequestBody(HINTERNET request, HttpMessage& message, std::string& body);
     std::string DescribeAuthorization() const;
-    bool ReadAnswerHeaders(HINTERNET request, HttpMessage& message, bool& tooLong);
-    bool ReadAnswerBody(HINTERNET request, HttpMessage& message);
+    HeaderBlock ReadAnswerHeaders(HINTERNET request, HttpMessage& message, std::vector<std::string>& lengths);
+    bool ReadAnswerBody(HINTERNET request, HttpMessage& message, bool expectBody,
+                        const std::vector<std::string>& lengths);
+    bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
     PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
 
     void LogEventText(const char* text);
+
+    // "HOST:PORT" as the client has them, for the failure reasons.
+    std::string HostPort() const;
+    std::string SendFailureReason(DWORD error) const;
+    std::string ReceiveFailureReason(DWORD error) const;
 
     HINTERNET m_session = nullptr;
     HINTERNET m_connection = nullptr;
@@ -100,4 +109,16 @@ private:
     uint32_t m_proxyScheme = 0;
     std::string m_cipherKey;
     std::string m_failureReason;
+    // Why the last set-up failed.
+    std::string m_setupReason;
+
+    // What the status callback saw of the current send pass.
+    struct PassProgress {
+        bool resolved = false;
+        bool connected = false;
+        DWORD secureFailureFlags = 0;
+        // Bytes of the answer's head the system reports received; -1 when it said nothing.
+        long long answerBytes = -1;
+    };
+    PassProgress m_progress;
 };

@@ -5,6 +5,7 @@
 
 #include "KXCallFailure.h"
 #include "KXKeptText.h"
+#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxTime.h"
@@ -112,6 +113,7 @@ void OperationBase::LogNullRequest(ILogger* logger) const
 
 void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot, ILogger* logger)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_session->CallLock());
     const uint64_t start = Time::GetPerformanceTime();
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
     // The session's buffers: calls one after another reuse their memory.

@@ -1,10 +1,10 @@
 #include "KXSession.h"
 
+#include <atomic>
 #include <cctype>
 
-#include <atomic>
-
 #include "KXKeptText.h"
+#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
@@ -111,6 +111,7 @@ void KXSession::CreateHttpClientPtr()
 
 void KXSession::ApplyAuthenticationModule(SmartPtr<IKXSLAuthModule> module)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (module == m_authModule)
         return;
     m_authModule = module;
@@ -123,6 +124,7 @@ SmartPtr<HttpClient> KXSession::HttpClientPtr() const { return m_httpClient; }
 
 void KXSession::SetTimeouts(int resolve, int connect, int send, int receive)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (m_httpClient)
         m_httpClient->SetTimeouts(resolve, connect, send, receive);
 }
@@ -152,6 +154,7 @@ std::string KXSession::GetApplicationName() const { return m_applicationName; }
 
 bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     if (!m_httpClient)
         return false;
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
@@ -189,6 +192,7 @@ SmartPtr<HttpMessageBuffer> KXSession::CallAnswerBody() { return Reused(m_answer
 
 std::string KXSession::GetConnectionFailureReason() const
 {
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     return m_httpClient ? m_httpClient->GetFailureReason() : m_urlRefusal;
 }
 
@@ -196,6 +200,8 @@ std::string KXSession::GetHolvexBaseTypeDefinition() const
 {
     return kServiceLayerBaseNamespaceURI + m_interfaceVersion + "/HolvexBaseTypes";
 }
+
+CriticalSection& KXSession::CallLock() { return m_callLock; }
 
 ILogger* KXSession::GetLogger() const { return m_logger; }
 void KXSession::SetLogger(ILogger* logger) { m_logger = logger; }

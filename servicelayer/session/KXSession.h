@@ -8,6 +8,7 @@
 #include "hvxHttpClient.h"
 #include "hvxHttpEnums.h"
 #include "hvxSLExport.h"
+#include "hvxSync.h"
 
 struct HVXSL_API HeaderVals {
     // Act-as-read-user flag; only eTrue writes anything.
@@ -57,6 +58,7 @@ public:
     void SetLogger(ILogger* logger);
 
 private:
+    // A call holds the session for its whole exchange with the server.
     friend class OperationBase;
 
     KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, ILogger* logger);
@@ -65,6 +67,7 @@ private:
     SmartPtr<HttpMessageBuffer> CallRequestBody();
     SmartPtr<HttpMessageBuffer> CallAnswerBody();
     void CreateHttpClientPtr();
+    CriticalSection& CallLock();
 
     std::string m_interfaceVersion;
     std::wstring m_url;
@@ -77,4 +80,7 @@ private:
     std::string m_urlRefusal;
     SmartPtr<HttpMessageBuffer> m_requestBody;
     SmartPtr<HttpMessageBuffer> m_answerBody;
+    // The client has one connection and one set of buffers: calls through
+    // one session, and the members that use its client, take turns.
+    mutable CriticalSection m_callLock;
 };

@@ -375,6 +375,38 @@ TEST_F(CAPIBrowseDescriptions, TreeRecordsOfAnAnswerReadWithTheirChildren)
     GetChildNodesResponse_Destroy(&response);
 }
 
+// A node's children belong to the node alone once the answer is gone: copying
+// one of them into the node itself releases the list that holds the child
+// while the child is being copied.
+TEST_F(CAPIBrowseDescriptions, ChildCopiedIntoItsOwnParentHandle)
+{
+    const struct {
+        int index;
+        std::string shortName, type;
+        int children;
+    } cases[] = {{0, "S235", "Record", 1}, {1, "S355", "", 0}, {2, "Steels", "Folder", 2}, {-1, "Steels", "Folder", 2}};
+    for (const auto& c : cases) {
+        TreeRecord* node = Handle(TreeRecord_Create,
+                                  Read<TreeRecord>("<treeRecord type='Folder'><shortName>Steels</shortName><children>"
+                                                   "<treeRecord type='Record'><shortName>S235</shortName><children>"
+                                                   "<treeRecord><shortName>S235 JR</shortName></treeRecord>"
+                                                   "</children></treeRecord>"
+                                                   "<treeRecord><shortName>S355</shortName></treeRecord>"
+                                                   "</children></treeRecord>"));
+        TreeRecord_GetChildren(node, node, c.index);
+        EXPECT_EQ(Take(TreeRecord_GetShortName(node)), c.shortName) << c.index;
+        EXPECT_EQ(Take(TreeRecord_GetType(node)), c.type) << c.index;
+        ASSERT_EQ(TreeRecord_GetNumberOfChildren(node), c.children) << c.index;
+        if (c.index == 0) {
+            // Twice down: the grandchild, now held only by the node, as well.
+            TreeRecord_GetChildren(node, node, 0);
+            EXPECT_EQ(Take(TreeRecord_GetShortName(node)), "S235 JR");
+            EXPECT_EQ(TreeRecord_GetNumberOfChildren(node), 0);
+        }
+        TreeRecord_Destroy(&node);
+    }
+}
+
 TEST_F(CAPIBrowseDescriptions, RequestObjectsHoldCopiesOfWhatTheyAreGiven)
 {
     GetChildNodes* request = GetChildNodes_Create();

@@ -1207,7 +1207,10 @@ class SessionCallTest(unittest.TestCase):
 
 # ------------------------------------------------------------ the daily log file
 
-class LogFileTest(unittest.TestCase):
+class ServerAndHomeTest(unittest.TestCase):
+    """The fixture server for a class of tests, and a fresh HOME, where the
+    daily log file goes, for each test."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = FixtureServer()
@@ -1221,10 +1224,8 @@ class LogFileTest(unittest.TestCase):
         self.home = tempfile.mkdtemp(prefix="hvx-capi-home-")
         self.saved_home = os.environ.get("HOME")
         os.environ["HOME"] = self.home
-        self.h = Handles(capi)
 
     def tearDown(self):
-        self.h.close()
         if self.saved_home is None:
             del os.environ["HOME"]
         else:
@@ -1236,6 +1237,16 @@ class LogFileTest(unittest.TestCase):
 
     def log_path(self, day):
         return os.path.join(self.folder(), "KXVendrel_%04d.%02d.%02d.log" % (day.year, day.month, day.day))
+
+
+class LogFileTest(ServerAndHomeTest):
+    def setUp(self):
+        super().setUp()
+        self.h = Handles(capi)
+
+    def tearDown(self):
+        self.h.close()
+        super().tearDown()
 
     def run_calls(self, log_level, answers):
         before = datetime.datetime.now(datetime.timezone.utc)

@@ -71,7 +71,8 @@ TEST(EnvironmentVariableWinTest, RefusedArguments)
     EXPECT_FALSE(EnvironmentVariable::DeleteA(""));
 }
 
-TEST(EnvironmentVariableWinTest, ArraysUseSemicolonsAndAppend)
+// GetArrayA appends to the caller's list; GetArrayW replaces it, as on Linux.
+TEST(EnvironmentVariableWinTest, ArraysUseSemicolonsNarrowAppendsWideReplaces)
 {
     ScopedVariableW list(L"HVXW_LIST", nullptr);
     ASSERT_TRUE(EnvironmentVariable::SetArrayA("HVXW_LIST", {"a", "", "b"}, true));
@@ -84,11 +85,14 @@ TEST(EnvironmentVariableWinTest, ArraysUseSemicolonsAndAppend)
     std::vector<std::wstring> wide = {L"old"};
     ASSERT_TRUE(EnvironmentVariable::SetArrayW(L"HVXW_LIST", {L"\u00e4", L"b;c"}, false));
     ASSERT_TRUE(EnvironmentVariable::GetArrayW(L"HVXW_LIST", &wide));
-    EXPECT_EQ((std::vector<std::wstring>{L"old", L"\u00e4", L"b", L"c"}), wide);
+    EXPECT_EQ((std::vector<std::wstring>{L"\u00e4", L"b", L"c"}), wide);
 
     std::vector<std::string> none;
     EXPECT_FALSE(EnvironmentVariable::GetArrayA("HVXW_MISSING", &none));
     EXPECT_TRUE(none.empty());
+    std::vector<std::wstring> kept = {L"kept"};
+    EXPECT_FALSE(EnvironmentVariable::GetArrayW(L"HVXW_MISSING", &kept));
+    EXPECT_EQ(std::vector<std::wstring>{L"kept"}, kept);
 }
 
 // Narrow text is UTF-8 in names and values, not the local code page.

@@ -95,19 +95,55 @@ TEST(SignalledObjectWinTest, WaitForAllReturnsOnlyOnceEveryEventIsSet)
     EXPECT_TRUE(second.IsSet());
 }
 
-TEST(SignalledObjectWinTest, WaitForAllReturnsAtOnceForListsTheSystemRefuses)
+// Runs the static wait on a thread; true when it ended within ms. A wait
+// still running afterwards is released by setting every event.
+bool WaitForAllEnds(std::vector<SignalledObject*>& objects, int ms)
 {
-    std::vector<SignalledObject*> none;
-    SignalledObject::WaitFor(none);
+    std::atomic<bool> done{false};
+    std::thread waiter([&] {
+        SignalledObject::WaitFor(objects);
+        done = true;
+    });
+    for (int i = 0; i < ms / 10 && !done; ++i)
+        Sleep(10);
+    const bool ended = done;
+    if (!ended) {
+        for (SignalledObject* object : objects)
+            object->Set();
+    }
+    waiter.join();
+    return ended;
+}
 
+TEST(SignalledObjectWinTest, WaitForAllTakesUpTo64EventsAndReturnsAtOnceForMore)
+{
     std::vector<std::unique_ptr<SignalledObject>> owned;
-    std::vector<SignalledObject*> tooMany;
+    std::vector<SignalledObject*> events;
     for (int i = 0; i < MAXIMUM_WAIT_OBJECTS + 1; ++i) {
         owned.push_back(std::make_unique<SignalledObject>());
-        tooMany.push_back(owned.back().get());
+        events.push_back(owned.back().get());
     }
-    SignalledObject::WaitFor(tooMany);  // none is set: a real wait would never end
-    SUCCEED();
+
+    std::vector<SignalledObject*> none;
+    EXPECT_TRUE(WaitForAllEnds(none, 5000));
+    // None of the 65 is set: a real wait would not end.
+    EXPECT_TRUE(WaitForAllEnds(events, 5000));
+    for (SignalledObject* event : events)
+        EXPECT_FALSE(event->IsSet());
+
+    // 64 is still a real wait: it ends on the last event set, not before.
+    events.pop_back();
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+        events[i]->Set();
+    std::atomic<bool> lastSet{false};
+    std::thread setter([&] {
+        Sleep(100);
+        lastSet = true;
+        events.back()->Set();
+    });
+    SignalledObject::WaitFor(events);
+    EXPECT_TRUE(lastSet.load()) << "the wait of 64 ended before its 64th event was set";
+    setter.join();
 }
 
 // Events of one program's second run sit at the same heap addresses as the

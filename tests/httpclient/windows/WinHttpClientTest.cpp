@@ -11,6 +11,7 @@
 #include "hvxCryptoAES.h"
 #include "hvxCryptoDigest.h"
 #include "../hvxHttpClientTestSupport.h"
+#include "hvxStepServerWin.h"
 
 using namespace hvx::test;
 
@@ -340,15 +341,46 @@ TEST(WinHttpClient, TransportFailuresSetTheSessionUpAgain)
     EXPECT_EQ(refused->SendRequest(L"/f", eHttpVerb_GET, Message()), HttpClient::eFailedToSendRequest);
     EXPECT_EQ(log.Count("event", "Re-Initialization of HTTP Client system"), 2) << log.All();
 
-    // The receive time-out set before the first request governs it.
+    // The receive time-out set before the first request governs it: the
+    // call ends soon after it, long before the default of 30 s.
     ScriptedAnswer silent;
     silent.neverAnswer = true;
     ScriptedServer server({silent});
     SmartPtr<HttpClient> client = HttpClient::CreateOne(&log, L"127.0.0.1", L"", server.Port(), false);
     client->SetTimeouts(1000, 2000, 2000, 1000);
     SmartPtr<HttpMessage> message = Message();
+    const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(client->SendRequest(L"/slow", eHttpVerb_GET, message), HttpClient::eFailedToReceiveResponse);
+    const ULONGLONG took = GetTickCount64() - start;
+    EXPECT_GE(took, 900u);
+    EXPECT_LT(took, 3000u);
     EXPECT_EQ(message->StatusCodeValue(), 0);
+    EXPECT_EQ(client->GetFailureReason(), "no answer within 1000 ms");
+}
+
+// The header lines must all be in within the receive time-out on Windows,
+// which WinHTTP enforces for the whole block. Wine applies the time-out to
+// each single read only, so a server that sends a line now and then holds
+// the call for as long as it goes on; the client has no way to end a
+// synchronous WinHTTP call early.
+TEST(WinHttpClient, HeaderLinesThatTrickleEndAtTheReceiveTimeout)
+{
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        GTEST_SKIP() << "Wine bounds each read of the header block, not the block";
+    std::vector<Step> steps = {Send("HTTP/1.1 200 OK\r\n"), Trickle("X-Drip: d\r\n", 300, 30),
+                               Send("Content-Length: 2\r\n\r\nok")};
+    StepServer server({steps});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(&log, L"127.0.0.1", L"", server.Port(), false);
+    client->SetTimeouts(1000, 2000, 2000, 1000);
+    const ULONGLONG start = GetTickCount64();
+    EXPECT_NE(client->SendRequest(L"/drip", eHttpVerb_GET, Message()), HttpClient::eResponseReceived);
+    EXPECT_LT(GetTickCount64() - start, 3000u);
+    // Whether the status line is known to have come depends on what the system reports.
+    const std::string reason = client->GetFailureReason();
+    EXPECT_TRUE(reason == "the answer's status line and headers did not arrive within 1000 ms" ||
+                reason == "no answer within 1000 ms")
+        << reason;
 }
 
 TEST(WinHttpClient, AnswerHeadersAndBodies)
@@ -383,36 +415,50 @@ TEST(WinHttpClient, AnswerHeadersAndBodies)
     }
 }
 
-// The client refuses a status line or header block over its limit. Wine's
-// WinHTTP already cuts such lines short before the client sees them; what
-// holds either way is that nothing over the limit reaches the message.
-TEST(WinHttpClient, NothingOverTheHeaderLimitsReachesTheMessage)
+// A header block over 300 KiB made of lines of 1 KiB, which Wine takes
+// whole (it cuts single lines longer than about 1.4 KiB itself): the client's
+// own limit refuses it, and the next call goes on as usual.
+TEST(WinHttpClient, HeaderBlockOverTheLimitIsNoAnswer)
 {
-    const struct {
-        const char* what;
-        std::string answer;
-    } cases[] = {
-        {"status line", "HTTP/1.1 200 " + std::string(HttpClient::kMaxStatusLineSize, 'r') +
-                            "\r\nContent-Length: 2\r\n\r\nok"},
-        {"header block", "HTTP/1.1 200 OK\r\nX-Long: " + std::string(HttpClient::kMaxHeaderBlockSize, 'h') +
-                             "\r\nContent-Length: 2\r\n\r\nok"},
-    };
-    for (const auto& c : cases) {
-        ScriptedServer server({Keep(c.answer)});
-        RecordingLogger log;
-        SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
-        SmartPtr<HttpMessage> message = Message();
-        const HttpClient::SendRequestResult result = client->SendRequest(L"/l", eHttpVerb_GET, message);
-        size_t kept = message->ReasonPhrase().size();
-        for (const auto& header : *message->AccessResponseHeaders())
-            kept += header.first.size() + header.second.size();
-        EXPECT_LT(kept, HttpClient::kMaxHeaderBlockSize) << c.what;
-        EXPECT_LT(message->ReasonPhrase().size(), HttpClient::kMaxStatusLineSize) << c.what;
-        if (result != HttpClient::eResponseReceived) {
-            EXPECT_EQ(BodyText(message), "") << c.what;
-        }
-        EXPECT_TRUE(message->AccessResponseBody()->IsComplete()) << c.what;
+    std::string lines;
+    for (int i = 0; lines.size() <= HttpClient::kMaxHeaderBlockSize; ++i)
+        lines += "X-Line-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+    ScriptedServer server({Keep("HTTP/1.1 200 OK\r\n" + lines + "Content-Length: 2\r\n\r\nok"),
+                           Keep(Answer(200, "OK", "X-Line: short\r\n", "fine"))});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    SmartPtr<HttpMessage> message = Message();
+    EXPECT_EQ(client->SendRequest(L"/l", eHttpVerb_GET, message), HttpClient::eErrorDuringReadback) << log.All();
+    EXPECT_EQ(client->GetFailureReason(), "the answer's header block is longer than 300 KiB");
+    EXPECT_TRUE(log.Has("error", "header block longer than 307200 bytes")) << log.All();
+    EXPECT_EQ(message->StatusCodeValue(), 0);
+    EXPECT_TRUE(message->AccessResponseHeaders()->empty());
+    EXPECT_EQ(BodyText(message), "");
+    EXPECT_TRUE(message->AccessResponseBody()->IsComplete());
+
+    SmartPtr<HttpMessage> next = Message();
+    ASSERT_EQ(client->SendRequest(L"/l", eHttpVerb_GET, next), HttpClient::eResponseReceived) << log.All();
+    EXPECT_EQ(BodyText(next), "fine");
+    EXPECT_EQ(client->GetFailureReason(), "");
+}
+
+// A status line over 100 KiB: Wine cuts it short before the client sees
+// it; what holds either way is that nothing over the limit reaches the
+// message.
+TEST(WinHttpClient, NothingOverTheStatusLineLimitReachesTheMessage)
+{
+    ScriptedServer server({Keep("HTTP/1.1 200 " + std::string(HttpClient::kMaxStatusLineSize, 'r') +
+                                "\r\nContent-Length: 2\r\n\r\nok")});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    SmartPtr<HttpMessage> message = Message();
+    const HttpClient::SendRequestResult result = client->SendRequest(L"/l", eHttpVerb_GET, message);
+    EXPECT_LT(message->ReasonPhrase().size(), HttpClient::kMaxStatusLineSize);
+    if (result != HttpClient::eResponseReceived) {
+        EXPECT_EQ(BodyText(message), "");
+        EXPECT_EQ(client->GetFailureReason(), "the answer's status line is longer than 100 KiB");
     }
+    EXPECT_TRUE(message->AccessResponseBody()->IsComplete());
 }
 
 TEST(WinHttpClient, TextThatDoesNotConvertThrowsAndTheClientGoesOn)
@@ -473,6 +519,8 @@ TEST(WinHttpClient, RelaxedHostNameCheckIsNeverSilent)
         // The peer speaks no TLS: the request fails, after its security set-up.
         EXPECT_NE(client->SendRequest(L"/t", eHttpVerb_GET, Message()), HttpClient::eResponseReceived);
         EXPECT_EQ(log.Count("warning", "host name check is off"), c.warnings) << c.policy << "\n" << log.All();
+        const std::string handshake = "TLS handshake with 127.0.0.1:" + std::to_string(server.Port()) + " failed: ";
+        EXPECT_EQ(client->GetFailureReason().rfind(handshake, 0), 0u) << client->GetFailureReason();
     }
 }
 

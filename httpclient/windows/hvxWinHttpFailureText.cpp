@@ -1,0 +1,152 @@
+#include "hvxWinHttpFailureText.h"
+
+#include <winhttp.h>
+
+#include <cctype>
+#include <cstdio>
+
+namespace hvx::internal {
+
+namespace {
+
+struct FlagText {
+    DWORD flag;
+    const char* text;
+};
+
+// In the order the texts are joined.
+const FlagText kCertificateFlags[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "unable to get local issuer certificate"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "hostname mismatch"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "certificate revoked"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "certificate revocation check failed"},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "certificate is invalid"},
+};
+
+const FlagText kCertificateErrors[] = {
+    {ERROR_WINHTTP_SECURE_INVALID_CA, "unable to get local issuer certificate"},
+    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
+    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch"},
+    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
+    {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked"},
+    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation check failed"},
+    {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid"},
+};
+
+// Fallbacks where the system has no text (Wine's WinHTTP carries none).
+const FlagText kErrorTexts[] = {
+    {ERROR_WINHTTP_TIMEOUT, "the operation timed out"},
+    {ERROR_WINHTTP_NAME_NOT_RESOLVED, "the server name could not be resolved"},
+    {ERROR_WINHTTP_CANNOT_CONNECT, "the connection to the server could not be made"},
+    {ERROR_WINHTTP_CONNECTION_ERROR, "the connection was reset or ended"},
+    {ERROR_WINHTTP_INVALID_SERVER_RESPONSE, "the server's answer is not valid"},
+    {ERROR_WINHTTP_SECURE_FAILURE, "the server's certificate was refused"},
+    {ERROR_WINHTTP_SECURE_CHANNEL_ERROR, "the secure channel failed"},
+    {ERROR_WINHTTP_HEADER_SIZE_OVERFLOW, "the header block is too long"},
+    {ERROR_WINHTTP_HEADER_COUNT_EXCEEDED, "there are too many header lines"},
+    {WSAETIMEDOUT, "the operation timed out"},
+    {WSAECONNRESET, "the connection was reset by the peer"},
+    {WSAECONNABORTED, "the connection was aborted"},
+    {WSAECONNREFUSED, "the connection was refused"},
+    {ERROR_NOT_ENOUGH_MEMORY, "not enough memory"},
+    {ERROR_OUTOFMEMORY, "not enough memory"},
+};
+
+std::string Narrow(const wchar_t* text, int length)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return std::string();
+    std::string narrow(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, &narrow[0], size, nullptr, nullptr);
+    return narrow;
+}
+
+// One line, without the trailing period; the first letter lower-cased
+// unless the first word is written in capitals.
+std::string AsPhrase(std::string text)
+{
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\t')
+            c = ' ';
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.'))
+        text.pop_back();
+    size_t start = text.find_first_not_of(' ');
+    text.erase(0, start == std::string::npos ? text.size() : start);
+    for (size_t at = text.find("  "); at != std::string::npos; at = text.find("  ", at))
+        text.erase(at, 1);
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0])) &&
+        !std::isupper(static_cast<unsigned char>(text[1])))
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    if (text.size() > 200)
+        text.resize(200);
+    return text;
+}
+
+}  // namespace
+
+std::string SystemErrorText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                                            FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        GetModuleHandleW(L"winhttp.dll"), error, 0,
+                                        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text;
+    if (length && buffer)
+        text = AsPhrase(Narrow(buffer, static_cast<int>(length)));
+    if (buffer)
+        LocalFree(buffer);
+    if (text.empty()) {
+        for (const FlagText& row : kErrorTexts)
+            if (row.flag == error) {
+                text = row.text;
+                break;
+            }
+    }
+    const std::string number = "error " + std::to_string(error);
+    return text.empty() ? number : text + " (" + number + ")";
+}
+
+std::string CertificateFailureText(DWORD flags)
+{
+    std::string text;
+    for (const FlagText& row : kCertificateFlags) {
+        if (!(flags & row.flag))
+            continue;
+        if (!text.empty())
+            text += ", ";
+        text += row.text;
+    }
+    return text;
+}
+
+std::string CertificateErrorText(DWORD error)
+{
+    for (const FlagText& row : kCertificateErrors)
+        if (row.flag == error)
+            return row.text;
+    return std::string();
+}
+
+std::string QuotedValue(const std::string& value)
+{
+    std::string text;
+    for (size_t i = 0; i < value.size() && i < 60; ++i) {
+        const unsigned char c = static_cast<unsigned char>(value[i]);
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            text += escaped;
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+    if (value.size() > 60)
+        text += "...";
+    return text;
+}
+
+}  // namespace hvx::internal

@@ -1,0 +1,165 @@
+// Threads calling through one session of the flat C interface, which logs
+// into its daily file: the calls take turns on the session, and answers that
+// cannot be read end their calls with an exception that is logged after the
+// call has let go of the session, while other threads' calls log their
+// timing. A program of its own, so that the ThreadSanitizer step of
+// scripts/test.d builds little besides the libraries.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../../servicelayer/SessionFixture.h"
+#include "hvxtkKXServiceLayerCAPI.h"
+
+using hvx::test::Answer;
+using hvx::test::FixtureServer;
+
+namespace {
+
+// HOME pointed at a fresh folder for the test's lifetime.
+class TemporaryHome {
+public:
+    TemporaryHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "hvx-capi-home-XXXXXX").string();
+        if (!mkdtemp(&pattern[0]))
+            throw std::runtime_error("no temporary folder");
+        m_folder = pattern;
+        if (const char* home = std::getenv("HOME"))
+            m_saved = home;
+        setenv("HOME", m_folder.c_str(), 1);
+    }
+    ~TemporaryHome()
+    {
+        setenv("HOME", m_saved.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    // Every day file of the logger, one after the other.
+    std::string LogText() const
+    {
+        std::string text;
+        const std::filesystem::path folder = std::filesystem::path(m_folder) / ".appdata/Holvex Design/KXVendrel";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return text;
+    }
+
+private:
+    std::string m_folder;
+    std::string m_saved;
+};
+
+std::string Take(char* text)
+{
+    std::string copy = text ? text : "";
+    Char_Destroy(&text);
+    return copy;
+}
+
+struct Case {
+    const char* dbKey;
+    int status;
+    int tables;
+};
+
+// The sample databases list their tables; any other key draws a fault that names it.
+const Case kCases[] = {{"Sample_Alloys", 200, 3}, {"Sample_Coatings", 200, 2}, {"Missing_3", 500, 0},
+                       {"Missing_4", 500, 0}};
+const int kCallsPerThread = 20;
+const int kBrokenAnswers = 6;
+
+enum class Outcome { Own, Failed, Wrong };
+
+Outcome CallOnce(KXSession* session, const Case& c)
+{
+    GetTables* request = GetTables_Create();
+    GetTables_SetDBKey(request, c.dbKey);
+    GetTablesResponse* response = Browse_GetTables(session, request);
+    ServiceLayerResponse* record = ServiceLayerResponse_Create();
+    GetTablesResponse_GetServiceLayerResponse(response, record);
+    const int code = ServiceLayerResponse_GetResponseCode(record);
+    const std::string error = Take(ServiceLayerResponse_GetErrorMessage(record));
+    Outcome outcome = Outcome::Wrong;
+    if (code == 0 && !error.empty())
+        outcome = Outcome::Failed;
+    else if (code == c.status && c.status == 200)
+        outcome = GetTablesResponse_GetNumberOfTableDetails(response) == c.tables ? Outcome::Own : Outcome::Wrong;
+    else if (code == c.status)
+        outcome = error.find(std::string("'") + c.dbKey + "'") != std::string::npos ? Outcome::Own : Outcome::Wrong;
+    ServiceLayerResponse_Destroy(&record);
+    GetTablesResponse_Destroy(&response);
+    GetTables_Destroy(&request);
+    return outcome;
+}
+
+TEST(CAPIThreads, ThreadsShareOneSessionAndItsLogFile)
+{
+    TemporaryHome home;
+    FixtureServer server;
+    Answer broken;
+    broken.body = "<unclosed>";
+    server.Script(std::vector<Answer>(kBrokenAnswers, broken));
+    KXServiceLayerCAPI_StaticInit();
+    KXSession* session = KXSession_Create(server.Url().c_str(), 3);
+    ASSERT_TRUE(session);
+
+    const size_t threadCount = std::size(kCases);
+    std::vector<std::vector<Outcome>> outcomes(threadCount);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < threadCount; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i)
+                outcomes[t].push_back(CallOnce(session, kCases[t]));
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    KXSession_Destroy(session);
+
+    int failed = 0;
+    for (size_t t = 0; t < threadCount; ++t) {
+        for (Outcome outcome : outcomes[t]) {
+            EXPECT_NE(outcome, Outcome::Wrong) << kCases[t].dbKey;
+            failed += outcome == Outcome::Failed;
+        }
+    }
+    EXPECT_EQ(failed, kBrokenAnswers);
+
+    // One whole timing line for every call that was read, one error entry for
+    // every call that ended with an exception.
+    const std::string text = home.LogText();
+    const std::string stamp = "\\d{4}\\.\\d{2}\\.\\d{2}\\.\\d{2}\\.\\d{2}\\.\\d{2}";
+    const std::regex timing("\\[DEBUG\\]: " + stamp +
+                            ": GetTables: Call took a total time \\d+\\.\\d{6}s, with a \\d+\\.\\d{6}s spent in "
+                            "KX:ServiceLayer\\.");
+    const std::regex exception("\\[ERROR\\]: " + stamp + ": Browse_GetTables: .*");
+    int timingLines = 0, debugEntries = 0, exceptionLines = 0;
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << "the file ends within a line";
+        const std::string line = text.substr(at, end - at);
+        debugEntries += line.find("[DEBUG]") != std::string::npos;
+        timingLines += std::regex_match(line, timing);
+        exceptionLines += std::regex_match(line, exception);
+        at = end + 1;
+    }
+    const int calls = static_cast<int>(threadCount) * kCallsPerThread;
+    EXPECT_EQ(timingLines, calls - kBrokenAnswers);
+    EXPECT_EQ(debugEntries, calls - kBrokenAnswers);
+    EXPECT_EQ(exceptionLines, kBrokenAnswers);
+}
+
+}  // namespace

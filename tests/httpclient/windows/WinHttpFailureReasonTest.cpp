@@ -1,0 +1,219 @@
+// Why a call of the WinHTTP client brought no complete answer: the result,
+// the reason and how long the call took, against loopback peers that fail
+// in each way; and the bounds a body must keep (length, cap, pace).
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "../hvxHttpClientTestSupport.h"
+#include "hvxStepServerWin.h"
+
+using namespace hvx::test;
+
+namespace {
+
+const int kReceiveTimeout = 1000;
+
+SmartPtr<HttpClient> ShortClient(ILogging* logger, unsigned short port)
+{
+    SmartPtr<HttpClient> client = HttpClient::CreateOne(logger, L"127.0.0.1", L"", port, false);
+    client->SetTimeouts(1000, 2000, 2000, kReceiveTimeout);
+    return client;
+}
+
+std::string Head(const std::string& headers)
+{
+    return "HTTP/1.1 200 OK\r\n" + headers + "\r\n";
+}
+
+struct Outcome {
+    HttpClient::SendRequestResult result;
+    std::string reason;
+    std::string body;
+    bool complete;
+    int status;
+    long long ms;
+};
+
+Outcome Call(HttpClient& client, eHttpVerb verb = eHttpVerb_GET)
+{
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    const auto start = std::chrono::steady_clock::now();
+    const HttpClient::SendRequestResult result = client.SendRequest(L"/r", verb, message);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return {result, client.GetFailureReason(), BodyText(message), message->AccessResponseBody()->IsComplete(),
+            message->StatusCodeValue(), static_cast<long long>(ms)};
+}
+
+// Reasons that hold a count which depends on the pace of the run are
+// compared by their start and end.
+bool ReasonMatches(const std::string& reason, const std::string& expected)
+{
+    const size_t star = expected.find('*');
+    if (star == std::string::npos)
+        return reason == expected;
+    const std::string head = expected.substr(0, star);
+    const std::string tail = expected.substr(star + 1);
+    return reason.size() >= head.size() + tail.size() && reason.compare(0, head.size(), head) == 0 &&
+           reason.compare(reason.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+TEST(WinHttpFailureReason, PeersThatFailEachWay)
+{
+    const std::string tenOfHundred = Head("Content-Length: 100\r\n") + "0123456789";
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        HttpClient::SendRequestResult result;
+        const char* reason;
+    } cases[] = {
+        {"silent", {Hold()}, HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms"},
+        {"closed at once", {}, HttpClient::eFailedToReceiveResponse,
+         "the server closed the connection without answering"},
+        {"an SSH banner", {Send("SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n")}, HttpClient::eFailedToReceiveResponse,
+         "the answer is not HTTP: it does not begin with an HTTP status line"},
+        {"headers stall", {Send("HTTP/1.1 200 OK\r\nX-A: 1\r\n"), Hold()}, HttpClient::eErrorDuringReadback,
+         "the answer's status line and headers did not arrive within 1000 ms"},
+        {"headers cut short", {Send("HTTP/1.1 200 OK\r\nX-A: 1\r\n")}, HttpClient::eErrorDuringReadback,
+         "the answer ended before its header lines were complete"},
+        {"body closed early", {Send(tenOfHundred)}, HttpClient::eErrorDuringReadback,
+         "the answer ended after 10 of 100 bytes"},
+        {"body reset", {Send(tenOfHundred), Pause(200), Reset()}, HttpClient::eErrorDuringReadback,
+         "the answer ended after 10 of 100 bytes"},
+        {"body stalls", {Send(tenOfHundred), Hold()}, HttpClient::eErrorDuringReadback,
+         "the answer stalled after 10 of 100 bytes: less than 1 KiB within 1000 ms"},
+        // Each piece comes well within the time-out, yet far too few per window.
+        {"body trickles", {Send(Head("Content-Length: 100000\r\n")), Trickle("0123456789", 200, 50)},
+         HttpClient::eErrorDuringReadback,
+         "the answer stalled after * of 100,000 bytes: less than 1 KiB within 1000 ms"},
+        {"trickle without a length", {Send("HTTP/1.0 200 OK\r\n\r\n"), Trickle("0123456789", 200, 50)},
+         HttpClient::eErrorDuringReadback, "the answer stalled after * bytes: less than 1 KiB within 1000 ms"},
+        {"two lengths", {Send(Head("Content-Length: 5\r\nContent-Length: 7\r\n") + "0123456")},
+         HttpClient::eErrorDuringReadback, "the answer gives two different Content-Length values (5 and 7)"},
+        {"a word for a length", {Send(Head("Content-Length: abc\r\n") + "0123456")}, HttpClient::eErrorDuringReadback,
+         "the answer's Content-Length \"abc\" is not a number"},
+        {"a signed length", {Send(Head("Content-Length: +7\r\n") + "0123456")}, HttpClient::eErrorDuringReadback,
+         "the answer's Content-Length \"+7\" is not a number"},
+        {"a list for a length", {Send(Head("Content-Length: 7, 7\r\n") + "0123456")},
+         HttpClient::eErrorDuringReadback, "the answer's Content-Length \"7, 7\" is not a number"},
+        {"2 GiB", {Send(Head("Content-Length: 2147483648\r\n") + "0123456"), Hold()},
+         HttpClient::eErrorDuringReadback, "the answer's 2 GiB body is over the 1 GiB limit"},
+        {"1.5 GiB", {Send(Head("Content-Length: 1610612736\r\n") + "0123456"), Hold()},
+         HttpClient::eErrorDuringReadback, "the answer's 1.5 GiB body is over the 1 GiB limit"},
+        {"one byte over", {Send(Head("Content-Length: 1073741825\r\n") + "0123456"), Hold()},
+         HttpClient::eErrorDuringReadback, "the answer's 1.000000001 GiB body is over the 1 GiB limit"},
+        {"past 64 bits", {Send(Head("Content-Length: 99999999999999999999\r\n") + "0123456"), Hold()},
+         HttpClient::eErrorDuringReadback, "the answer's body is over the 1 GiB limit"},
+    };
+    for (const auto& c : cases) {
+        StepServer server({c.steps});
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+        const Outcome out = Call(*client);
+        EXPECT_EQ(out.result, c.result) << c.what << ": " << out.reason << "\n" << log.All();
+        EXPECT_TRUE(ReasonMatches(out.reason, c.reason)) << c.what << ": " << out.reason;
+        EXPECT_EQ(out.body, "") << c.what;
+        // A body that was begun is emptied and complete; one never begun is left alone.
+        EXPECT_EQ(out.complete, c.result == HttpClient::eErrorDuringReadback) << c.what;
+        // Every wait is bounded by the receive time-out (the trickles by its window).
+        EXPECT_LT(out.ms, 3 * kReceiveTimeout) << c.what;
+    }
+}
+
+TEST(WinHttpFailureReason, RefusedConnectionAndHeldOffRequests)
+{
+    RecordingLogger log;
+    const unsigned short port = static_cast<unsigned short>(FreePort());
+    SmartPtr<HttpClient> refused = ShortClient(&log, port);
+    const Outcome out = Call(*refused);
+    EXPECT_EQ(out.result, HttpClient::eFailedToSendRequest);
+    EXPECT_EQ(out.reason, "connection refused by 127.0.0.1:" + std::to_string(port));
+
+    // Refused before it leaves: a line break in a header.
+    ScriptedServer server({});
+    SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AddRequestHeader("X-A", "1\r\nX-B: 2");
+    EXPECT_EQ(client->SendRequest(L"/r", eHttpVerb_GET, message), HttpClient::eFailedToSendRequest);
+    EXPECT_EQ(client->GetFailureReason().rfind("not sent: ", 0), 0u) << client->GetFailureReason();
+    EXPECT_EQ(client->GetFailureReason().find('\n'), std::string::npos);
+    EXPECT_EQ(server.Connections(), 0);
+}
+
+// Answers that arrived whole leave the reason empty, also after a failed
+// call; so does a challenge that ends the call with its status.
+TEST(WinHttpFailureReason, WholeAnswersLeaveItEmpty)
+{
+    const std::string kilobyte(1024, 'k');
+    const std::string challenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                                  "Content-Length: 0\r\n\r\n";
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        eHttpVerb verb;
+        int status;
+        std::string body;
+    } cases[] = {
+        {"the same length twice", {Send(Head("Content-Length: 7\r\nContent-Length: 7\r\n") + "0123456")},
+         eHttpVerb_GET, 200, "0123456"},
+        {"HEAD with a length", {Send(Head("Content-Length: 100\r\n")), Hold()}, eHttpVerb_HEAD, 200, ""},
+        {"204 with a length", {Send("HTTP/1.1 204 No Content\r\nContent-Length: 100\r\n\r\n"), Hold()},
+         eHttpVerb_GET, 204, ""},
+        {"to the connection's end", {Send("HTTP/1.0 200 OK\r\n\r\n" + std::string(100000, 'x'))}, eHttpVerb_GET,
+         200, std::string(100000, 'x')},
+        // Slow, but 1 KiB in every window of the time-out.
+        {"a steady trickle", {Send(Head("Content-Length: 5120\r\n")), Trickle(kilobyte, 400, 5)}, eHttpVerb_GET,
+         200, std::string(5 * 1024, 'k')},
+        // The rest of a body is less than 1 KiB: that much is enough.
+        {"a short rest", {Send(Head("Content-Length: 1030\r\n") + kilobyte), Pause(600), Send("abcdef")},
+         eHttpVerb_GET, 200, kilobyte + "abcdef"},
+    };
+    for (const auto& c : cases) {
+        StepServer server({{}, c.steps});
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+        // A failed call first: its reason must not outlive it.
+        const Outcome failed = Call(*client);
+        ASSERT_FALSE(failed.reason.empty()) << c.what;
+        const Outcome out = Call(*client, c.verb);
+        EXPECT_EQ(out.result, HttpClient::eResponseReceived) << c.what << ": " << out.reason << "\n" << log.All();
+        EXPECT_EQ(out.reason, "") << c.what;
+        EXPECT_EQ(out.status, c.status) << c.what;
+        EXPECT_TRUE(out.body == c.body) << c.what << ": " << out.body.size() << " bytes";
+        EXPECT_TRUE(out.complete) << c.what;
+    }
+
+    StepServer server({{Send(challenge)}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+    const Outcome locked = Call(*client);
+    EXPECT_EQ(locked.result, HttpClient::eResponseReceived);
+    EXPECT_EQ(locked.status, 401);
+    EXPECT_EQ(locked.reason, "");
+    const Outcome held = Call(*client);
+    EXPECT_EQ(held.result, HttpClient::eNoAttemptMade);
+    EXPECT_EQ(held.reason, "not sent: the server refused the credentials on an earlier call; set new credentials");
+}
+
+// A body without a length that runs on past the cap: the client stops
+// before it takes in more than 1 GiB and the peer sees it hang up.
+TEST(WinHttpFailureReason, BodyWithoutALengthStopsAtTheCap)
+{
+    const size_t cap = size_t(1) << 30;
+    StepServer server({{Send("HTTP/1.0 200 OK\r\n\r\n"), Flood(std::string(1 << 20, 'f'), cap + (64u << 20))}});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+    client->SetTimeouts(1000, 2000, 2000, 30000);
+    const Outcome out = Call(*client);
+    EXPECT_EQ(out.result, HttpClient::eErrorDuringReadback) << log.All();
+    EXPECT_EQ(out.reason, "the answer's body is over the 1 GiB limit");
+    EXPECT_EQ(out.body.size(), 0u);
+    EXPECT_TRUE(out.complete);
+    EXPECT_TRUE(log.Has("error", "answer body exceeds the limit of 1073741824 bytes")) << log.All();
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// Several threads calling through one session against the loopback fixture
+// server: the session serves one exchange at a time, so every call comes
+// back whole with its own answer. A program of its own, so that the
+// ThreadSanitizer step of scripts/test.d builds little besides the libraries.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../SessionFixture.h"
+#include "BrowseGetDatabases.h"
+#include "KXBrowseOperations.h"
+#include "KXSLAuth.h"
+#include "KXSession.h"
+#include "KXTableReference.h"
+#include "ServiceLayerResponse.h"
+
+using hvx::test::FixtureServer;
+
+namespace {
+
+// The sample databases list their tables; for any other key the server
+// answers with a fault that names the key. Every thread asks for its own key,
+// so an answer that reached the wrong thread shows.
+struct Case {
+    std::string dbKey;
+    int status;
+    std::vector<std::string> tables;
+};
+
+const std::vector<Case> kCases = {
+    {"Sample_Alloys", 200, {"Wrought steels", "Cast irons", "Joints & Fasteners"}},
+    {"Sample_Coatings", 200, {"Coatings", "Substrates"}},
+    {"Missing_3", 500, {}},
+    {"Missing_4", 500, {}},
+    {"Missing_5", 500, {}},
+    {"Missing_6", 500, {}},
+    {"Missing_7", 500, {}},
+    {"Missing_8", 500, {}},
+};
+
+const int kCallsPerThread = 25;
+
+// What is wrong with one answer; empty when it is the answer to `c`.
+std::string Mismatch(const Case& c, GetTablesResponse& response)
+{
+    const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+    if (!outcome)
+        return "no outcome";
+    if (outcome->GetResponseCode() != c.status)
+        return "status " + std::to_string(outcome->GetResponseCode()) + " " + outcome->GetErrorMessage();
+    if (c.status != 200) {
+        const std::string named = "'" + c.dbKey + "'";
+        return outcome->GetErrorMessage().find(named) == std::string::npos ? "fault " + outcome->GetErrorMessage()
+                                                                            : std::string();
+    }
+    std::vector<std::string> tables;
+    for (const SmartPtr<TableDetail>& detail : response.AccessTableDetails()) {
+        const SmartPtr<TableReference> table = detail ? detail->GetTableReference() : SmartPtr<TableReference>();
+        if (!table || table->GetDBKey() != c.dbKey)
+            return "a table of another database";
+        tables.push_back(table->GetTableName());
+    }
+    return tables == c.tables ? std::string() : "other tables";
+}
+
+TEST(SessionThreads, EightThreadsThroughOneSessionEachGetTheirOwnAnswers)
+{
+    FixtureServer server;
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    ASSERT_TRUE(session->HttpClientPtr());
+    // Short time-outs bound the test: a call that waits for an answer another
+    // thread took ends after two seconds, as a failure.
+    session->SetTimeouts(2000, 2000, 2000, 2000);
+
+    std::vector<std::vector<std::string>> failures(kCases.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < kCases.size(); ++t) {
+        threads.emplace_back([&, t] {
+            const Case& c = kCases[t];
+            // The members that use the client take their turn as calls do.
+            session->SetTimeouts(2000, 2000, 2000, 2000);
+            GetTablesImpl operation(session.Get());
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                if (i % 5 == 4) {
+                    eHttpStatusCode status = eHttpStatusCode_Unknown;
+                    if (!session->ConnectionIsValid(&status))
+                        failures[t].push_back(c.dbKey + ": connection test gave " + std::to_string(status));
+                    continue;
+                }
+                SmartPtr<GetTables> request(new GetTables());
+                request->SetDBKey(c.dbKey);
+                GetTablesResponse response;
+                operation.RequestTables(request, &response);
+                const std::string wrong = Mismatch(c, response);
+                if (!wrong.empty())
+                    failures[t].push_back(c.dbKey + " call " + std::to_string(i) + ": " + wrong);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (size_t t = 0; t < kCases.size(); ++t)
+        EXPECT_TRUE(failures[t].empty()) << failures[t].size() << " wrong, first: " << failures[t].front();
+    // Every exchange reached the server as one whole request.
+    const std::vector<hvx::test::Request> requests = server.Requests();
+    EXPECT_EQ(requests.size(), kCases.size() * kCallsPerThread);
+}
+
+}  // namespace
