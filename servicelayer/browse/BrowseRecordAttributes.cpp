@@ -1,25 +1,7 @@
 #include "BrowseRecordAttributes.h"
 
-#include <cctype>
-
 #include "hvxMessage.h"
-
-namespace {
-
-// "NaN" in any letter case, as the whole text.
-bool IsNaNText(const std::string& text)
-{
-    static const char kNaN[] = "nan";
-    if (text.size() != 3)
-        return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != kNaN[i])
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "hvxNumberText.h"
 
 // ---------------------------------------------------------------- GetMetaAttributesRequest
 
@@ -153,13 +135,11 @@ MinMaxValue::MinMaxValue(const XmlNode<char>* node)
         m_type = Date;
         date.OwnText(&m_dateTime);
     } else if (MessageReader number = r.Child("double")) {
-        std::string text;
-        number.OwnText(&text);
-        if (IsNaNText(text)) {
+        if (hvx::internal::IsNaNText(number.Node())) {
             m_type = NotANumber;
         } else {
             m_type = Double;
-            m_double = std::stod(text);
+            m_double = hvx::internal::ReadDoubleText(number.Node());
         }
     } else if (r.Child("integer")) {
         m_type = Integer;

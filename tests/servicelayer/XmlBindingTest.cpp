@@ -14,6 +14,7 @@
 #include "KXLogicalValues.h"
 #include "KXNumericValues.h"
 #include "KXParameters.h"
+#include "KXTabularValue.h"
 #include "KXRecordLinkGroup.h"
 #include "KXTableReference.h"
 #include "KXUnits.h"
@@ -88,6 +89,41 @@ TEST(XmlBindingReaders, NumbersAndFlags)
         {"<p><Y>1e999</Y></p>", PointY, ReadError::OutOfRange},
         {"<v><Estimated> true</Estimated></v>", Estimated, ReadError::Boolean},
         {"<v><Estimated/></v>", Estimated, ReadError::Boolean},
+    });
+}
+
+// Every number on the read road names its element or attribute and the text
+// when it does not read: child elements, attributes, a value's own text.
+TEST(XmlBindingReaders, NumberErrorsNameTheElementAndItsText)
+{
+    auto integer = [](const XmlNode<char>* node) { IntegerDataType::CreateOne(node); };
+    auto range = [](const XmlNode<char>* node) { RangeDataType::CreateOne(node); };
+    auto discrete = [](const XmlNode<char>* node) { DiscreteDataType::CreateOne(node); };
+    auto table = [](const XmlNode<char>* node) { TabularDataType::CreateOne(node); };
+    const std::string longText(100, '7');
+    RunReadErrorTable({
+        {"<t><tableIdentity>abc</tableIdentity></t>", TableIdentity, ReadError::InvalidArgument,
+         "\"tableIdentity\": \"abc\" is not an integer"},
+        {"<t><hbt:tableIdentity/></t>", TableIdentity, ReadError::InvalidArgument,
+         "\"tableIdentity\": \"\" is not an integer"},
+        {"<t><tableIdentity>-2147483649</tableIdentity></t>", TableIdentity, ReadError::OutOfRange,
+         "\"tableIdentity\": \"-2147483649\" is out of range for an integer"},
+        {"<t><tableIdentity>" + longText + "</tableIdentity></t>", TableIdentity, ReadError::OutOfRange,
+         "\"tableIdentity\": \"" + longText.substr(0, 64) + "...\" is out of range for an integer"},
+        {"<p><Y>1e999</Y></p>", PointY, ReadError::OutOfRange, "\"Y\": \"1e999\" is out of range for a double"},
+        {"<p><Y>x1</Y></p>", PointY, ReadError::InvalidArgument, "\"Y\": \"x1\" is not a number"},
+        {"<hbt:IntegerDataValue>abc</hbt:IntegerDataValue>", integer, ReadError::InvalidArgument,
+         "\"IntegerDataValue\": \"abc\" is not an integer"},
+        {"<i dataVersionNumber=\"v2\">1</i>", integer, ReadError::InvalidArgument,
+         "\"dataVersionNumber\": \"v2\" is not an integer"},
+        {"<r><LowValue>low</LowValue></r>", range, ReadError::InvalidArgument,
+         "\"LowValue\": \"low\" is not a number"},
+        {"<r><HighValue>-1e400</HighValue></r>", range, ReadError::OutOfRange,
+         "\"HighValue\": \"-1e400\" is out of range for a double"},
+        {"<d><Discrete x:order=\"abc\">A</Discrete></d>", discrete, ReadError::InvalidArgument,
+         "\"order\": \"abc\" is not an integer"},
+        {"<t><columns/><rows><row identity=\"first\"/></rows><summaryRow/></t>", table, ReadError::InvalidArgument,
+         "\"identity\": \"first\" is not an integer"},
     });
 }
 

@@ -12,6 +12,7 @@
 #include "SmartPtr.h"
 #include "XMLUtilites.h"
 #include "hvxConvert.h"
+#include "hvxNumberText.h"
 #include "hvxXmlDocument.h"
 #include "hvxXmlLookup.h"
 
@@ -78,13 +79,13 @@ inline void ReadContainedTextList(const XmlNode<char>* node, std::vector<std::st
 inline void ReadChildInt(const XmlNode<char>* node, int* out, const char* name)
 {
     if (const XmlNode<char>* child = XmlFindChild(node, name))
-        *out = std::stoi(XmlText(child));
+        *out = hvx::internal::ReadIntText(child);
 }
 
 inline void ReadChildDouble(const XmlNode<char>* node, double* out, const char* name)
 {
     if (const XmlNode<char>* child = XmlFindChild(node, name))
-        *out = std::stod(XmlText(child));
+        *out = hvx::internal::ReadDoubleText(child);
 }
 
 inline void ReadChildBool(const XmlNode<char>* node, bool* out, const char* name)

@@ -405,13 +405,13 @@ public:
         ReadChildText(m_node, out, name);
         return *this;
     }
-    // std::stoi.
+    // By the rules of std::stoi.
     const MessageReader& Int(const char* name, int* out) const
     {
         ReadChildInt(m_node, out, name);
         return *this;
     }
-    // std::stod.
+    // By the rules of std::stod.
     const MessageReader& Double(const char* name, double* out) const
     {
         ReadChildDouble(m_node, out, name);
@@ -539,7 +539,7 @@ public:
     const MessageReader& AttrInt(const char* name, int* out) const
     {
         if (const XmlAttribute<char>* attribute = FindAttr(name))
-            *out = std::stoi(XmlText(attribute));
+            *out = hvx::internal::ReadIntText(attribute);
         return *this;
     }
     const MessageReader& AttrBool(const char* name, bool* out) const
