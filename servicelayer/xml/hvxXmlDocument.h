@@ -178,10 +178,17 @@ private:
 // lets them go and handed to the next one: given back to malloc they would be
 // returned to the system page by page and faulted in again by the next
 // parse, which costs more than the parse. They are kept first by the thread
-// (no lock, up to ThreadCacheBlocks), then for the whole process (up to
-// SharedCacheBlocks, about the most freed memory glibc itself keeps by its
-// own choice). A thread's blocks pass to the shared store when it ends. A
-// larger block, made for one allocation above 64 KiB, is never kept.
+// (no lock, up to ThreadCacheBlocks), then for the whole process. The process
+// store keeps what the largest recent document needed, never more than
+// SharedCacheLimitBlocks: every document that ends reports how many blocks it
+// used, the largest count of the current and the previous window (a window
+// is CacheWindowDocuments documents or CacheWindowSeconds, whichever ends
+// first) is the store's size, and blocks beyond it are freed at once. So a
+// loop of the same call keeps exactly its blocks, and the store shrinks to
+// the new need within two windows once documents get smaller, or at the
+// first document after a pause of two windows. ReleaseBlockCache gives
+// everything back. A thread's blocks pass to the process store when it ends.
+// A larger block, made for one allocation above 64 KiB, is never kept.
 class XmlMemoryPool {
 public:
     typedef void* (*AllocateHook)(std::size_t size);
@@ -191,17 +198,26 @@ public:
     // Header (8) plus room to align both the header and the first allocation.
     static constexpr std::size_t HeapBlockOverhead = 22;
     static constexpr std::size_t StandardBlockSize = StaticBlockSize + HeapBlockOverhead;
-    static constexpr std::size_t ThreadCacheBlocks = 64;    // 4 MiB
-    static constexpr std::size_t SharedCacheBlocks = 1024;  // 64 MiB
+    static constexpr std::size_t ThreadCacheBlocks = 64;         // 4 MiB per thread
+    static constexpr std::size_t SharedCacheLimitBlocks = 4096;  // 256 MiB for the process
+    static constexpr unsigned CacheWindowDocuments = 16;
+    static constexpr unsigned CacheWindowSeconds = 10;
 
     // Blocks kept for later documents by the calling thread and for the
-    // process, and heap blocks the calling thread has made so far (new[]).
+    // process, how many the process store may keep now, and heap blocks the
+    // calling thread has made so far (new[]).
     struct BlockCacheCounts {
         std::size_t threadBlocks;
         std::size_t sharedBlocks;
+        std::size_t sharedTarget;
         std::size_t threadMade;
     };
     static HVXSL_API BlockCacheCounts BlockCacheState();
+
+    // Frees the blocks of the process store and of the calling thread, and
+    // forgets the documents seen so far: for a program that is done with
+    // calls for a while.
+    static HVXSL_API void ReleaseBlockCache();
 
     XmlMemoryPool() { Reset(); }
     ~XmlMemoryPool() { Clear(); }
@@ -246,15 +262,16 @@ public:
     // Frees every heap block, newest first, and starts again in the static block.
     void Clear()
     {
-        while (m_firstBlock != m_staticBlock) {
-            char* block = m_firstBlock;
-            char* previous;
-            std::memcpy(&previous, AlignUp(block), sizeof(previous));
-            if (m_release)
-                m_release(block);
-            else
-                GiveBackBlock(block);
-            m_firstBlock = previous;
+        if (m_firstBlock != m_staticBlock) {
+            if (m_release) {
+                while (m_firstBlock != m_staticBlock) {
+                    char* block = m_firstBlock;
+                    m_firstBlock = PreviousBlock(block);
+                    m_release(block);
+                }
+            } else {
+                GiveBackBlocks(m_firstBlock, m_staticBlock);
+            }
         }
         Reset();
     }
@@ -264,6 +281,14 @@ private:
     {
         const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p);
         return p + ((8 - (v & 7)) & 7);
+    }
+
+    // The block made before `block`, from its header.
+    static char* PreviousBlock(char* block)
+    {
+        char* previous;
+        std::memcpy(&previous, AlignUp(block), sizeof(previous));
+        return previous;
     }
 
     void Reset()
@@ -295,9 +320,11 @@ private:
         return AlignUp(m_nextFree);
     }
 
-    // Blocks of the cache; every block taken goes back through GiveBackBlock.
+    // Blocks of the cache; every block taken goes back through
+    // GiveBackBlocks, which takes a document's chain from its newest block
+    // down to (not including) `end`.
     static HVXSL_API char* TakeBlock(std::size_t size);
-    static HVXSL_API void GiveBackBlock(char* block) noexcept;
+    static HVXSL_API void GiveBackBlocks(char* newest, const char* end) noexcept;
 
     char* m_firstBlock;
     char* m_nextFree;
