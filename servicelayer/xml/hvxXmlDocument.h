@@ -75,9 +75,12 @@ public:
 
     // Null for the last attribute and for an attribute that is not linked.
     XmlAttribute* NextAttribute() const { return this->m_parent ? m_nextAttribute : nullptr; }
-    XmlAttribute* PreviousAttribute() const { return this->m_parent ? m_previousAttribute : nullptr; }
+    // Null for the first attribute and for an attribute that is not linked.
+    inline XmlAttribute* PreviousAttribute() const;
 
 private:
+    // The first attribute's previous link names the last one, so the
+    // element needs no field for its tail.
     XmlAttribute* m_previousAttribute;
     XmlAttribute* m_nextAttribute;
 
@@ -107,24 +110,29 @@ public:
         }
         return nullptr;
     }
-    // Valid only while FirstNode() is not null.
-    XmlNode* LastNode() const { return m_firstNode ? m_lastNode : nullptr; }
+    XmlNode* LastNode() const { return m_firstNode ? m_firstNode->m_previousSibling : nullptr; }
     XmlNode* NextSibling() const { return this->m_parent ? m_nextSibling : nullptr; }
-    XmlNode* PreviousSibling() const { return this->m_parent ? m_previousSibling : nullptr; }
+    XmlNode* PreviousSibling() const
+    {
+        return this->m_parent && this->m_parent->m_firstNode != this ? m_previousSibling : nullptr;
+    }
     XmlAttribute<Ch>* FirstAttribute() const { return m_firstAttribute; }
-    XmlAttribute<Ch>* LastAttribute() const { return m_firstAttribute ? m_lastAttribute : nullptr; }
+    XmlAttribute<Ch>* LastAttribute() const
+    {
+        return m_firstAttribute ? m_firstAttribute->m_previousAttribute : nullptr;
+    }
 
     // Links a node that has no parent as the last child.
     void AppendNode(XmlNode* child)
     {
         if (m_firstNode) {
-            child->m_previousSibling = m_lastNode;
-            m_lastNode->m_nextSibling = child;
+            XmlNode* last = m_firstNode->m_previousSibling;
+            child->m_previousSibling = last;
+            last->m_nextSibling = child;
         } else {
-            child->m_previousSibling = nullptr;
             m_firstNode = child;
         }
-        m_lastNode = child;
+        m_firstNode->m_previousSibling = child;
         child->m_parent = this;
         child->m_nextSibling = nullptr;
     }
@@ -133,13 +141,13 @@ public:
     void AppendAttribute(XmlAttribute<Ch>* attribute)
     {
         if (m_firstAttribute) {
-            attribute->m_previousAttribute = m_lastAttribute;
-            m_lastAttribute->m_nextAttribute = attribute;
+            XmlAttribute<Ch>* last = m_firstAttribute->m_previousAttribute;
+            attribute->m_previousAttribute = last;
+            last->m_nextAttribute = attribute;
         } else {
-            attribute->m_previousAttribute = nullptr;
             m_firstAttribute = attribute;
         }
-        m_lastAttribute = attribute;
+        m_firstAttribute->m_previousAttribute = attribute;
         attribute->m_parent = this;
         attribute->m_nextAttribute = nullptr;
     }
@@ -159,16 +167,24 @@ public:
     }
 
 private:
+    // The first child's previous link names the last child, so the tail of
+    // the list needs no field of its own: a parse writes a node per name and
+    // text, and a smaller node is a faster parse.
     eXMLEntityType m_kind;
     XmlNode* m_firstNode = nullptr;
-    XmlNode* m_lastNode;
     XmlAttribute<Ch>* m_firstAttribute = nullptr;
-    XmlAttribute<Ch>* m_lastAttribute;
     XmlNode* m_previousSibling;
     XmlNode* m_nextSibling;
 
     template <class> friend class XmlDocument;
+    template <class> friend class XmlAttribute;
 };
+
+template <class Ch>
+inline XmlAttribute<Ch>* XmlAttribute<Ch>::PreviousAttribute() const
+{
+    return this->m_parent && this->m_parent->m_firstAttribute != this ? m_previousAttribute : nullptr;
+}
 
 // Bump allocator of one document: a 64 KiB block inside the object, then
 // heap blocks of at least 64 KiB chained newest to oldest. Memory is handed
