@@ -1,23 +1,24 @@
 #pragma once
 
-// Counts every call of the global operator new of the process (the shared
-// libraries' included), so a benchmark can report allocations per call.
-// Include in exactly one source file of a benchmark binary.
+// Counts the calling thread's calls of the global operator new (from the
+// shared libraries too), so a benchmark can report allocations per call. A
+// plain thread-local count: an atomic one would add its own cost to every
+// allocation of the road it measures. Include in exactly one source file of
+// a benchmark binary.
 
-#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
 namespace hvx::bench {
 
-inline std::atomic<unsigned long long> g_allocations{0};
+inline thread_local unsigned long long t_allocations = 0;
 
-inline unsigned long long Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+inline unsigned long long Allocations() { return t_allocations; }
 
 inline void* CountedAllocate(std::size_t size)
 {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
     if (void* p = std::malloc(size ? size : 1))
         return p;
     throw std::bad_alloc();

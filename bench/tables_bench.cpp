@@ -33,7 +33,9 @@ constexpr int kTables = 130000;
 
 std::string MakeAnswer()
 {
-    std::string text =
+    std::string text;
+    text.reserve(static_cast<std::size_t>(kTables) * 200);  // no growth copies in the peak
+    text +=
         "<?xml version=\"1.0\" encoding=\"utf-8\"?><s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\">"
         "<s:Body><GetTablesResponse xmlns=\"http://schemas.holvex.example/KXServiceLayer/16/01/Browse\">"
         "<tableDetails>";
@@ -73,7 +75,7 @@ long PeakKiB()
 // pugixml takes its pages from malloc; counted here too.
 void* PugiAllocate(std::size_t size)
 {
-    hvx::bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++hvx::bench::t_allocations;
     return std::malloc(size);
 }
 

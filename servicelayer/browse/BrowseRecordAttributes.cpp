@@ -295,17 +295,17 @@ RecordAttribute::RecordAttribute() : m_recordReference(new RecordReference()), m
 
 RecordAttribute::RecordAttribute(const RecordAttribute& other) : SmartPtrTarget_ts() { *this = other; }
 
-RecordAttribute::RecordAttribute(const XmlNode<char>* node) : RecordAttribute()
+RecordAttribute::RecordAttribute(const XmlNode<char>* node)
 {
-    MessageReader(node)
-        .Object("record", &m_recordReference)
-        .Object("attribute", &m_attribute)
-        .Bool("hasData", &m_hasData)
-        .Object("dataRevisionInfo", &m_dataRevisionInfo)
-        .Int("dataCreatedRecordVersion", &m_dataCreatedRecordVersion)
-        .Int("dataRetiredRecordVersion", &m_dataRetiredRecordVersion)
-        .Int("dataVersionNumber", &m_dataVersionNumber)
-        .List("parameterDetails", "parameterDetail", &m_parameterDetails);
+    ReadMembers(node,
+                Member::EagerObject("record", &m_recordReference),
+                Member::EagerObject<AttributeDetail>("attribute", &m_attribute),
+                Member::Bool("hasData", &m_hasData),
+                Member::Object("dataRevisionInfo", &m_dataRevisionInfo),
+                Member::Int("dataCreatedRecordVersion", &m_dataCreatedRecordVersion),
+                Member::Int("dataRetiredRecordVersion", &m_dataRetiredRecordVersion),
+                Member::Int("dataVersionNumber", &m_dataVersionNumber),
+                Member::List("parameterDetails", "parameterDetail", &m_parameterDetails));
 }
 
 RecordAttribute::~RecordAttribute() = default;

@@ -48,7 +48,7 @@ UnittedRealDataType::~UnittedRealDataType() = default;
 UnittedRealDataType::UnittedRealDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    MessageReader(node).Bool("Estimated", &m_estimated).Text("UnitSymbol", &m_unitSymbol);
+    ReadMembers(node, Member::Bool("Estimated", &m_estimated), Member::Text("UnitSymbol", &m_unitSymbol));
 }
 
 void UnittedRealDataType::CreateXMLNode(XmlNode<char>* element) const
@@ -74,9 +74,9 @@ void UnittedRealDataType::SetUnitSymbol(const std::string& unitSymbol) { m_unitS
 PointValueWithParameters::PointValueWithParameters() : m_valueParameters(new ParameterReferencesAndValues()) {}
 PointValueWithParameters::~PointValueWithParameters() = default;
 
-PointValueWithParameters::PointValueWithParameters(const XmlNode<char>* node) : PointValueWithParameters()
+PointValueWithParameters::PointValueWithParameters(const XmlNode<char>* node)
 {
-    MessageReader(node).Double("Value", &m_value).Object("ValueParameters", &m_valueParameters);
+    MessageReader(node).Double("Value", &m_value).EagerObject("ValueParameters", &m_valueParameters);
 }
 
 SmartPtr<PointValueWithParameters> PointValueWithParameters::CreateOne(const XmlNode<char>* node)
@@ -114,9 +114,9 @@ TypedDataValueFactory<PointDataType>* PointDataType::s_factory = nullptr;
 PointDataType::PointDataType() : m_parameters(new Parameters()) {}
 PointDataType::~PointDataType() = default;
 
-PointDataType::PointDataType(const XmlNode<char>* node) : UnittedRealDataType(node), m_parameters(new Parameters())
+PointDataType::PointDataType(const XmlNode<char>* node) : UnittedRealDataType(node)
 {
-    MessageReader(node).Items("Point", &m_points).Object("Parameters", &m_parameters);
+    ReadMembers(node, Member::Items("Point", &m_points), Member::EagerObject("Parameters", &m_parameters));
 }
 
 SmartPtr<PointDataType> PointDataType::CreateOne(const XmlNode<char>* node)

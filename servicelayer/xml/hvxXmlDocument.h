@@ -116,6 +116,9 @@ public:
     {
         return this->m_parent && this->m_parent->m_firstNode != this ? m_previousSibling : nullptr;
     }
+    // Children appended since the list was last emptied (saturating): lets a
+    // reader size a list before it walks the children once.
+    std::size_t ChildCount() const { return m_firstNode ? m_childCount : 0; }
     XmlAttribute<Ch>* FirstAttribute() const { return m_firstAttribute; }
     XmlAttribute<Ch>* LastAttribute() const
     {
@@ -129,8 +132,10 @@ public:
             XmlNode* last = m_firstNode->m_previousSibling;
             child->m_previousSibling = last;
             last->m_nextSibling = child;
+            m_childCount += m_childCount != UINT32_MAX;
         } else {
             m_firstNode = child;
+            m_childCount = 1;
         }
         m_firstNode->m_previousSibling = child;
         child->m_parent = this;
@@ -171,6 +176,7 @@ private:
     // the list needs no field of its own: a parse writes a node per name and
     // text, and a smaller node is a faster parse.
     eXMLEntityType m_kind;
+    std::uint32_t m_childCount;  // in the room the kind leaves before the links; valid while m_firstNode is set
     XmlNode* m_firstNode = nullptr;
     XmlAttribute<Ch>* m_firstAttribute = nullptr;
     XmlNode* m_previousSibling;
