@@ -390,7 +390,8 @@ private:
 
 // Reads members from the direct children of one element by local name. A
 // null element (or a missing child taken with Child) reads nothing, so every
-// member keeps its default. Conversion errors pass through untouched.
+// member keeps its default. Conversion errors pass through untouched; a
+// number that does not read names its element and text.
 class MessageReader {
 public:
     explicit MessageReader(const XmlNode<char>* node) : m_node(node) {}
