@@ -1,4 +1,4 @@
-# GetTables: a 20 MiB answer of 130,000 tables read into typed objects
+# GetTables: an answer of 130,000 tables (about 26 MiB) read into typed objects
 # (parse in place, CreateOne, release), beside pugixml reading the same
 # bytes into plain structures.
 if(TARGET hvxtkKXServiceLayer)

@@ -1,5 +1,5 @@
-// A GetTables answer of 130,000 tables (about 20 MiB, the shape the fixture
-// server sends) read the way a call reads it: parse the body in place, build
+// A GetTables answer of 130,000 tables (about 26 MiB in the shape the
+// fixture server sends) read the way a call reads it: parse the body in place, build
 // the GetTablesResponse with its TableDetail objects, assign it to the
 // caller's response and release everything. Beside it pugixml parses the same
 // bytes in place and copies each table's fields into plain structures.

@@ -53,54 +53,49 @@ auto WithTerminatedText(const char* text, std::size_t size, Parse parse)
     return parse(copy.c_str());
 }
 
-}  // namespace
-
-int ReadIntText(const XmlBase<char>* item)
+// Runs a C library parser over the text by the rules of std::stoi and
+// std::stod: no digits is invalid, ERANGE or a value `fits` refuses is out of
+// range. errno is left as the caller had it.
+template <class Parse, class Fits>
+auto ReadNumber(const XmlBase<char>* item, Parse parse, Fits fits, const char* notNumber, const char* outOfRange)
 {
     const char* text = item->Value();
     const std::size_t size = XmlTextSize(item);
     bool parsed = false;
     bool inRange = false;
-    const long value = WithTerminatedText(text, size, [&parsed, &inRange](const char* start) {
+    const auto value = WithTerminatedText(text, size, [&](const char* start) {
         char* end = nullptr;
         const int saved = errno;
         errno = 0;
-        const long number = std::strtol(start, &end, 10);
+        const auto number = parse(start, &end);
         parsed = end != start;
-        inRange = errno != ERANGE && number >= INT_MIN && number <= INT_MAX;
-        if (errno == 0)
-            errno = saved;
+        inRange = errno != ERANGE && fits(number);
+        errno = saved;
         return number;
     });
     if (!parsed)
-        throw std::invalid_argument(Describe(item, text, size, "is not an integer"));
+        throw std::invalid_argument(Describe(item, text, size, notNumber));
     if (!inRange)
-        throw std::out_of_range(Describe(item, text, size, "is out of range for an integer"));
+        throw std::out_of_range(Describe(item, text, size, outOfRange));
+    return value;
+}
+
+}  // namespace
+
+int ReadIntText(const XmlBase<char>* item)
+{
+    const long value = ReadNumber(
+        item, [](const char* start, char** end) { return std::strtol(start, end, 10); },
+        [](long number) { return number >= INT_MIN && number <= INT_MAX; }, "is not an integer",
+        "is out of range for an integer");
     return static_cast<int>(value);
 }
 
 double ReadDoubleText(const XmlBase<char>* item)
 {
-    const char* text = item->Value();
-    const std::size_t size = XmlTextSize(item);
-    bool parsed = false;
-    bool inRange = false;
-    const double value = WithTerminatedText(text, size, [&parsed, &inRange](const char* start) {
-        char* end = nullptr;
-        const int saved = errno;
-        errno = 0;
-        const double number = std::strtod(start, &end);
-        parsed = end != start;
-        inRange = errno != ERANGE;
-        if (errno == 0)
-            errno = saved;
-        return number;
-    });
-    if (!parsed)
-        throw std::invalid_argument(Describe(item, text, size, "is not a number"));
-    if (!inRange)
-        throw std::out_of_range(Describe(item, text, size, "is out of range for a double"));
-    return value;
+    return ReadNumber(
+        item, [](const char* start, char** end) { return std::strtod(start, end); }, [](double) { return true; },
+        "is not a number", "is out of range for a double");
 }
 
 bool IsNaNText(const XmlBase<char>* item)
