@@ -237,14 +237,14 @@ SmartPtr<TabularDataType> TabularDataType::CreateOne(const XmlNode<char>* node)
     SmartPtr<TabularDataType> table(new TabularDataType());
     TabularDataType* owner = table.Get();
     // Indexed like added columns, so cells can be found by column.
-    owner->m_columns.reserve(columns.Node()->ChildCount());
+    owner->m_columns.reserve(columns.Node()->ParsedChildCount());
     columns.ForEach("column", [owner](const MessageReader& column) {
         owner->AddColumn(TabularColumn::CreateOne(column.Node()));
     });
     // Without "rows" the table simply has none.
     const MessageReader rows = r.Child("rows");
     if (rows)
-        owner->m_rows.reserve(rows.Node()->ChildCount());
+        owner->m_rows.reserve(rows.Node()->ParsedChildCount());
     rows.ForEach("row", [owner](const MessageReader& row) {
         owner->PushRow(TabularDataRow::CreateOne(row.Node(), owner));
     });

@@ -90,7 +90,7 @@ private:
 template <class Ch>
 class XmlNode : public XmlBase<Ch> {
 public:
-    XmlNode(XmlMemoryPool* pool, eXMLEntityType kind) : XmlBase<Ch>(pool), m_kind(kind) {}
+    XmlNode(XmlMemoryPool* pool, eXMLEntityType kind) : XmlBase<Ch>(pool), m_kind(kind), m_parsedChildren(0) {}
 
     eXMLEntityType Type() const { return m_kind; }
 
@@ -116,9 +116,10 @@ public:
     {
         return this->m_parent && this->m_parent->m_firstNode != this ? m_previousSibling : nullptr;
     }
-    // Children appended since the list was last emptied (saturating): lets a
-    // reader size a list before it walks the children once.
-    std::size_t ChildCount() const { return m_firstNode ? m_childCount : 0; }
+    // How many children the parse gave this element (saturating; 0 for a
+    // node that was not parsed): lets a reader size a list before it walks
+    // the children once. Only a hint: appends and removals leave it alone.
+    std::size_t ParsedChildCount() const { return m_parsedChildren; }
     XmlAttribute<Ch>* FirstAttribute() const { return m_firstAttribute; }
     XmlAttribute<Ch>* LastAttribute() const
     {
@@ -132,10 +133,8 @@ public:
             XmlNode* last = m_firstNode->m_previousSibling;
             child->m_previousSibling = last;
             last->m_nextSibling = child;
-            m_childCount += m_childCount != UINT32_MAX;
         } else {
             m_firstNode = child;
-            m_childCount = 1;
         }
         m_firstNode->m_previousSibling = child;
         child->m_parent = this;
@@ -176,7 +175,7 @@ private:
     // the list needs no field of its own: a parse writes a node per name and
     // text, and a smaller node is a faster parse.
     eXMLEntityType m_kind;
-    std::uint32_t m_childCount;  // in the room the kind leaves before the links; valid while m_firstNode is set
+    std::uint32_t m_parsedChildren;  // in the room the kind leaves before the links
     XmlNode* m_firstNode = nullptr;
     XmlAttribute<Ch>* m_firstAttribute = nullptr;
     XmlNode* m_previousSibling;

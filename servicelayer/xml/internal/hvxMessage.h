@@ -717,7 +717,7 @@ auto Items(const char* name, std::vector<SmartPtr<T>>* out)
     return hvx::internal::MakeMember(name, true, [out, first = true](const XmlNode<char>* item) mutable {
         if (first) {
             first = false;
-            out->reserve(out->size() + item->Parent()->ChildCount());
+            out->reserve(out->size() + item->Parent()->ParsedChildCount());
         }
         SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
         if (object)

@@ -121,7 +121,8 @@ void XmlForEachChild(const XmlNode<char>* node, const char* wanted, Visit&& visi
 }
 
 // The same walk for filling a list: `reserve` is told first how many
-// children the node has, the most that can match, and only when one does.
+// children the parse gave the node, the most that can match (0 for a tree
+// that was built, not parsed), and only when one does.
 // Siblings of a long list lie far apart in memory, so counting them by name
 // first would cost a second walk of cache misses.
 template <class Reserve, class Visit>
@@ -131,7 +132,7 @@ void XmlForEachChildSized(const XmlNode<char>* node, const char* wanted, Reserve
     const XmlNode<char>* item = XmlFindChild(node, wanted, size);
     if (!item)
         return;
-    reserve(node->ChildCount());
+    reserve(node->ParsedChildCount());
     for (; item; item = XmlFindNextSibling(item, wanted, size))
         visit(item);
 }
