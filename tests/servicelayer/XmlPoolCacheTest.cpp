@@ -168,6 +168,23 @@ TEST(XmlPoolBlockCache, ReleaseGivesEveryKeptBlockBack)
     });
 }
 
+TEST(XmlPoolBlockCache, ThreadsSharingTheStoreStayWithinItsSize)
+{
+    XmlMemoryPool::ReleaseBlockCache();
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (std::size_t round = 0; round < 20; ++round)
+                OneDocument(XmlMemoryPool::ThreadCacheBlocks / 2 + (t * 37 + round * 11) % 90);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    const Counts after = State();
+    EXPECT_LE(after.sharedBlocks, after.sharedTarget);
+    EXPECT_LE(after.sharedTarget, XmlMemoryPool::ThreadCacheBlocks / 2 + 89);
+}
+
 TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
 {
     auto holder = DrainStores();
