@@ -25,6 +25,7 @@
 #include <pugixml.hpp>
 
 #include "HttpMessage.h"
+#include "alloc_counter.h"
 #include "KXDataExportOperations.h"
 #include "KXSession.h"
 #include "hvxXmlDocument.h"
@@ -137,13 +138,22 @@ long MinorFaults()
     return usage.ru_minflt;
 }
 
-// Seconds per value and minor page faults per iteration.
-void Count(benchmark::State& state, long faultsBefore)
+// Where the counters of a run start.
+struct Start {
+    long faults = MinorFaults();
+    unsigned long long allocations = hvx::bench::Allocations();
+};
+
+// Seconds per value, minor page faults and allocations (global operator
+// new) per iteration.
+void Count(benchmark::State& state, const Start& start)
 {
     state.counters["per_value"] =
         benchmark::Counter(kValues, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore),
+    state.counters["faults"] = benchmark::Counter(static_cast<double>(MinorFaults() - start.faults),
                                                   benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(hvx::bench::Allocations() - start.allocations), benchmark::Counter::kAvgIterations);
 }
 
 std::size_t CountValues(GetRecordAttributesByRefResponse& response)
@@ -162,7 +172,7 @@ void TypedRoad(benchmark::State& state)
     // No server: the answer is handed to the operation as the client would.
     SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:1/svc", KXSLAuth_Annonymous::CreateOne());
     GetRecordAttributesByRefImpl operation(session.Get());
-    const long faultsBefore = MinorFaults();
+    const Start start;
     for (auto _ : state) {
         SmartPtr<HttpMessage> message = AnswerMessage();
         GetRecordAttributesByRefResponse response;
@@ -173,7 +183,7 @@ void TypedRoad(benchmark::State& state)
         }
         benchmark::DoNotOptimize(response.GetServiceLayerResponse().Get());
     }
-    Count(state, faultsBefore);
+    Count(state, start);
     hvxtkKXServiceLayer::Shutdown();
 }
 
@@ -181,7 +191,7 @@ void TypedObjects(benchmark::State& state)
 {
     hvxtkKXServiceLayer::Initialize();
     std::string text;
-    const long faultsBefore = MinorFaults();
+    const Start start;
     for (auto _ : state) {
         text = Answer();
         XmlDocument<char> document;
@@ -195,7 +205,7 @@ void TypedObjects(benchmark::State& state)
             break;
         }
     }
-    Count(state, faultsBefore);
+    Count(state, start);
     hvxtkKXServiceLayer::Shutdown();
 }
 
@@ -294,7 +304,7 @@ void Walk(const pugi::xml_node& element, PlainValue& value)
 void PugixmlWalk(benchmark::State& state)
 {
     std::string text;
-    const long faultsBefore = MinorFaults();
+    const Start start;
     for (auto _ : state) {
         text = Answer();
         pugi::xml_document document;
@@ -335,7 +345,7 @@ void PugixmlWalk(benchmark::State& state)
         }
         benchmark::DoNotOptimize(records.data());
     }
-    Count(state, faultsBefore);
+    Count(state, start);
 }
 
 

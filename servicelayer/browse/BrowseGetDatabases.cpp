@@ -51,11 +51,13 @@ TableDetail::TableDetail() = default;
 
 TableDetail::TableDetail(const XmlNode<char>* node)
 {
-    MessageReader(node)
-        .Object("table", &m_tableReference)
-        .List("attributeReferences", "attribute", &m_attributeReferences)
-        .List("standardAttributeReferences", "attribute", &m_standardAttributeReferences)
-        .EnumList("tableFilters", "tableFilter", &m_tableFilters, TableFilters::FromString);
+    ReadMembers(node,
+                Member::Object("table", &m_tableReference),
+                Member::List("attributeReferences", "attribute", &m_attributeReferences),
+                Member::List("standardAttributeReferences", "attribute", &m_standardAttributeReferences),
+                Member::Child("tableFilters", [this](const MessageReader& filters) {
+                    filters.EnumItems("tableFilter", &m_tableFilters, TableFilters::FromString);
+                }));
 }
 
 TableDetail::~TableDetail() = default;

@@ -1,25 +1,7 @@
 #include "BrowseRecordAttributes.h"
 
-#include <cctype>
-
 #include "hvxMessage.h"
-
-namespace {
-
-// "NaN" in any letter case, as the whole text.
-bool IsNaNText(const std::string& text)
-{
-    static const char kNaN[] = "nan";
-    if (text.size() != 3)
-        return false;
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != kNaN[i])
-            return false;
-    }
-    return true;
-}
-
-}  // namespace
+#include "hvxNumberText.h"
 
 // ---------------------------------------------------------------- GetMetaAttributesRequest
 
@@ -153,13 +135,11 @@ MinMaxValue::MinMaxValue(const XmlNode<char>* node)
         m_type = Date;
         date.OwnText(&m_dateTime);
     } else if (MessageReader number = r.Child("double")) {
-        std::string text;
-        number.OwnText(&text);
-        if (IsNaNText(text)) {
+        if (hvx::internal::IsNaNText(number.Node())) {
             m_type = NotANumber;
         } else {
             m_type = Double;
-            m_double = std::stod(text);
+            m_double = hvx::internal::ReadDoubleText(number.Node());
         }
     } else if (r.Child("integer")) {
         m_type = Integer;
@@ -315,17 +295,17 @@ RecordAttribute::RecordAttribute() : m_recordReference(new RecordReference()), m
 
 RecordAttribute::RecordAttribute(const RecordAttribute& other) : SmartPtrTarget_ts() { *this = other; }
 
-RecordAttribute::RecordAttribute(const XmlNode<char>* node) : RecordAttribute()
+RecordAttribute::RecordAttribute(const XmlNode<char>* node)
 {
-    MessageReader(node)
-        .Object("record", &m_recordReference)
-        .Object("attribute", &m_attribute)
-        .Bool("hasData", &m_hasData)
-        .Object("dataRevisionInfo", &m_dataRevisionInfo)
-        .Int("dataCreatedRecordVersion", &m_dataCreatedRecordVersion)
-        .Int("dataRetiredRecordVersion", &m_dataRetiredRecordVersion)
-        .Int("dataVersionNumber", &m_dataVersionNumber)
-        .List("parameterDetails", "parameterDetail", &m_parameterDetails);
+    ReadMembers(node,
+                Member::EagerObject("record", &m_recordReference),
+                Member::EagerObject<AttributeDetail>("attribute", &m_attribute),
+                Member::Bool("hasData", &m_hasData),
+                Member::Object("dataRevisionInfo", &m_dataRevisionInfo),
+                Member::Int("dataCreatedRecordVersion", &m_dataCreatedRecordVersion),
+                Member::Int("dataRetiredRecordVersion", &m_dataRetiredRecordVersion),
+                Member::Int("dataVersionNumber", &m_dataVersionNumber),
+                Member::List("parameterDetails", "parameterDetail", &m_parameterDetails));
 }
 
 RecordAttribute::~RecordAttribute() = default;

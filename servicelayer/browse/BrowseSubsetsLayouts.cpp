@@ -34,9 +34,9 @@ void GetSubsets::SetTable(SmartPtr<TableReference> table) { m_table = table; }
 
 NamedSubset::NamedSubset() = default;
 
-NamedSubset::NamedSubset(const XmlNode<char>* node) : m_subset(new SubsetReference())
+NamedSubset::NamedSubset(const XmlNode<char>* node)
 {
-    MessageReader(node).Text("name", &m_name).Object("subset", &m_subset);
+    MessageReader(node).Text("name", &m_name).EagerObject("subset", &m_subset);
 }
 
 NamedSubset::~NamedSubset() = default;
@@ -73,9 +73,9 @@ void NamedSubset::SetName(const std::string& name) { m_name = name; }
 
 SubsetDetail::SubsetDetail() = default;
 
-SubsetDetail::SubsetDetail(const XmlNode<char>* node) : NamedSubset(node), m_table(new TableReference())
+SubsetDetail::SubsetDetail(const XmlNode<char>* node) : NamedSubset(node)
 {
-    MessageReader(node).Object("table", &m_table);
+    MessageReader(node).EagerObject("table", &m_table);
 }
 
 SubsetDetail::~SubsetDetail() = default;

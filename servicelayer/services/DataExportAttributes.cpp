@@ -234,13 +234,14 @@ void GetRecordAttributesByRefRequest::SetUseFallback(bool useFallback) { m_useFa
 
 RecordData::RecordData() : m_recordReference(new RecordReference()) {}
 
-RecordData::RecordData(const XmlNode<char>* node) : m_recordReference(new RecordReference())
+RecordData::RecordData(const XmlNode<char>* node)
 {
-    MessageReader r(node);
-    r.Object("record", &m_recordReference);
-    const XmlNode<char>* values = r.Child("attributeValues").Node();
-    m_attributeValues.reserve(XmlCountChildren(values, "attributeValue"));
-    XmlForEachChild(values, "attributeValue", [this](const XmlNode<char>* element) {
+    const XmlNode<char>* values = nullptr;
+    ReadMembers(node,
+                Member::EagerObject("record", &m_recordReference),
+                Member::Child("attributeValues", [&values](const MessageReader& r) { values = r.Node(); }));
+    auto reserve = [this](std::size_t most) { m_attributeValues.reserve(most); };
+    XmlForEachChildSized(values, "attributeValue", reserve, [this](const XmlNode<char>* element) {
         SmartPtr<AttributeValue> value = AttributeValue::CreateOne(element);
         if (!value)
             return;

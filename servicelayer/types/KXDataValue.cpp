@@ -84,22 +84,26 @@ void ContainedDataValueFactory::RegisterType(const std::string& name, const std:
 
 SmartPtr<IDataValue> ContainedDataValueFactory::CreateOne(const XmlNode<char>* element, std::string* type)
 {
-    // Every child of every value passes here: its local name goes into a
-    // kept buffer instead of a new string.
+    // Every child of every value passes here. A registry holds a dozen names
+    // and never changes after start-up: comparing the local name in place
+    // with each costs less than hashing a copy of it.
     if (!element)
         return SmartPtr<IDataValue>();
-    thread_local std::string name;
-    const char* data = element->Name();
-    const std::size_t size = element->NameSize();
-    const void* colon = size ? std::memchr(data, ':', size) : nullptr;
-    const std::size_t skip = colon ? static_cast<std::size_t>(static_cast<const char*>(colon) - data) + 1 : 0;
-    name.assign(data + skip, size - skip);
-    auto found = m_types.find(name);
-    if (found == m_types.end())
-        return SmartPtr<IDataValue>();
-    if (type)
-        *type = found->second;
-    return DataValueFactoryNew::CreateOne(found->second, element);
+    const char* name = element->Name();
+    std::size_t size = element->NameSize();
+    if (const void* colon = size ? std::memchr(name, ':', size) : nullptr) {
+        const char* local = static_cast<const char*>(colon) + 1;
+        size -= static_cast<std::size_t>(local - name);
+        name = local;
+    }
+    for (const auto& entry : m_types) {
+        if (entry.first.size() != size || std::memcmp(entry.first.data(), name, size) != 0)
+            continue;
+        if (type)
+            *type = entry.second;
+        return DataValueFactoryNew::CreateOne(entry.second, element);
+    }
+    return SmartPtr<IDataValue>();
 }
 
 // ---- AttributeValue

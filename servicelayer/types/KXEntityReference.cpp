@@ -82,9 +82,12 @@ RecordReference::RecordReference(const RecordReference& other)
 
 RecordReference::RecordReference(const XmlNode<char>* node) : KXEntityReference(node)
 {
-    MessageReader r(node);
-    r.Text("recordGUID", &m_recordGUID).Text("recordHistoryGUID", &m_historyGUID);
-    r.Child("identity").Int("recordHistoryIdentity", &m_identity);
+    ReadMembers(node,
+                Member::Text("recordGUID", &m_recordGUID),
+                Member::Text("recordHistoryGUID", &m_historyGUID),
+                Member::Child("identity", [this](const MessageReader& identity) {
+                    identity.Int("recordHistoryIdentity", &m_identity);
+                }));
 }
 
 SmartPtr<RecordReference> RecordReference::CreateOne(const XmlNode<char>* node)
@@ -209,12 +212,11 @@ bool AttributeReference::IsPseudoAttributeName(const std::string& name, int* ind
 SubsetReference::SubsetReference() : m_partialTableReference(new PartialTableReference()) {}
 SubsetReference::~SubsetReference() = default;
 
-SubsetReference::SubsetReference(const XmlNode<char>* node)
-    : KXEntityReference(node), m_partialTableReference(new PartialTableReference())
+SubsetReference::SubsetReference(const XmlNode<char>* node) : KXEntityReference(node)
 {
     MessageReader r(node);
     r.Int("subsetIdentity", &m_subsetIdentity);
-    r.Child("name").Object("table", &m_partialTableReference).Text("subsetName", &m_name);
+    r.Child("name").EagerObject("table", &m_partialTableReference).Text("subsetName", &m_name);
 }
 
 SmartPtr<SubsetReference> SubsetReference::CreateOne(const XmlNode<char>* node)
@@ -257,12 +259,11 @@ void SubsetReference::SetPartialTableReference(const SmartPtr<PartialTableRefere
 LayoutReference::LayoutReference() : m_partialTableReference(new PartialTableReference()) {}
 LayoutReference::~LayoutReference() = default;
 
-LayoutReference::LayoutReference(const XmlNode<char>* node)
-    : KXEntityReference(node), m_partialTableReference(new PartialTableReference())
+LayoutReference::LayoutReference(const XmlNode<char>* node) : KXEntityReference(node)
 {
     MessageReader r(node);
     r.Int("layoutIdentity", &m_layoutIdentity);
-    r.Child("name").Object("table", &m_partialTableReference).Text("layoutName", &m_name);
+    r.Child("name").EagerObject("table", &m_partialTableReference).Text("layoutName", &m_name);
 }
 
 SmartPtr<LayoutReference> LayoutReference::CreateOne(const XmlNode<char>* node)
@@ -305,8 +306,7 @@ void LayoutReference::SetPartialTableReference(const SmartPtr<PartialTableRefere
 RecordLinkGroupReference::RecordLinkGroupReference() : m_partialTableReference(new PartialTableReference()) {}
 RecordLinkGroupReference::~RecordLinkGroupReference() = default;
 
-RecordLinkGroupReference::RecordLinkGroupReference(const XmlNode<char>* node)
-    : KXEntityReference(node), m_partialTableReference(new PartialTableReference())
+RecordLinkGroupReference::RecordLinkGroupReference(const XmlNode<char>* node) : KXEntityReference(node)
 {
     MessageReader r(node);
     r.Int("recordLinkGroupIdentity", &m_recordLinkGroupIdentity);
@@ -314,7 +314,7 @@ RecordLinkGroupReference::RecordLinkGroupReference(const XmlNode<char>* node)
         .AttrEnum("recordLinkGroupType", &m_recordLinkGroupType, kRecordLinkGroupTypeTexts,
                   RecordLinkGroupTypes::Unknown);
     MessageReader name = r.Child("name");
-    name.Object("table", &m_partialTableReference).Text("recordLinkGroupName", &m_name);
+    name.EagerObject("table", &m_partialTableReference).Text("recordLinkGroupName", &m_name);
     name.Child("recordLinkGroupName").AttrBool("isStandard", &m_isStandard);
 }
 

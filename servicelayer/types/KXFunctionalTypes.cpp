@@ -15,10 +15,9 @@ FloatFunctionalDataType::FloatFunctionalDataType()
 FloatFunctionalDataType::~FloatFunctionalDataType() = default;
 
 FloatFunctionalDataType::FloatFunctionalDataType(const XmlNode<char>* node)
-    : m_unitInformation(new UnitInformation()), m_parameters(new Parameters())
 {
     // The common value attributes are not read: the service sends them fixed.
-    MessageReader(node).Object("Unit", &m_unitInformation).Object("Parameters", &m_parameters);
+    MessageReader(node).EagerObject("Unit", &m_unitInformation).EagerObject("Parameters", &m_parameters);
 }
 
 void FloatFunctionalDataType::CreateXMLNode(XmlNode<char>* element) const
@@ -49,9 +48,9 @@ FloatFunctionalSeriesDataType::FloatFunctionalSeriesDataType() : m_graph(new Flo
 FloatFunctionalSeriesDataType::~FloatFunctionalSeriesDataType() = default;
 
 FloatFunctionalSeriesDataType::FloatFunctionalSeriesDataType(const XmlNode<char>* node)
-    : FloatFunctionalDataType(node), m_graph(new FloatFunctionalSeriesGraph())
+    : FloatFunctionalDataType(node)
 {
-    MessageReader(node).Object("Graph", &m_graph);
+    MessageReader(node).EagerObject("Graph", &m_graph);
 }
 
 SmartPtr<FloatFunctionalSeriesDataType> FloatFunctionalSeriesDataType::CreateOne(const XmlNode<char>* node)

@@ -15,9 +15,9 @@ const char kRangeNodeType[] = "FloatFunctionalRangedValue";
 FloatFunctionalValue::FloatFunctionalValue() : m_constraints(new Constraints()) {}
 FloatFunctionalValue::~FloatFunctionalValue() = default;
 
-FloatFunctionalValue::FloatFunctionalValue(const XmlNode<char>* node) : m_constraints(new Constraints())
+FloatFunctionalValue::FloatFunctionalValue(const XmlNode<char>* node)
 {
-    MessageReader(node).Object("Constraints", &m_constraints).Bool("Estimated", &m_estimated);
+    MessageReader(node).EagerObject("Constraints", &m_constraints).Bool("Estimated", &m_estimated);
 }
 
 void FloatFunctionalValue::CreateXMLNode(XmlNode<char>* element) const

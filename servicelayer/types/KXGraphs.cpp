@@ -92,12 +92,12 @@ void Constraints::AddConstraint(const SmartPtr<Constraint>& constraint)
 Series::Series() : m_constraints(new Constraints()), m_xyPoints(new XYData()) {}
 Series::~Series() = default;
 
-Series::Series(const XmlNode<char>* node) : m_constraints(new Constraints()), m_xyPoints(new XYData())
+Series::Series(const XmlNode<char>* node)
 {
     // Without the attribute the series keeps its default, Markers.
     MessageReader(node)
-        .Object("Constraints", &m_constraints)
-        .Object("XYPoints", &m_xyPoints)
+        .EagerObject("Constraints", &m_constraints)
+        .EagerObject("XYPoints", &m_xyPoints)
         .AttrEnum("decoration", &m_decoration, GraphDecoration::FromString);
 }
 
@@ -178,10 +178,9 @@ void FloatFunctionalGraph::SetLogarithmicYAxis(const bool& logarithmicYAxis) { m
 FloatFunctionalSeriesGraph::FloatFunctionalSeriesGraph() : m_xAxisParameter(new ParameterInformation()) {}
 FloatFunctionalSeriesGraph::~FloatFunctionalSeriesGraph() = default;
 
-FloatFunctionalSeriesGraph::FloatFunctionalSeriesGraph(const XmlNode<char>* node)
-    : FloatFunctionalGraph(node), m_xAxisParameter(new ParameterInformation())
+FloatFunctionalSeriesGraph::FloatFunctionalSeriesGraph(const XmlNode<char>* node) : FloatFunctionalGraph(node)
 {
-    MessageReader(node).Object("XAxisParameter", &m_xAxisParameter);
+    MessageReader(node).EagerObject("XAxisParameter", &m_xAxisParameter);
 }
 
 SmartPtr<FloatFunctionalSeriesGraph> FloatFunctionalSeriesGraph::CreateOne(const XmlNode<char>* node)

@@ -7,12 +7,12 @@
 NamedRecord::NamedRecord() : m_recordReference(new RecordReference()) {}
 NamedRecord::~NamedRecord() = default;
 
-NamedRecord::NamedRecord(const XmlNode<char>* node) : m_recordReference(new RecordReference())
+NamedRecord::NamedRecord(const XmlNode<char>* node)
 {
     MessageReader(node)
         .Text("shortName", &m_shortName)
         .Text("fullName", &m_longName)
-        .Object("recordReference", &m_recordReference);
+        .EagerObject("recordReference", &m_recordReference);
 }
 
 SmartPtr<NamedRecord> NamedRecord::CreateOne(const XmlNode<char>* node)
@@ -78,10 +78,10 @@ AttributeIdentifier::~AttributeIdentifier() = default;
 
 AttributeIdentifier::AttributeIdentifier(const XmlNode<char>* node)
 {
-    MessageReader(node)
-        .Text("AttributeName", &m_attributeName)
-        .Int("AttributeIdentity", &m_attributeID)
-        .Text("StandardAttributeName", &m_standardAttributeName);
+    ReadMembers(node,
+                Member::Text("AttributeName", &m_attributeName),
+                Member::Int("AttributeIdentity", &m_attributeID),
+                Member::Text("StandardAttributeName", &m_standardAttributeName));
 }
 
 SmartPtr<AttributeIdentifier> AttributeIdentifier::CreateOne(const XmlNode<char>* node)

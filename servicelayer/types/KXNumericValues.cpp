@@ -4,6 +4,7 @@
 
 #include "KXValueRegistration.h"
 #include "hvxMessage.h"
+#include "hvxNumberText.h"
 #include "hvxSLFormat.h"
 
 namespace {
@@ -13,12 +14,6 @@ constexpr unsigned kHighBound = 2;
 
 // An absent bound holds this; the range type, not the number, says whether a bound is there.
 double AbsentBound() { return std::numeric_limits<double>::signaling_NaN(); }
-
-// "NaN" in any letter case marks an absent bound.
-bool IsNaNText(const std::string& text)
-{
-    return text.size() == 3 && (text[0] | 0x20) == 'n' && (text[1] | 0x20) == 'a' && (text[2] | 0x20) == 'n';
-}
 
 std::string BoundText(bool present, double value)
 {
@@ -30,19 +25,16 @@ std::string BoundText(bool present, double value)
 }
 
 // Reads one bound: "NaN" leaves it absent, any other text sets it.
-void ReadBound(const MessageReader& r, const char* name, unsigned bit, double* value, unsigned* rangeType)
+void ReadBound(const XmlNode<char>* bound, unsigned bit, double* value, unsigned* rangeType)
 {
-    std::string text;
-    bool present = false;
-    r.Optional(name, &text, &present);
-    if (!present)
+    if (!bound)
         return;
-    if (IsNaNText(text)) {
+    if (hvx::internal::IsNaNText(bound)) {
         *rangeType &= ~bit;
         *value = AbsentBound();
         return;
     }
-    *value = std::stod(text);
+    *value = hvx::internal::ReadDoubleText(bound);
     *rangeType |= bit;
 }
 
@@ -56,7 +48,7 @@ UnittedRealDataType::~UnittedRealDataType() = default;
 UnittedRealDataType::UnittedRealDataType(const XmlNode<char>* node)
 {
     LoadCommonAttributes(node);
-    MessageReader(node).Bool("Estimated", &m_estimated).Text("UnitSymbol", &m_unitSymbol);
+    ReadMembers(node, Member::Bool("Estimated", &m_estimated), Member::Text("UnitSymbol", &m_unitSymbol));
 }
 
 void UnittedRealDataType::CreateXMLNode(XmlNode<char>* element) const
@@ -82,9 +74,9 @@ void UnittedRealDataType::SetUnitSymbol(const std::string& unitSymbol) { m_unitS
 PointValueWithParameters::PointValueWithParameters() : m_valueParameters(new ParameterReferencesAndValues()) {}
 PointValueWithParameters::~PointValueWithParameters() = default;
 
-PointValueWithParameters::PointValueWithParameters(const XmlNode<char>* node) : PointValueWithParameters()
+PointValueWithParameters::PointValueWithParameters(const XmlNode<char>* node)
 {
-    MessageReader(node).Double("Value", &m_value).Object("ValueParameters", &m_valueParameters);
+    MessageReader(node).Double("Value", &m_value).EagerObject("ValueParameters", &m_valueParameters);
 }
 
 SmartPtr<PointValueWithParameters> PointValueWithParameters::CreateOne(const XmlNode<char>* node)
@@ -122,9 +114,9 @@ TypedDataValueFactory<PointDataType>* PointDataType::s_factory = nullptr;
 PointDataType::PointDataType() : m_parameters(new Parameters()) {}
 PointDataType::~PointDataType() = default;
 
-PointDataType::PointDataType(const XmlNode<char>* node) : UnittedRealDataType(node), m_parameters(new Parameters())
+PointDataType::PointDataType(const XmlNode<char>* node) : UnittedRealDataType(node)
 {
-    MessageReader(node).Items("Point", &m_points).Object("Parameters", &m_parameters);
+    ReadMembers(node, Member::Items("Point", &m_points), Member::EagerObject("Parameters", &m_parameters));
 }
 
 SmartPtr<PointDataType> PointDataType::CreateOne(const XmlNode<char>* node)
@@ -178,9 +170,8 @@ RangeDataType::~RangeDataType() = default;
 RangeDataType::RangeDataType(const XmlNode<char>* node)
     : UnittedRealDataType(node), m_low(AbsentBound()), m_high(AbsentBound())
 {
-    MessageReader r(node);
-    ReadBound(r, "LowValue", kLowBound, &m_low, &m_rangeType);
-    ReadBound(r, "HighValue", kHighBound, &m_high, &m_rangeType);
+    ReadBound(XmlFindChild(node, "LowValue"), kLowBound, &m_low, &m_rangeType);
+    ReadBound(XmlFindChild(node, "HighValue"), kHighBound, &m_high, &m_rangeType);
 }
 
 SmartPtr<RangeDataType> RangeDataType::CreateOne(const XmlNode<char>* node)
@@ -260,9 +251,7 @@ IntegerDataType::IntegerDataType(const XmlNode<char>* node)
         return;
     LoadCommonAttributes(node);
     // Read also when the value is marked not applicable: an empty text throws.
-    std::string text;
-    MessageReader(node).OwnText(&text);
-    m_value = std::stoi(text);
+    m_value = hvx::internal::ReadIntText(node);
 }
 
 SmartPtr<IntegerDataType> IntegerDataType::CreateOne(const XmlNode<char>* node)

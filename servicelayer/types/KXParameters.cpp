@@ -21,12 +21,12 @@ ParameterInformation::ParameterInformation()
 }
 ParameterInformation::~ParameterInformation() = default;
 
-ParameterInformation::ParameterInformation(const XmlNode<char>* node) : ParameterInformation()
+ParameterInformation::ParameterInformation(const XmlNode<char>* node)
 {
     MessageReader(node)
-        .Object("ParameterReference", &m_parameterReference)
+        .EagerObject("ParameterReference", &m_parameterReference)
         .Text("Name", &m_name)
-        .Object("Unit", &m_unit);
+        .EagerObject("Unit", &m_unit);
 }
 
 SmartPtr<ParameterInformation> ParameterInformation::CreateOne(const XmlNode<char>* node)
@@ -169,9 +169,9 @@ ParameterReferenceAndValue::ParameterReferenceAndValue()
 }
 ParameterReferenceAndValue::~ParameterReferenceAndValue() = default;
 
-ParameterReferenceAndValue::ParameterReferenceAndValue(const XmlNode<char>* node) : ParameterReferenceAndValue()
+ParameterReferenceAndValue::ParameterReferenceAndValue(const XmlNode<char>* node)
 {
-    MessageReader(node).Object("Parameter", &m_parameter).Object("ParameterValue", &m_parameterValue);
+    MessageReader(node).EagerObject("Parameter", &m_parameter).EagerObject("ParameterValue", &m_parameterValue);
 }
 
 SmartPtr<ParameterReferenceAndValue> ParameterReferenceAndValue::CreateOne(const XmlNode<char>* node)

@@ -9,10 +9,10 @@ PartialTableReference::~PartialTableReference() = default;
 
 PartialTableReference::PartialTableReference(const XmlNode<char>* node)
 {
-    MessageReader(node)
-        .Int("tableIdentity", &m_tableID)
-        .Text("tableName", &m_tableName)
-        .Text("tableGUID", &m_tableGUID);
+    ReadMembers(node,
+                Member::Int("tableIdentity", &m_tableID),
+                Member::Text("tableName", &m_tableName),
+                Member::Text("tableGUID", &m_tableGUID));
 }
 
 SmartPtr<PartialTableReference> PartialTableReference::CreateOne(const XmlNode<char>* node)

@@ -142,25 +142,28 @@ SmartPtr<TabularDataRow> TabularDataRow::CreateOne(const XmlNode<char>* node, Ta
 {
     if (!node)
         return SmartPtr<TabularDataRow>();
-    SmartPtr<TabularDataRow> row(new TabularDataRow(table));
+    // Cells are made here, one per column, instead of by the constructor.
+    SmartPtr<TabularDataRow> row(new TabularDataRow(nullptr));
     MessageReader r(node);
     r.Child("LinkedRecords")
         .Items("LinkedRecord", &row->m_linkedRecords)
         .AttrText("linkingValue", &row->m_linkingValue);
     // Cells match columns by position; a position without a cell element, or
-    // with a value of no known kind, keeps its empty cell, and cell elements
+    // with a value of no known kind, holds an empty cell, and cell elements
     // beyond the columns are ignored.
-    std::size_t position = 0;
-    r.Child("Cells").ForEach("TabularDataCell", [&row, &position](const MessageReader& element) {
-        if (position < row->m_cells.size()) {
-            SmartPtr<TabularDataCell>& slot = row->m_cells[position];
-            SmartPtr<TabularDataCell> cell =
-                TabularDataCell::CreateOne(element.Node(), slot ? slot->m_column.Get() : nullptr);
-            if (cell)
-                slot = cell;
+    static const std::vector<SmartPtr<TabularColumn>> kNoColumns;
+    const std::vector<SmartPtr<TabularColumn>>& columns = table ? table->GetColumns() : kNoColumns;
+    std::vector<SmartPtr<TabularDataCell>>& cells = row->m_cells;
+    cells.reserve(columns.size());
+    const XmlNode<char>* element = XmlFindChild(XmlFindChild(node, "Cells"), "TabularDataCell");
+    for (const SmartPtr<TabularColumn>& column : columns) {
+        SmartPtr<TabularDataCell> cell;
+        if (element) {
+            cell = TabularDataCell::CreateOne(element, column.Get());
+            element = XmlFindNextSibling(element, "TabularDataCell", sizeof("TabularDataCell") - 1);
         }
-        ++position;
-    });
+        cells.push_back(cell ? cell : TabularDataCell::CreateOne(SmartPtr<IDataValue>(), column.Get()));
+    }
     r.AttrInt("identity", &row->m_identity);
     return row;
 }
@@ -234,11 +237,15 @@ SmartPtr<TabularDataType> TabularDataType::CreateOne(const XmlNode<char>* node)
     SmartPtr<TabularDataType> table(new TabularDataType());
     TabularDataType* owner = table.Get();
     // Indexed like added columns, so cells can be found by column.
+    owner->m_columns.reserve(columns.Node()->ParsedChildCount());
     columns.ForEach("column", [owner](const MessageReader& column) {
         owner->AddColumn(TabularColumn::CreateOne(column.Node()));
     });
     // Without "rows" the table simply has none.
-    r.Child("rows").ForEach("row", [owner](const MessageReader& row) {
+    const MessageReader rows = r.Child("rows");
+    if (rows)
+        owner->m_rows.reserve(rows.Node()->ParsedChildCount());
+    rows.ForEach("row", [owner](const MessageReader& row) {
         owner->PushRow(TabularDataRow::CreateOne(row.Node(), owner));
     });
     table->m_summary = TabularDataRow::CreateOne(summary.Node(), owner);

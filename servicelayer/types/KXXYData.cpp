@@ -18,9 +18,9 @@ const EnumText<XYDatum::eDataType> kDataTypeTexts[] = {
 XYDatum::XYDatum() : m_x(new ParameterValue()) {}
 XYDatum::~XYDatum() = default;
 
-XYDatum::XYDatum(const XmlNode<char>* node) : m_x(new ParameterValue())
+XYDatum::XYDatum(const XmlNode<char>* node)
 {
-    MessageReader(node).Bool("Estimated", &m_isEstimated).Object("X", &m_x);
+    MessageReader(node).Bool("Estimated", &m_isEstimated).EagerObject("X", &m_x);
 }
 
 void XYDatum::CreateXMLNode(XmlNode<char>* element) const

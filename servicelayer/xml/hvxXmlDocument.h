@@ -75,9 +75,12 @@ public:
 
     // Null for the last attribute and for an attribute that is not linked.
     XmlAttribute* NextAttribute() const { return this->m_parent ? m_nextAttribute : nullptr; }
-    XmlAttribute* PreviousAttribute() const { return this->m_parent ? m_previousAttribute : nullptr; }
+    // Null for the first attribute and for an attribute that is not linked.
+    inline XmlAttribute* PreviousAttribute() const;
 
 private:
+    // The first attribute's previous link names the last one, so the
+    // element needs no field for its tail.
     XmlAttribute* m_previousAttribute;
     XmlAttribute* m_nextAttribute;
 
@@ -87,7 +90,7 @@ private:
 template <class Ch>
 class XmlNode : public XmlBase<Ch> {
 public:
-    XmlNode(XmlMemoryPool* pool, eXMLEntityType kind) : XmlBase<Ch>(pool), m_kind(kind) {}
+    XmlNode(XmlMemoryPool* pool, eXMLEntityType kind) : XmlBase<Ch>(pool), m_kind(kind), m_parsedChildren(0) {}
 
     eXMLEntityType Type() const { return m_kind; }
 
@@ -107,24 +110,33 @@ public:
         }
         return nullptr;
     }
-    // Valid only while FirstNode() is not null.
-    XmlNode* LastNode() const { return m_firstNode ? m_lastNode : nullptr; }
+    XmlNode* LastNode() const { return m_firstNode ? m_firstNode->m_previousSibling : nullptr; }
     XmlNode* NextSibling() const { return this->m_parent ? m_nextSibling : nullptr; }
-    XmlNode* PreviousSibling() const { return this->m_parent ? m_previousSibling : nullptr; }
+    XmlNode* PreviousSibling() const
+    {
+        return this->m_parent && this->m_parent->m_firstNode != this ? m_previousSibling : nullptr;
+    }
+    // How many children the parse gave this element (saturating; 0 for a
+    // node that was not parsed): lets a reader size a list before it walks
+    // the children once. Only a hint: appends and removals leave it alone.
+    std::size_t ParsedChildCount() const { return m_parsedChildren; }
     XmlAttribute<Ch>* FirstAttribute() const { return m_firstAttribute; }
-    XmlAttribute<Ch>* LastAttribute() const { return m_firstAttribute ? m_lastAttribute : nullptr; }
+    XmlAttribute<Ch>* LastAttribute() const
+    {
+        return m_firstAttribute ? m_firstAttribute->m_previousAttribute : nullptr;
+    }
 
     // Links a node that has no parent as the last child.
     void AppendNode(XmlNode* child)
     {
         if (m_firstNode) {
-            child->m_previousSibling = m_lastNode;
-            m_lastNode->m_nextSibling = child;
+            XmlNode* last = m_firstNode->m_previousSibling;
+            child->m_previousSibling = last;
+            last->m_nextSibling = child;
         } else {
-            child->m_previousSibling = nullptr;
             m_firstNode = child;
         }
-        m_lastNode = child;
+        m_firstNode->m_previousSibling = child;
         child->m_parent = this;
         child->m_nextSibling = nullptr;
     }
@@ -133,13 +145,13 @@ public:
     void AppendAttribute(XmlAttribute<Ch>* attribute)
     {
         if (m_firstAttribute) {
-            attribute->m_previousAttribute = m_lastAttribute;
-            m_lastAttribute->m_nextAttribute = attribute;
+            XmlAttribute<Ch>* last = m_firstAttribute->m_previousAttribute;
+            attribute->m_previousAttribute = last;
+            last->m_nextAttribute = attribute;
         } else {
-            attribute->m_previousAttribute = nullptr;
             m_firstAttribute = attribute;
         }
-        m_lastAttribute = attribute;
+        m_firstAttribute->m_previousAttribute = attribute;
         attribute->m_parent = this;
         attribute->m_nextAttribute = nullptr;
     }
@@ -159,16 +171,25 @@ public:
     }
 
 private:
+    // The first child's previous link names the last child, so the tail of
+    // the list needs no field of its own: a parse writes a node per name and
+    // text, and a smaller node is a faster parse.
     eXMLEntityType m_kind;
+    std::uint32_t m_parsedChildren;  // in the room the kind leaves before the links
     XmlNode* m_firstNode = nullptr;
-    XmlNode* m_lastNode;
     XmlAttribute<Ch>* m_firstAttribute = nullptr;
-    XmlAttribute<Ch>* m_lastAttribute;
     XmlNode* m_previousSibling;
     XmlNode* m_nextSibling;
 
     template <class> friend class XmlDocument;
+    template <class> friend class XmlAttribute;
 };
+
+template <class Ch>
+inline XmlAttribute<Ch>* XmlAttribute<Ch>::PreviousAttribute() const
+{
+    return this->m_parent && this->m_parent->m_firstAttribute != this ? m_previousAttribute : nullptr;
+}
 
 // Bump allocator of one document: a 64 KiB block inside the object, then
 // heap blocks of at least 64 KiB chained newest to oldest. Memory is handed
@@ -178,10 +199,17 @@ private:
 // lets them go and handed to the next one: given back to malloc they would be
 // returned to the system page by page and faulted in again by the next
 // parse, which costs more than the parse. They are kept first by the thread
-// (no lock, up to ThreadCacheBlocks), then for the whole process (up to
-// SharedCacheBlocks, about the most freed memory glibc itself keeps by its
-// own choice). A thread's blocks pass to the shared store when it ends. A
-// larger block, made for one allocation above 64 KiB, is never kept.
+// (no lock, up to ThreadCacheBlocks), then for the whole process. The process
+// store keeps what the largest recent document needed, never more than
+// SharedCacheLimitBlocks: every document that ends reports how many blocks it
+// used, the largest count of the current and the previous window (a window
+// is CacheWindowDocuments documents or CacheWindowSeconds, whichever ends
+// first) is the store's size, and blocks beyond it are freed at once. So a
+// loop of the same call keeps exactly its blocks, and the store shrinks to
+// the new need within two windows once documents get smaller, or at the
+// first document after a pause of two windows. ReleaseBlockCache gives
+// everything back. A thread's blocks pass to the process store when it ends.
+// A larger block, made for one allocation above 64 KiB, is never kept.
 class XmlMemoryPool {
 public:
     typedef void* (*AllocateHook)(std::size_t size);
@@ -191,17 +219,26 @@ public:
     // Header (8) plus room to align both the header and the first allocation.
     static constexpr std::size_t HeapBlockOverhead = 22;
     static constexpr std::size_t StandardBlockSize = StaticBlockSize + HeapBlockOverhead;
-    static constexpr std::size_t ThreadCacheBlocks = 64;    // 4 MiB
-    static constexpr std::size_t SharedCacheBlocks = 1024;  // 64 MiB
+    static constexpr std::size_t ThreadCacheBlocks = 64;         // 4 MiB per thread
+    static constexpr std::size_t SharedCacheLimitBlocks = 4096;  // 256 MiB for the process
+    static constexpr unsigned CacheWindowDocuments = 16;
+    static constexpr unsigned CacheWindowSeconds = 10;
 
     // Blocks kept for later documents by the calling thread and for the
-    // process, and heap blocks the calling thread has made so far (new[]).
+    // process, how many the process store may keep now, and heap blocks the
+    // calling thread has made so far (new[]).
     struct BlockCacheCounts {
         std::size_t threadBlocks;
         std::size_t sharedBlocks;
+        std::size_t sharedTarget;
         std::size_t threadMade;
     };
     static HVXSL_API BlockCacheCounts BlockCacheState();
+
+    // Frees the blocks of the process store and of the calling thread, and
+    // forgets the documents seen so far: for a program that is done with
+    // calls for a while.
+    static HVXSL_API void ReleaseBlockCache();
 
     XmlMemoryPool() { Reset(); }
     ~XmlMemoryPool() { Clear(); }
@@ -246,15 +283,16 @@ public:
     // Frees every heap block, newest first, and starts again in the static block.
     void Clear()
     {
-        while (m_firstBlock != m_staticBlock) {
-            char* block = m_firstBlock;
-            char* previous;
-            std::memcpy(&previous, AlignUp(block), sizeof(previous));
-            if (m_release)
-                m_release(block);
-            else
-                GiveBackBlock(block);
-            m_firstBlock = previous;
+        if (m_firstBlock != m_staticBlock) {
+            if (m_release) {
+                while (m_firstBlock != m_staticBlock) {
+                    char* block = m_firstBlock;
+                    m_firstBlock = PreviousBlock(block);
+                    m_release(block);
+                }
+            } else {
+                GiveBackBlocks(m_firstBlock, m_staticBlock);
+            }
         }
         Reset();
     }
@@ -264,6 +302,14 @@ private:
     {
         const std::uintptr_t v = reinterpret_cast<std::uintptr_t>(p);
         return p + ((8 - (v & 7)) & 7);
+    }
+
+    // The block made before `block`, from its header.
+    static char* PreviousBlock(char* block)
+    {
+        char* previous;
+        std::memcpy(&previous, AlignUp(block), sizeof(previous));
+        return previous;
     }
 
     void Reset()
@@ -295,9 +341,11 @@ private:
         return AlignUp(m_nextFree);
     }
 
-    // Blocks of the cache; every block taken goes back through GiveBackBlock.
+    // Blocks of the cache; every block taken goes back through
+    // GiveBackBlocks, which takes a document's chain from its newest block
+    // down to (not including) `end`.
     static HVXSL_API char* TakeBlock(std::size_t size);
-    static HVXSL_API void GiveBackBlock(char* block) noexcept;
+    static HVXSL_API void GiveBackBlocks(char* newest, const char* end) noexcept;
 
     char* m_firstBlock;
     char* m_nextFree;

@@ -1,5 +1,7 @@
 #include "hvxXmlDocument.h"
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <new>
 
@@ -64,9 +66,35 @@ void Destroy(BlockPrefix* block)
     delete[] reinterpret_cast<char*>(block);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The process store and how many blocks it may keep: the most that one
+// document needed in the current or the previous window.
 struct SharedStore {
     std::mutex lock;
     BlockList blocks{};
+    std::size_t target = 0;
+    std::size_t windowMost = 0;
+    std::size_t previousWindowMost = 0;
+    unsigned windowDocuments = 0;
+    Clock::time_point windowStart{};
+
+    // A document that used `used` standard blocks has ended.
+    void NoteDocument(std::size_t used, Clock::time_point now)
+    {
+        const Clock::duration window = std::chrono::seconds(XmlMemoryPool::CacheWindowSeconds);
+        const Clock::duration since = now - windowStart;
+        if (windowDocuments >= XmlMemoryPool::CacheWindowDocuments || since >= window) {
+            // After a pause of two windows the old documents say nothing.
+            previousWindowMost = since >= 2 * window ? 0 : windowMost;
+            windowMost = 0;
+            windowDocuments = 0;
+            windowStart = now;
+        }
+        windowMost = std::max(windowMost, used);
+        ++windowDocuments;
+        target = std::min(std::max(windowMost, previousWindowMost), XmlMemoryPool::SharedCacheLimitBlocks);
+    }
 };
 
 // Never destroyed: threads may still end, and hand their blocks over, while
@@ -88,6 +116,20 @@ struct ThreadStore {
     ThreadStoreState state;
 };
 
+// Moves blocks to the shared store while it is below its size and returns
+// what did not fit; the caller frees that outside the lock.
+void KeepShared(SharedStore& shared, BlockList& blocks)
+{
+    while (blocks.count != 0 && shared.blocks.count < shared.target)
+        shared.blocks.Push(blocks.Pop());
+}
+
+void DestroyAll(BlockList& blocks)
+{
+    while (blocks.count != 0)
+        Destroy(blocks.Pop());
+}
+
 // Moves an ending thread's blocks to the shared store while it has room and
 // frees the rest.
 void HandOver(BlockList& mine)
@@ -95,11 +137,9 @@ void HandOver(BlockList& mine)
     {
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        while (mine.count != 0 && shared.blocks.count < XmlMemoryPool::SharedCacheBlocks)
-            shared.blocks.Push(mine.Pop());
+        KeepShared(shared, mine);
     }
-    while (mine.count != 0)
-        Destroy(mine.Pop());
+    DestroyAll(mine);
 }
 
 #if defined(_WIN32)
@@ -207,27 +247,62 @@ char* XmlMemoryPool::TakeBlock(std::size_t size)
     return PayloadOf(block);
 }
 
-void XmlMemoryPool::GiveBackBlock(char* payload) noexcept
+void XmlMemoryPool::GiveBackBlocks(char* newest, const char* end) noexcept
 {
-    BlockPrefix* block = PrefixOf(payload);
-    if (block->size == StandardBlockSize) {
-        ThreadStore* mine = Mine();
-        if (mine && mine->state == kUnarmed)
-            ArmThreadStore();
-        if (mine && mine->state == kArmed && mine->blocks.count < ThreadCacheBlocks) {
+    // Standard blocks are collected (poisoned: kept memory reads as freed),
+    // larger ones go at once.
+    BlockList kept{};
+    for (char* payload = newest; payload != end;) {
+        char* previous = PreviousBlock(payload);
+        BlockPrefix* block = PrefixOf(payload);
+        if (block->size == StandardBlockSize) {
             HVX_POOL_POISON(payload, block->size);
-            mine->blocks.Push(block);
-            return;
+            kept.Push(block);
+        } else {
+            Destroy(block);
         }
+        payload = previous;
+    }
+    const std::size_t used = kept.count;
+    ThreadStore* mine = Mine();
+    if (mine && mine->state == kUnarmed)
+        ArmThreadStore();
+    if (mine && mine->state == kArmed) {
+        while (kept.count != 0 && mine->blocks.count < ThreadCacheBlocks)
+            mine->blocks.Push(kept.Pop());
+    }
+    BlockList excess{};
+    {
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        if (shared.blocks.count < SharedCacheBlocks) {
-            HVX_POOL_POISON(payload, block->size);
-            shared.blocks.Push(block);
-            return;
-        }
+        shared.NoteDocument(used, Clock::now());
+        KeepShared(shared, kept);
+        // A smaller size frees what the store holds beyond it.
+        while (shared.blocks.count > shared.target)
+            excess.Push(shared.blocks.Pop());
     }
-    Destroy(block);
+    DestroyAll(kept);
+    DestroyAll(excess);
+}
+
+void XmlMemoryPool::ReleaseBlockCache()
+{
+    BlockList released{};
+    if (ThreadStore* mine = Mine()) {
+        while (mine->blocks.count != 0)
+            released.Push(mine->blocks.Pop());
+    }
+    {
+        SharedStore& shared = Shared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        while (shared.blocks.count != 0)
+            released.Push(shared.blocks.Pop());
+        shared.target = 0;
+        shared.windowMost = 0;
+        shared.previousWindowMost = 0;
+        shared.windowDocuments = 0;
+    }
+    DestroyAll(released);
 }
 
 XmlMemoryPool::BlockCacheCounts XmlMemoryPool::BlockCacheState()
@@ -235,5 +310,6 @@ XmlMemoryPool::BlockCacheCounts XmlMemoryPool::BlockCacheState()
     SharedStore& shared = Shared();
     std::lock_guard<std::mutex> hold(shared.lock);
     const ThreadStore* mine = Mine();
-    return BlockCacheCounts{mine ? mine->blocks.count : 0, shared.blocks.count, mine ? mine->made : 0};
+    return BlockCacheCounts{mine ? mine->blocks.count : 0, shared.blocks.count, shared.target,
+                            mine ? mine->made : 0};
 }

@@ -270,6 +270,8 @@ XmlNode<Ch>* XmlDocument<Ch>::ParseElement(Ch*& p, unsigned depth)
         ++p;
     } else if (*p == Ch('>')) {
         ++p;
+        // Counted here, once per element, rather than by every append.
+        std::uint32_t children = 0;
         for (;;) {
             Ch* contentStart = p;
             p = ScanWhile(XMLLUT::WhitespaceLUT, p, end);
@@ -294,6 +296,7 @@ XmlNode<Ch>* XmlDocument<Ch>::ParseElement(Ch*& p, unsigned depth)
                     XmlNode<Ch>* data = this->AllocateNode(eXMLEntity_Data);
                     data->SetValue(contentStart, size);
                     element->AppendNode(data);
+                    children += children != UINT32_MAX;
                     if (!element->m_value || element->m_value[0] == Ch(0))
                         element->SetValue(contentStart, size);
                     if (p == end)
@@ -312,6 +315,7 @@ XmlNode<Ch>* XmlDocument<Ch>::ParseElement(Ch*& p, unsigned depth)
                     ++p;
                     if constexpr (InPlace)
                         *nameEnd = 0;
+                    element->m_parsedChildren = children;
                     return element;
                 }
                 ++p;
@@ -319,8 +323,10 @@ XmlNode<Ch>* XmlDocument<Ch>::ParseElement(Ch*& p, unsigned depth)
                 XmlNode<Ch>* child = (p != end && (*p == Ch('?') || *p == Ch('!')))
                                          ? ParseNode<InPlace>(p, depth + 1)
                                          : ParseElement<InPlace>(p, depth + 1);
-                if (child)
+                if (child) {
                     element->AppendNode(child);
+                    children += children != UINT32_MAX;
+                }
                 break;
             }
         }

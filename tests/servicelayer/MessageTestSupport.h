@@ -120,14 +120,31 @@ inline void RunReaderTable(const std::vector<ReaderCase>& cases)
     }
 }
 
-// Error table: XML of the element -> the exception its reader lets out.
+// Error table: XML of the element -> the exception its reader lets out and,
+// when given, its text.
 enum class ReadError { InvalidArgument, OutOfRange, Boolean };
 
 struct ReadErrorCase {
     std::string xml;
     std::function<void(const XmlNode<char>*)> read;
     ReadError error;
+    std::string message = std::string();
 };
+
+template <class E>
+void ExpectReadError(const ReadErrorCase& c, const XmlNode<char>* root, const std::string& message)
+{
+    try {
+        c.read(root);
+        ADD_FAILURE() << "no exception for " << c.xml;
+    } catch (const E& e) {
+        if (!message.empty()) {
+            EXPECT_EQ(std::string(e.what()), message) << c.xml;
+        }
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "other exception for " << c.xml << ": " << e.what();
+    }
+}
 
 inline void RunReadErrorTable(const std::vector<ReadErrorCase>& cases)
 {
@@ -135,18 +152,13 @@ inline void RunReadErrorTable(const std::vector<ReadErrorCase>& cases)
         ParsedXml xml(c.xml);
         switch (c.error) {
         case ReadError::InvalidArgument:
-            EXPECT_THROW(c.read(xml.Root()), std::invalid_argument) << c.xml;
+            ExpectReadError<std::invalid_argument>(c, xml.Root(), c.message);
             break;
         case ReadError::OutOfRange:
-            EXPECT_THROW(c.read(xml.Root()), std::out_of_range) << c.xml;
+            ExpectReadError<std::out_of_range>(c, xml.Root(), c.message);
             break;
         case ReadError::Boolean:
-            try {
-                c.read(xml.Root());
-                ADD_FAILURE() << "no exception for " << c.xml;
-            } catch (const std::runtime_error& e) {
-                EXPECT_STREQ(e.what(), "boolean value not parseable") << c.xml;
-            }
+            ExpectReadError<std::runtime_error>(c, xml.Root(), "boolean value not parseable");
             break;
         }
     }

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "BrowseAttributeDetails.h"
 #include "BrowseGetDatabases.h"
+#include "BrowseRecordAttributes.h"
 #include "KXEntityReference.h"
 #include "KXFilters.h"
 #include "KXLogicalValues.h"
 #include "KXNumericValues.h"
 #include "KXParameters.h"
+#include "KXTabularValue.h"
 #include "KXRecordLinkGroup.h"
 #include "KXTableReference.h"
 #include "KXUnits.h"
@@ -91,6 +94,41 @@ TEST(XmlBindingReaders, NumbersAndFlags)
     });
 }
 
+// Every number on the read road names its element or attribute and the text
+// when it does not read: child elements, attributes, a value's own text.
+TEST(XmlBindingReaders, NumberErrorsNameTheElementAndItsText)
+{
+    auto integer = [](const XmlNode<char>* node) { IntegerDataType::CreateOne(node); };
+    auto range = [](const XmlNode<char>* node) { RangeDataType::CreateOne(node); };
+    auto discrete = [](const XmlNode<char>* node) { DiscreteDataType::CreateOne(node); };
+    auto table = [](const XmlNode<char>* node) { TabularDataType::CreateOne(node); };
+    const std::string longText(100, '7');
+    RunReadErrorTable({
+        {"<t><tableIdentity>abc</tableIdentity></t>", TableIdentity, ReadError::InvalidArgument,
+         "\"tableIdentity\": \"abc\" is not an integer"},
+        {"<t><hbt:tableIdentity/></t>", TableIdentity, ReadError::InvalidArgument,
+         "\"tableIdentity\": \"\" is not an integer"},
+        {"<t><tableIdentity>-2147483649</tableIdentity></t>", TableIdentity, ReadError::OutOfRange,
+         "\"tableIdentity\": \"-2147483649\" is out of range for an integer"},
+        {"<t><tableIdentity>" + longText + "</tableIdentity></t>", TableIdentity, ReadError::OutOfRange,
+         "\"tableIdentity\": \"" + longText.substr(0, 64) + "...\" is out of range for an integer"},
+        {"<p><Y>1e999</Y></p>", PointY, ReadError::OutOfRange, "\"Y\": \"1e999\" is out of range for a double"},
+        {"<p><Y>x1</Y></p>", PointY, ReadError::InvalidArgument, "\"Y\": \"x1\" is not a number"},
+        {"<hbt:IntegerDataValue>abc</hbt:IntegerDataValue>", integer, ReadError::InvalidArgument,
+         "\"IntegerDataValue\": \"abc\" is not an integer"},
+        {"<i dataVersionNumber=\"v2\">1</i>", integer, ReadError::InvalidArgument,
+         "\"dataVersionNumber\": \"v2\" is not an integer"},
+        {"<r><LowValue>low</LowValue></r>", range, ReadError::InvalidArgument,
+         "\"LowValue\": \"low\" is not a number"},
+        {"<r><HighValue>-1e400</HighValue></r>", range, ReadError::OutOfRange,
+         "\"HighValue\": \"-1e400\" is out of range for a double"},
+        {"<d><Discrete x:order=\"abc\">A</Discrete></d>", discrete, ReadError::InvalidArgument,
+         "\"order\": \"abc\" is not an integer"},
+        {"<t><columns/><rows><row identity=\"first\"/></rows><summaryRow/></t>", table, ReadError::InvalidArgument,
+         "\"identity\": \"first\" is not an integer"},
+    });
+}
+
 TEST(XmlBindingReaders, DirectChildrenByExactLocalName)
 {
     RunReaderTable({
@@ -100,6 +138,65 @@ TEST(XmlBindingReaders, DirectChildrenByExactLocalName)
         // The first of two children counts, other children are ignored.
         {"<t><other>9</other><tableIdentity>3</tableIdentity><tableIdentity>4</tableIdentity></t>", TableIdentity,
          "3"},
+    });
+}
+
+// Classes that read their members in one walk over the children keep the
+// rules of the member-by-member reader.
+std::string Record(const XmlNode<char>* node)
+{
+    SmartPtr<RecordReference> record = RecordReference::CreateOne(node);
+    return record->GetDBKey() + "|" + record->GetRecordGUID() + "|" + record->GetHistoryGUID() + "|" +
+           std::to_string(record->GetIdentity());
+}
+
+std::string PointValues(const XmlNode<char>* node)
+{
+    SmartPtr<PointDataType> point = PointDataType::CreateOne(node);
+    std::string text = point->GetUnitSymbol() + (point->IsEstimated() ? " estimated" : "") +
+                       (point->GetParameters() ? " parameters" : " none");
+    for (const SmartPtr<PointValueWithParameters>& value : point->AccessPoints())
+        text += " " + std::to_string(static_cast<int>(value->GetValue()));
+    return text;
+}
+
+std::string RecordAttributeFields(const XmlNode<char>* node)
+{
+    SmartPtr<RecordAttribute> attribute = RecordAttribute::CreateOne(node);
+    const bool detail = dynamic_cast<AttributeDetail*>(attribute->GetAttribute().Get()) != nullptr;
+    return attribute->GetAttribute()->GetName() + (detail ? " detail" : " named") + "|" +
+           attribute->GetRecordReference()->GetRecordGUID() + "|" + std::to_string(attribute->GetDataVersionNumber());
+}
+
+TEST(XmlBindingReaders, OnePassReadersKeepFirstMatchAndDefaults)
+{
+    RunReaderTable({
+        // First of two wins, whatever the prefix; letter case counts; nested
+        // members come from the first outer element only.
+        {"<r><x:recordGUID>g1</x:recordGUID><recordGUID>g2</recordGUID><RecordGUID>g3</RecordGUID>"
+         "<identity><recordHistoryIdentity>5</recordHistoryIdentity></identity>"
+         "<identity><recordHistoryIdentity>6</recordHistoryIdentity></identity><dbKey>K</dbKey></r>",
+         Record, "K|g1||5"},
+        // Any order; members only as grandchildren are not members.
+        {"<r><recordHistoryGUID>h</recordHistoryGUID><dbKey>K</dbKey><x><recordGUID>g</recordGUID></x></r>", Record,
+         "K||h|0"},
+        {"<r><identity/><other>1</other></r>", Record, "|||0"},
+        // A list takes every item in document order, around other members;
+        // a missing eager member is made empty.
+        {"<p><Point><Value>1</Value></Point><UnitSymbol>K</UnitSymbol><a:Point><Value>2</Value></a:Point>"
+         "<Estimated>yes</Estimated><point><Value>3</Value></point><Point><Value>4</Value></Point></p>",
+         PointValues, "K estimated parameters 1 2 4"},
+        {"<p/>", PointValues, " parameters"},
+        // Eager members of a class of their own when missing, read when there.
+        {"<a><dataVersionNumber>3</dataVersionNumber></a>", RecordAttributeFields, " detail||3"},
+        {"<a><attribute><name>Density</name></attribute><record><recordGUID>g</recordGUID></record>"
+         "<dataVersionNumber>3</dataVersionNumber><dataVersionNumber>x</dataVersionNumber></a>",
+         RecordAttributeFields, "Density named|g|3"},
+    });
+    // Of two malformed members the first in the answer is reported.
+    RunReadErrorTable({
+        {"<a><dataRetiredRecordVersion>y</dataRetiredRecordVersion><dataVersionNumber>x</dataVersionNumber></a>",
+         RecordAttributeFields, ReadError::InvalidArgument, "\"dataRetiredRecordVersion\": \"y\" is not an integer"},
     });
 }
 

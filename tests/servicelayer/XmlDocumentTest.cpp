@@ -216,10 +216,19 @@ TEST(XmlDocumentTree, AppendedChildrenAreLinkedBothWays)
 
     parent->RemoveAllNodes();
     EXPECT_EQ(parent->FirstNode(), nullptr);
+    EXPECT_EQ(parent->LastNode(), nullptr);
     for (XmlNode<char>* k : kids) {
         EXPECT_EQ(k->Parent(), nullptr);
         EXPECT_EQ(k->NextSibling(), nullptr);
+        EXPECT_EQ(k->PreviousSibling(), nullptr);
     }
+
+    // A lone child is first and last, with no sibling either way.
+    parent->AppendNode(kids[1]);
+    EXPECT_EQ(parent->FirstNode(), kids[1]);
+    EXPECT_EQ(parent->LastNode(), kids[1]);
+    EXPECT_EQ(kids[1]->PreviousSibling(), nullptr);
+    EXPECT_EQ(kids[1]->NextSibling(), nullptr);
 }
 
 TEST(XmlDocumentTree, AppendedAttributesKeepTheirOrder)
@@ -235,6 +244,7 @@ TEST(XmlDocumentTree, AppendedAttributesKeepTheirOrder)
     EXPECT_EQ(attrs[1]->NextAttribute(), attrs[2]);
     EXPECT_EQ(attrs[2]->NextAttribute(), nullptr);
     EXPECT_EQ(attrs[2]->PreviousAttribute(), attrs[1]);
+    EXPECT_EQ(attrs[0]->PreviousAttribute(), nullptr);
     EXPECT_EQ(attrs[1]->Parent(), element);
 
     element->RemoveAllAttributes();

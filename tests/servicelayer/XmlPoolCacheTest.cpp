@@ -97,19 +97,92 @@ TEST(XmlPoolBlockCache, ParsedDocumentsReuseBlocksToo)
     });
 }
 
+// One document of `blocks` heap blocks, made and ended.
+void OneDocument(std::size_t blocks)
+{
+    XmlDocument<char> doc;
+    TakeBlocks(doc, blocks);
+}
+
+TEST(XmlPoolBlockCache, ALoopOfOneLargeDocumentStopsMakingBlocks)
+{
+    XmlMemoryPool::ReleaseBlockCache();
+    const std::size_t large = XmlMemoryPool::ThreadCacheBlocks + 1500;
+    InNewThread([large] {
+        OneDocument(large);
+        const Counts first = State();
+        EXPECT_EQ(first.threadMade, large);
+        EXPECT_EQ(first.sharedTarget, large);
+        EXPECT_EQ(first.threadBlocks + first.sharedBlocks, large);
+        for (int round = 0; round < 3; ++round)
+            OneDocument(large);
+        EXPECT_EQ(State().threadMade, large);
+    });
+}
+
+TEST(XmlPoolBlockCache, TheSharedStoreShrinksWhenDocumentsGetSmaller)
+{
+    XmlMemoryPool::ReleaseBlockCache();
+    InNewThread([] {
+        const std::size_t large = XmlMemoryPool::ThreadCacheBlocks + 400;
+        const std::size_t small = XmlMemoryPool::ThreadCacheBlocks + 10;
+        OneDocument(large);
+        EXPECT_EQ(State().sharedBlocks, 400u);
+        // Still kept through the window of the large document and the next.
+        for (unsigned i = 0; i + 1 < XmlMemoryPool::CacheWindowDocuments; ++i)
+            OneDocument(small);
+        EXPECT_EQ(State().sharedTarget, large);
+        EXPECT_EQ(State().sharedBlocks, 400u);
+        for (unsigned i = 0; i < 2 * XmlMemoryPool::CacheWindowDocuments; ++i)
+            OneDocument(small);
+        EXPECT_EQ(State().sharedTarget, small);
+        EXPECT_LE(State().sharedBlocks, small);
+    });
+}
+
 TEST(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
 {
-    const std::size_t many = XmlMemoryPool::ThreadCacheBlocks + XmlMemoryPool::SharedCacheBlocks + 20;
+    XmlMemoryPool::ReleaseBlockCache();
+    const std::size_t many = XmlMemoryPool::ThreadCacheBlocks + XmlMemoryPool::SharedCacheLimitBlocks + 20;
     InNewThread([many] {
-        {
-            XmlDocument<char> doc;
-            TakeBlocks(doc, many);
-        }
+        OneDocument(many);
         EXPECT_EQ(State().threadBlocks, XmlMemoryPool::ThreadCacheBlocks);
-        EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheBlocks);
+        EXPECT_EQ(State().sharedTarget, XmlMemoryPool::SharedCacheLimitBlocks);
+        EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheLimitBlocks);
     });
     // The ended thread's blocks found the shared store full.
-    EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheBlocks);
+    EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheLimitBlocks);
+}
+
+TEST(XmlPoolBlockCache, ReleaseGivesEveryKeptBlockBack)
+{
+    InNewThread([] {
+        OneDocument(XmlMemoryPool::ThreadCacheBlocks + 30);
+        ASSERT_EQ(State().threadBlocks, XmlMemoryPool::ThreadCacheBlocks);
+        ASSERT_GE(State().sharedBlocks, 30u);
+        XmlMemoryPool::ReleaseBlockCache();
+        const Counts after = State();
+        EXPECT_EQ(after.threadBlocks, 0u);
+        EXPECT_EQ(after.sharedBlocks, 0u);
+        EXPECT_EQ(after.sharedTarget, 0u);
+    });
+}
+
+TEST(XmlPoolBlockCache, ThreadsSharingTheStoreStayWithinItsSize)
+{
+    XmlMemoryPool::ReleaseBlockCache();
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (std::size_t round = 0; round < 20; ++round)
+                OneDocument(XmlMemoryPool::ThreadCacheBlocks / 2 + (t * 37 + round * 11) % 90);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    const Counts after = State();
+    EXPECT_LE(after.sharedBlocks, after.sharedTarget);
+    EXPECT_LE(after.sharedTarget, XmlMemoryPool::ThreadCacheBlocks / 2 + 89);
 }
 
 TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)

@@ -12,6 +12,7 @@
 #include "SmartPtr.h"
 #include "XMLUtilites.h"
 #include "hvxConvert.h"
+#include "hvxNumberText.h"
 #include "hvxXmlDocument.h"
 #include "hvxXmlLookup.h"
 
@@ -42,16 +43,14 @@ struct ItemFactory<T, std::void_t<decltype(T::CreateOne(static_cast<const XmlNod
 template <class T>
 void ReadChildList(const XmlNode<char>* node, std::vector<SmartPtr<T>>* out, const char* name)
 {
-    // Counted first: growing a list of shared pointers copies every entry.
-    const std::size_t count = XmlCountChildren(node, name);
-    if (count == 0)
-        return;
-    out->reserve(out->size() + count);
-    XmlForEachChild(node, name, [out](const XmlNode<char>* item) {
-        SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
-        if (object)
-            out->push_back(object);
-    });
+    // Sized first: growing a list of shared pointers copies every entry.
+    XmlForEachChildSized(
+        node, name, [out](std::size_t most) { out->reserve(out->size() + most); },
+        [out](const XmlNode<char>* item) {
+            SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
+            if (object)
+                out->push_back(object);
+        });
 }
 
 template <class T>
@@ -78,13 +77,13 @@ inline void ReadContainedTextList(const XmlNode<char>* node, std::vector<std::st
 inline void ReadChildInt(const XmlNode<char>* node, int* out, const char* name)
 {
     if (const XmlNode<char>* child = XmlFindChild(node, name))
-        *out = std::stoi(XmlText(child));
+        *out = hvx::internal::ReadIntText(child);
 }
 
 inline void ReadChildDouble(const XmlNode<char>* node, double* out, const char* name)
 {
     if (const XmlNode<char>* child = XmlFindChild(node, name))
-        *out = std::stod(XmlText(child));
+        *out = hvx::internal::ReadDoubleText(child);
 }
 
 inline void ReadChildBool(const XmlNode<char>* node, bool* out, const char* name)

@@ -390,7 +390,8 @@ private:
 
 // Reads members from the direct children of one element by local name. A
 // null element (or a missing child taken with Child) reads nothing, so every
-// member keeps its default. Conversion errors pass through untouched.
+// member keeps its default. Conversion errors pass through untouched; a
+// number that does not read names its element and text.
 class MessageReader {
 public:
     explicit MessageReader(const XmlNode<char>* node) : m_node(node) {}
@@ -405,13 +406,13 @@ public:
         ReadChildText(m_node, out, name);
         return *this;
     }
-    // std::stoi.
+    // By the rules of std::stoi.
     const MessageReader& Int(const char* name, int* out) const
     {
         ReadChildInt(m_node, out, name);
         return *this;
     }
-    // std::stod.
+    // By the rules of std::stod.
     const MessageReader& Double(const char* name, double* out) const
     {
         ReadChildDouble(m_node, out, name);
@@ -452,6 +453,20 @@ public:
     const MessageReader& Object(const char* name, SmartPtr<T>* out) const
     {
         ReadChildObject(m_node, out, name);
+        return *this;
+    }
+    // A member a fresh object always holds: read from the child, or a new
+    // empty object when the child is missing (also on a missing element).
+    // The XML constructor leaves it null until here, so no empty object is
+    // made only to be replaced. `Made` is the class of the empty object when
+    // it is not the member's own.
+    template <class Made = void, class T>
+    const MessageReader& EagerObject(const char* name, SmartPtr<T>* out) const
+    {
+        using Empty = std::conditional_t<std::is_void_v<Made>, T, Made>;
+        ReadChildObject(m_node, out, name);
+        if (!*out)
+            *out = SmartPtr<T>(new Empty());
         return *this;
     }
 
@@ -539,7 +554,7 @@ public:
     const MessageReader& AttrInt(const char* name, int* out) const
     {
         if (const XmlAttribute<char>* attribute = FindAttr(name))
-            *out = std::stoi(XmlText(attribute));
+            *out = hvx::internal::ReadIntText(attribute);
         return *this;
     }
     const MessageReader& AttrBool(const char* name, bool* out) const
@@ -586,3 +601,140 @@ private:
 
     const XmlNode<char>* m_node;
 };
+
+// ---------------------------------------------------------------- one-pass reader
+
+// For classes that read many members: the children are walked once, each
+// one offered to every member by its local name, instead of one search from
+// the first child per member. The rules stay those of MessageReader: the
+// first child of a name counts (lists take every one, in document order),
+// prefixes are ignored, names compare byte for byte with letter case, and a
+// missing child leaves its member alone. Members are read in document order,
+// so of two malformed members the first in the answer is reported. Wanted
+// names hold no colon.
+//
+//     ReadMembers(node,
+//                 Member::Int("tableIdentity", &m_tableID),
+//                 Member::Text("tableName", &m_tableName),
+//                 Member::Text("tableGUID", &m_tableGUID));
+
+namespace hvx::internal {
+
+struct NoFinish {
+    void operator()() const {}
+};
+
+// One member: its local name, how a child of that name is read, and what
+// happens after the walk (an eager member is made when no child came).
+template <class Read, class Finish = NoFinish>
+struct OnePassMember {
+    const char* name;
+    std::size_t size;
+    bool repeated;
+    Read read;
+    Finish finish;
+    bool seen = false;
+
+    void Offer(const XmlNode<char>* child, const char* local, std::size_t localSize)
+    {
+        if (localSize != size || (seen && !repeated) || std::memcmp(local, name, size) != 0)
+            return;
+        seen = true;
+        read(child);
+    }
+};
+
+template <class Read, class Finish = NoFinish>
+OnePassMember<Read, Finish> MakeMember(const char* name, bool repeated, Read read, Finish finish = Finish())
+{
+    return OnePassMember<Read, Finish>{name, std::strlen(name), repeated, read, finish};
+}
+
+}  // namespace hvx::internal
+
+template <class... Members>
+void ReadMembers(const XmlNode<char>* node, Members... members)
+{
+    if (node) {
+        for (const XmlNode<char>* child = node->FirstNode(); child; child = child->NextSibling()) {
+            const char* local = child->Name();
+            std::size_t size = child->NameSize();
+            if (const void* colon = size ? std::memchr(local, ':', size) : nullptr) {
+                const char* after = static_cast<const char*>(colon) + 1;
+                size -= static_cast<std::size_t>(after - local);
+                local = after;
+            }
+            (members.Offer(child, local, size), ...);
+        }
+    }
+    (members.finish(), ...);
+}
+
+// The members ReadMembers takes, one per MessageReader call of the same name.
+namespace Member {
+
+inline auto Text(const char* name, std::string* out)
+{
+    return hvx::internal::MakeMember(name, false, [out](const XmlNode<char>* child) { XmlTextTo(child, out); });
+}
+inline auto Int(const char* name, int* out)
+{
+    return hvx::internal::MakeMember(name, false,
+                                     [out](const XmlNode<char>* child) { *out = hvx::internal::ReadIntText(child); });
+}
+inline auto Double(const char* name, double* out)
+{
+    return hvx::internal::MakeMember(
+        name, false, [out](const XmlNode<char>* child) { *out = hvx::internal::ReadDoubleText(child); });
+}
+inline auto Bool(const char* name, bool* out)
+{
+    return hvx::internal::MakeMember(
+        name, false, [out](const XmlNode<char>* child) { *out = ConvertTo<bool, std::string>(XmlText(child)); });
+}
+template <class T>
+auto Object(const char* name, SmartPtr<T>* out)
+{
+    return hvx::internal::MakeMember(name, false, [out](const XmlNode<char>* child) { *out = T::CreateOne(child); });
+}
+// The object read from its child, or a new empty one (of class `Made` when
+// given) when no child came.
+template <class Made = void, class T>
+auto EagerObject(const char* name, SmartPtr<T>* out)
+{
+    using Empty = std::conditional_t<std::is_void_v<Made>, T, Made>;
+    return hvx::internal::MakeMember(
+        name, false, [out](const XmlNode<char>* child) { *out = T::CreateOne(child); },
+        [out]() {
+            if (!*out)
+                *out = SmartPtr<T>(new Empty());
+        });
+}
+// Every child of the name, appended in document order; null results are skipped.
+template <class T>
+auto Items(const char* name, std::vector<SmartPtr<T>>* out)
+{
+    return hvx::internal::MakeMember(name, true, [out, first = true](const XmlNode<char>* item) mutable {
+        if (first) {
+            first = false;
+            out->reserve(out->size() + item->Parent()->ParsedChildCount());
+        }
+        SmartPtr<T> object = hvx::internal::ItemFactory<T>::Make(item);
+        if (object)
+            out->push_back(object);
+    });
+}
+template <class T>
+auto List(const char* container, const char* item, std::vector<SmartPtr<T>>* out)
+{
+    return hvx::internal::MakeMember(container, false,
+                                     [out, item](const XmlNode<char>* child) { ReadChildList(child, out, item); });
+}
+// A nested element read by `read` (given a MessageReader on it), when it is there.
+template <class Read>
+auto Child(const char* name, Read read)
+{
+    return hvx::internal::MakeMember(name, false, [read](const XmlNode<char>* child) { read(MessageReader(child)); });
+}
+
+}  // namespace Member

@@ -120,10 +120,19 @@ void XmlForEachChild(const XmlNode<char>* node, const char* wanted, Visit&& visi
         visit(item);
 }
 
-// Number of direct children of that local name.
-inline std::size_t XmlCountChildren(const XmlNode<char>* node, const char* wanted)
+// The same walk for filling a list: `reserve` is told first how many
+// children the parse gave the node, the most that can match (0 for a tree
+// that was built, not parsed), and only when one does.
+// Siblings of a long list lie far apart in memory, so counting them by name
+// first would cost a second walk of cache misses.
+template <class Reserve, class Visit>
+void XmlForEachChildSized(const XmlNode<char>* node, const char* wanted, Reserve&& reserve, Visit&& visit)
 {
-    std::size_t count = 0;
-    XmlForEachChild(node, wanted, [&count](const XmlNode<char>*) { ++count; });
-    return count;
+    const std::size_t size = std::strlen(wanted);
+    const XmlNode<char>* item = XmlFindChild(node, wanted, size);
+    if (!item)
+        return;
+    reserve(node->ParsedChildCount());
+    for (; item; item = XmlFindNextSibling(item, wanted, size))
+        visit(item);
 }
