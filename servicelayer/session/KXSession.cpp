@@ -9,6 +9,7 @@
 #include "hvxSLFormat.h"
 #include "hvxString.h"
 #include "hvxTime.h"
+#include "hvxXmlDocument.h"
 
 namespace {
 
@@ -75,8 +76,10 @@ KXSession::KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, I
 KXSession::~KXSession()
 {
     Time::StaticShutdown();
-    if (--s_liveSessions == 0)
+    if (--s_liveSessions == 0) {
         hvx::internal::KeptBytes::ReleaseCachedBlocks();
+        XmlMemoryPool::ReleaseBlockCache();
+    }
 }
 
 SmartPtr<KXSession> KXSession::CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module)
