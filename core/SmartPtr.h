@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <type_traits>
 
@@ -69,7 +70,10 @@ private:
             delete this;
     }
 
-    std::atomic<long> m_refCount{0};
+    // 32 bits, as on Windows: a derived class's first int fills the rest of
+    // the word, which keeps the many small value objects of an answer within
+    // the allocator's fast size classes.
+    std::atomic<int32_t> m_refCount{0};
 };
 
 template <class T>

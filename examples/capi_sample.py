@@ -88,13 +88,54 @@ PROTOTYPES = {
     "AttributeValue_GetAttributeName": (H, [H]),
     "AttributeValue_GetDataType": (H, [H]),
     "AttributeValue_GetShortTextDataType": (None, [H, H]),
+    "AttributeValue_GetLongTextDataType": (None, [H, H]),
     "AttributeValue_GetIntegerDataValue": (None, [H, H]),
+    "AttributeValue_GetLogicalDataValue": (None, [H, H]),
+    "AttributeValue_GetPointDataType": (None, [H, H]),
+    "AttributeValue_GetRangeDataType": (None, [H, H]),
+    "AttributeValue_GetDiscreteDataValue": (None, [H, H]),
+    "AttributeValue_GetDateDataType": (None, [H, H]),
+    "AttributeValue_GetHyperlinkDataValue": (None, [H, H]),
     "ShortTextDataType_Create": (H, []),
     "ShortTextDataType_Destroy": (None, [ctypes.POINTER(H)]),
     "ShortTextDataType_GetValue": (H, [H]),
+    "LongTextDataType_Create": (H, []),
+    "LongTextDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "LongTextDataType_GetValue": (H, [H]),
     "IntegerDataType_Create": (H, []),
     "IntegerDataType_Destroy": (None, [ctypes.POINTER(H)]),
     "IntegerDataType_GetValue": (ctypes.c_int, [H]),
+    "LogicalDataType_Create": (H, []),
+    "LogicalDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "LogicalDataType_GetValue": (ctypes.c_bool, [H]),
+    "PointDataType_Create": (H, []),
+    "PointDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "PointDataType_GetNumberOfPoints": (ctypes.c_int, [H]),
+    "PointDataType_GetPoints": (None, [H, H, ctypes.c_int]),
+    "PointDataType_GetUnitSymbol": (H, [H]),
+    "PointValueWithParameters_Create": (H, []),
+    "PointValueWithParameters_Destroy": (None, [ctypes.POINTER(H)]),
+    "PointValueWithParameters_GetValue": (ctypes.c_double, [H]),
+    "RangeDataType_Create": (H, []),
+    "RangeDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "RangeDataType_GetHasLow": (ctypes.c_bool, [H]),
+    "RangeDataType_GetLow": (ctypes.c_double, [H]),
+    "RangeDataType_GetHasHigh": (ctypes.c_bool, [H]),
+    "RangeDataType_GetHigh": (ctypes.c_double, [H]),
+    "RangeDataType_GetUnitSymbol": (H, [H]),
+    "DiscreteDataType_Create": (H, []),
+    "DiscreteDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "DiscreteDataType_GetNumberOfDiscreteValues": (ctypes.c_int, [H]),
+    "DiscreteDataType_GetDiscreteValue": (None, [H, H, ctypes.c_int]),
+    "DiscreteValue_Create": (H, []),
+    "DiscreteValue_Destroy": (None, [ctypes.POINTER(H)]),
+    "DiscreteValue_GetValue": (H, [H]),
+    "DateDataType_Create": (H, []),
+    "DateDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "DateDataType_GetValue": (H, [H]),
+    "HyperlinkDataType_Create": (H, []),
+    "HyperlinkDataType_Destroy": (None, [ctypes.POINTER(H)]),
+    "HyperlinkDataType_GetValue": (H, [H]),
 }
 
 
@@ -152,30 +193,65 @@ class Handles:
 
 
 def check(lib, handles, response_prefix, response, what):
-    """Raises SampleError unless the call answered with status 200."""
+    """Raises SampleError unless the call answered with status 200 and no
+    error; the outcome's error text says why a call failed (the connection
+    refused, a time-out, an error page, a SOAP fault...)."""
     if not response:
         raise SampleError("%s: no response (session or request missing)" % what)
     outcome = handles.new("ServiceLayerResponse")
     getattr(lib, response_prefix + "_GetServiceLayerResponse")(response, outcome)
     code = lib.ServiceLayerResponse_GetResponseCode(outcome)
-    if code != 200:
-        error = lib.text(lib.ServiceLayerResponse_GetErrorMessage(outcome))
-        reason = error or ("no answer from the server" if code == 0 else "no error text")
-        raise SampleError("%s failed with status %d: %s" % (what, code, reason))
+    error = lib.text(lib.ServiceLayerResponse_GetErrorMessage(outcome))
+    if code != 200 or error:
+        raise SampleError("%s failed with status %d: %s" % (what, code, error or "no error text"))
+
+
+def number(value):
+    return "%g" % value
 
 
 def value_text(lib, handles, value):
-    """A short printable form of an attribute value, for the kinds this sample reads."""
+    """A printable form of an attribute value for the kinds a reader most
+    often wants; the type code for the others."""
     kind = lib.text(lib.AttributeValue_GetDataType(value))
-    if kind == "STXT":
-        text = handles.new("ShortTextDataType")
-        lib.AttributeValue_GetShortTextDataType(value, text)
-        return lib.text(lib.ShortTextDataType_GetValue(text))
+    # type code -> (wrapper prefix, getter of the AttributeValue)
+    getters = {"STXT": ("ShortTextDataType", "GetShortTextDataType"),
+               "LTXT": ("LongTextDataType", "GetLongTextDataType"),
+               "INPT": ("IntegerDataType", "GetIntegerDataValue"),
+               "LOGI": ("LogicalDataType", "GetLogicalDataValue"),
+               "POIN": ("PointDataType", "GetPointDataType"),
+               "RNGE": ("RangeDataType", "GetRangeDataType"),
+               "DISC": ("DiscreteDataType", "GetDiscreteDataValue"),
+               "DTTM": ("DateDataType", "GetDateDataType"),
+               "HLNK": ("HyperlinkDataType", "GetHyperlinkDataValue")}
+    if kind not in getters:
+        return "(%s value)" % (kind or "no")
+    prefix, getter = getters[kind]
+    typed = handles.new(prefix)
+    getattr(lib, "AttributeValue_" + getter)(value, typed)
+    if kind in ("STXT", "LTXT", "DTTM", "HLNK"):
+        return lib.text(getattr(lib, prefix + "_GetValue")(typed))
     if kind == "INPT":
-        number = handles.new("IntegerDataType")
-        lib.AttributeValue_GetIntegerDataValue(value, number)
-        return str(lib.IntegerDataType_GetValue(number))
-    return "(%s value)" % (kind or "no")
+        return str(lib.IntegerDataType_GetValue(typed))
+    if kind == "LOGI":
+        return "yes" if lib.LogicalDataType_GetValue(typed) else "no"
+    if kind == "POIN":
+        points = []
+        for i in range(lib.PointDataType_GetNumberOfPoints(typed)):
+            point = handles.new("PointValueWithParameters")
+            lib.PointDataType_GetPoints(typed, point, i)
+            points.append(number(lib.PointValueWithParameters_GetValue(point)))
+        return ("%s %s" % (", ".join(points), lib.text(lib.PointDataType_GetUnitSymbol(typed)))).strip()
+    if kind == "RNGE":
+        low = number(lib.RangeDataType_GetLow(typed)) if lib.RangeDataType_GetHasLow(typed) else ""
+        high = number(lib.RangeDataType_GetHigh(typed)) if lib.RangeDataType_GetHasHigh(typed) else ""
+        return ("%s to %s %s" % (low, high, lib.text(lib.RangeDataType_GetUnitSymbol(typed)))).strip()
+    texts = []
+    for i in range(lib.DiscreteDataType_GetNumberOfDiscreteValues(typed)):
+        item = handles.new("DiscreteValue")
+        lib.DiscreteDataType_GetDiscreteValue(typed, item, i)
+        texts.append(lib.text(lib.DiscreteValue_GetValue(item)))
+    return ", ".join(texts)
 
 
 def run(lib, url, database, search_text):

@@ -13,7 +13,6 @@
 
 using example::OpenSession;
 using example::Succeeded;
-using example::TransportReasons;
 
 int main(int argc, char** argv)
 {
@@ -21,9 +20,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <server URL> [user password [domain]]\n", argv[0]);
         return 2;
     }
-    // Declared before the session, so it outlives the session's HTTP client.
-    TransportReasons transport;
-    SmartPtr<KXSession> session = OpenSession(argv[1], argc - 2, argv + 2, transport, "list_tables example");
+    SmartPtr<KXSession> session = OpenSession(argv[1], argc - 2, argv + 2, "list_tables example");
     if (!session)
         return 1;
 
@@ -31,7 +28,7 @@ int main(int argc, char** argv)
         GetDatabaseImpl getDatabases(session.Get());
         GetDatabasesResponse databases;
         getDatabases.GetDatabases(&databases);
-        if (!Succeeded(databases.GetServiceLayerResponse(), "GetDatabases", transport))
+        if (!Succeeded(databases.GetServiceLayerResponse(), "GetDatabases"))
             return 1;
 
         GetTablesImpl getTables(session.Get());
@@ -40,9 +37,8 @@ int main(int argc, char** argv)
             SmartPtr<GetTables> request(new GetTables());
             request->SetDBKey(database->GetDBKey());
             GetTablesResponse tables;
-            transport.Clear();
             getTables.RequestTables(request, &tables);
-            if (!Succeeded(tables.GetServiceLayerResponse(), "GetTables", transport))
+            if (!Succeeded(tables.GetServiceLayerResponse(), "GetTables"))
                 return 1;
             for (const SmartPtr<TableDetail>& table : tables.AccessTableDetails()) {
                 SmartPtr<TableReference> reference = table->GetTableReference();

@@ -20,7 +20,6 @@
 
 using example::OpenSession;
 using example::Succeeded;
-using example::TransportReasons;
 
 namespace {
 
@@ -62,9 +61,8 @@ std::string Describe(const AttributeValue& attribute)
 }
 
 // The search, then the export of the first hits; the program's exit code.
-int SearchAndExport(KXSession* session, TransportReasons& transport, const char* dbKey, const char* text)
+int SearchAndExport(KXSession* session, const char* dbKey, const char* text)
 {
-    // Services of a session of our own, which reports the transport's reasons.
     SearchService search(session);
     DataExportService dataExport(session);
 
@@ -73,7 +71,7 @@ int SearchAndExport(KXSession* session, TransportReasons& transport, const char*
     query->SetSearchValue(text);
     SimpleTextSearchResponse hits;
     search.GetSimpleTextSearchImpl()->Search(query, &hits);
-    if (!Succeeded(hits.GetServiceLayerResponse(), "SimpleTextSearch", transport))
+    if (!Succeeded(hits.GetServiceLayerResponse(), "SimpleTextSearch"))
         return 1;
     std::printf("%zu hits for \"%s\" in %s\n", hits.AccessSearchResults().size(), text, dbKey);
     SmartPtr<GetRecordAttributesByRefRequest> request(new GetRecordAttributesByRefRequest());
@@ -90,9 +88,8 @@ int SearchAndExport(KXSession* session, TransportReasons& transport, const char*
     name->MakePseudoAttribute(AttributeReference::PseudoAttrs::name);
     request->AddAttributeReference(name);
     GetRecordAttributesByRefResponse values;
-    transport.Clear();
     dataExport.GetRecordAttributesByRefImplPtr()->RequestRecordAttributesByRef(request, &values);
-    if (!Succeeded(values.GetServiceLayerResponse(), "GetRecordAttributesByRef", transport))
+    if (!Succeeded(values.GetServiceLayerResponse(), "GetRecordAttributesByRef"))
         return 1;
     for (const SmartPtr<RecordData>& record : values.AccessRecordData()) {
         const SmartPtr<RecordReference> reference = record->GetRecordReference();
@@ -112,9 +109,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <server URL> <database key> <text> [user password [domain]]\n", argv[0]);
         return 2;
     }
-    // Declared before the session, so it outlives the session's HTTP client.
-    TransportReasons transport;
-    SmartPtr<KXSession> session = OpenSession(argv[1], argc - 4, argv + 4, transport, "search_export example");
+    SmartPtr<KXSession> session = OpenSession(argv[1], argc - 4, argv + 4, "search_export example");
     if (!session)
         return 1;
 
@@ -122,9 +117,10 @@ int main(int argc, char** argv)
     hvxtkKXServiceLayer::Initialize();
     int status = 1;
     try {
-        status = SearchAndExport(session.Get(), transport, argv[2], argv[3]);
+        status = SearchAndExport(session.Get(), argv[2], argv[3]);
     } catch (const std::exception& e) {
-        // The server answered with something that is not XML (a proxy page, say).
+        // An answer the library could not read (a proxy page with status 200,
+        // a number that is no number); its outcome holds the same reason.
         std::fprintf(stderr, "call failed: %s\n", e.what());
     }
     hvxtkKXServiceLayer::Shutdown();

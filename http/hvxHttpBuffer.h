@@ -56,6 +56,15 @@ public:
         m_cursor = 0;
     }
 
+    // Empty again for another body, keeping its block; the completion event
+    // is cleared. Only for a buffer nobody else is reading.
+    void Rewind()
+    {
+        m_size = 0;
+        m_cursor = 0;
+        m_completion.Reset();
+    }
+
     // Room for n more bytes after the committed ones. Throws std::bad_alloc,
     // leaving the buffer as it was, when that much cannot be had.
     void Allocate(size_t n) { Allocate(n, std::numeric_limits<size_t>::max()); }

@@ -3,6 +3,7 @@
 
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "FileLogger.h"
 #include "KXSLAuth.h"
@@ -29,6 +30,25 @@ std::unordered_map<const KXSession*, SmartPtr<KXSession>> s_liveSessions(1);
 std::unordered_map<const ILogger*, SmartPtr<FileLogger>> s_liveLoggers(1);
 
 std::once_flag s_staticInitOnce;
+
+// The connection test hands out texts the caller never frees and that stay
+// valid while the library is loaded; failure texts with their reason are
+// kept here for that. Bounded: past the limit the bare text is given.
+const size_t kMaxKeptTexts = 256;
+std::mutex s_keptTextsLock;
+std::unordered_set<std::string> s_keptTexts;
+
+const char* KeptText(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(s_keptTextsLock);
+    auto found = s_keptTexts.find(text);
+    if (found == s_keptTexts.end()) {
+        if (s_keptTexts.size() >= kMaxKeptTexts)
+            return nullptr;
+        found = s_keptTexts.insert(text).first;
+    }
+    return found->c_str();
+}
 
 }  // namespace
 
@@ -177,8 +197,19 @@ extern "C" bool KXSession_TestConnection(KXSession* handle, const char** message
             return false;
         eHttpStatusCode status = eHttpStatusCode_Unknown;
         const bool valid = live.session->ConnectionIsValid(&status);
-        if (message)
-            *message = status == eHttpStatusCode_Unknown ? kNoStatusText : eHttpStatusCode_ToString(status);
+        if (status != eHttpStatusCode_Unknown) {
+            if (message)
+                *message = eHttpStatusCode_ToString(status);
+            return valid;
+        }
+        const std::string reason = live.session->GetConnectionFailureReason();
+        if (!reason.empty())
+            live.LogError("KXSession_TestConnection: " + reason);
+        if (message) {
+            // The bare text first, so scripts that look for it still find it.
+            const char* text = reason.empty() ? nullptr : KeptText(std::string(kNoStatusText) + ": " + reason);
+            *message = text ? text : kNoStatusText;
+        }
         return valid;
     } catch (const std::exception& e) {
         live.LogError(e.what());

@@ -25,8 +25,12 @@ enum class NullRequest {
 };
 
 // Logs the failure through the session's logger and, when a response was
-// made, stores an outcome with status 0 and the text as its error. Never throws.
+// made, makes sure its outcome says why: an outcome the call already stored
+// (it holds the answer's status) keeps its texts and gets the text as its
+// error when it has none; otherwise a new outcome with status 0 carries the
+// text as response and error text. Never throws.
 void StoreCallFailure(const LiveSession& live, const char* callName, const char* text,
+                      const SmartPtr<ServiceLayerResponse>& stored,
                       void (*store)(void* response, const SmartPtr<ServiceLayerResponse>& outcome), void* response);
 
 // Runs `call(session, response)` on a new Response for a live session; null
@@ -51,7 +55,9 @@ Response* RunOnLiveSession(KXSession* handle, const char* callName, Call&& call)
         }
         return response;
     } catch (const std::exception& e) {
-        StoreCallFailure(live, callName, e.what(), store, response);
+        StoreCallFailure(live, callName, e.what(),
+                         response ? response->GetServiceLayerResponse() : SmartPtr<ServiceLayerResponse>(), store,
+                         response);
     } catch (...) {
     }
     return response;

@@ -3,11 +3,21 @@
 #include <cstdint>
 #include <utility>
 
+#include "KXCallFailure.h"
+#include "KXKeptText.h"
 #include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxTime.h"
 #include "hvxXmlPrinter.h"
+
+using hvx::internal::AnswerExcerpt;
+using hvx::internal::DescribeFailedAnswer;
+using hvx::internal::FaultText;
+using hvx::internal::IsRedirect;
+using hvx::internal::KeptBytes;
+using hvx::internal::ParseAndPrint;
+using hvx::internal::RequestTextRefusal;
 
 namespace {
 
@@ -16,24 +26,9 @@ void AppendToBody(void* context, const char* data, std::size_t size)
     static_cast<HttpMessageBuffer*>(context)->SetMessage(data, size);
 }
 
-void AppendToString(void* context, const char* data, std::size_t size)
+char* BodyText(HttpMessageBuffer& body)
 {
-    static_cast<std::string*>(context)->append(data, size);
-}
-
-// Parses a body where it lies and prints the tree back compactly.
-std::string ParseAndPrint(HttpMessageBuffer& body, XmlDocument<char>& document)
-{
-    std::string printed;
-    char* text = reinterpret_cast<char*>(body.BufferPtr());
-    if (!text)
-        return printed;
-    const std::size_t size = body.BufferSize();
-    document.Parse(text, text + size);
-    // The printed tree is about as long as the text it came from.
-    printed.reserve(size + size / 16);
-    PrintXmlTree(AppendToString, &printed, &document);
-    return printed;
+    return reinterpret_cast<char*>(body.BufferPtr());
 }
 
 }  // namespace
@@ -66,6 +61,11 @@ SmartPtr<HttpMessage> OperationBase::BuildRequestHandle(SmartPtr<IRequest> reque
 
 void OperationBase::BuildRequest(SmartPtr<HttpMessage> message, SmartPtr<IRequest> request)
 {
+    ComposeRequest(message, request);
+}
+
+std::string OperationBase::ComposeRequest(SmartPtr<HttpMessage> message, SmartPtr<IRequest> request)
+{
     m_session->FillRequestHeaders(message, GetSoapAction());
 
     XmlDocument<char> document;
@@ -82,10 +82,15 @@ void OperationBase::BuildRequest(SmartPtr<HttpMessage> message, SmartPtr<IReques
         request->CreateXMLNode(element);
     }
 
-    // Printed straight into the body buffer, block by block: no text copy.
+    // Text that is not UTF-8, or that XML forbids, would make the whole
+    // request ill-formed and the server drop it without a word.
+    std::string refusal = RequestTextRefusal(document);
     SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody();
-    PrintXmlTree(AppendToBody, requestBody.Get(), &document);
+    // Printed straight into the body buffer, block by block: no text copy.
+    if (refusal.empty())
+        PrintXmlTree(AppendToBody, requestBody.Get(), &document);
     requestBody->Complete();
+    return refusal;
 }
 
 void OperationBase::PopulateHeaderNode(XmlNode<char>* header, XmlDocument<char>* document) const
@@ -110,7 +115,11 @@ void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot
 {
     const hvx::internal::LockHold<CriticalSection> hold(m_session->CallLock());
     const uint64_t start = Time::GetPerformanceTime();
-    SmartPtr<HttpMessage> message = BuildRequestHandle(request);
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    // The session's buffers: calls one after another reuse their memory.
+    message->SetRequestBodyRef(m_session->CallRequestBody());
+    message->SetResponseBodyRef(m_session->CallAnswerBody());
+    std::string failure = ComposeRequest(message, request);
     SmartPtr<HttpClient> client = m_session->HttpClientPtr();
     const std::string applicationName = m_session->GetApplicationName();
     if (!applicationName.empty())
@@ -118,11 +127,21 @@ void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot
     const std::wstring& path = GetService();
 
     const uint64_t sendStart = Time::GetPerformanceTime();
-    if (client)
-        client->SendRequest(path, eHttpVerb_POST, message);
+    if (!failure.empty()) {
+        failure = "not sent: " + failure;
+    } else if (client) {
+        const HttpClient::SendRequestResult result = client->SendRequest(path, eHttpVerb_POST, message);
+        failure = client->GetFailureReason();
+        if (failure.empty() && result != HttpClient::eResponseReceived)
+            failure = FormatString("the transport gave up (%s)", HttpClient::SendRequestResultString(result));
+    } else {
+        failure = m_session->GetConnectionFailureReason();
+        if (failure.empty())
+            failure = "the session has no HTTP client";
+    }
     message->AddExternalTime(static_cast<uint64_t>(Time::GetPerformanceTime() - sendStart));
 
-    HandleAnswer(slot, message, logger);
+    HandleAnswer(slot, message, logger, failure);
     const uint64_t end = Time::GetPerformanceTime();
     if (logger) {
         logger->Log(3, FormatString("%s: Call took a total time %03fs, with a %03fs spent in KX:ServiceLayer.",
@@ -154,7 +173,8 @@ const XmlNode<char>* OperationBase::FindResponseElement(const XmlDocument<char>*
     return element;
 }
 
-void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger)
+void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger,
+                                 const std::string& failure)
 {
     const std::string& operation = GetOperationName();
     if (!slot.response) {
@@ -163,10 +183,45 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         return;
     }
 
-    XmlDocument<char> requestDocument;
+    // The request text is printed only where a failure needs it; a call
+    // that goes well keeps a copy of the body for printing on first read.
+    SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody();
+    KeptBytes requestBytes;
+    if (requestBody && requestBody->BufferPtr())
+        requestBytes = KeptBytes(requestBody->BufferPtr(), requestBody->BufferSize());
     std::string requestText;
-    if (SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody())
-        requestText = ParseAndPrint(*requestBody, requestDocument);
+    bool requestPrinted = false;
+    const auto printedRequest = [&]() -> const std::string& {
+        if (!requestPrinted && requestBody) {
+            XmlDocument<char> requestDocument;
+            requestText = ParseAndPrint(BodyText(*requestBody), requestBody->BufferSize(), requestDocument);
+        }
+        requestPrinted = true;
+        return requestText;
+    };
+
+    const auto logFailure = [&](int code, const std::string& request, const std::string& responseText) {
+        if (logger) {
+            logger->Log(1, FormatString("%s: Request failed and returned code: %d, Request: %s \n Response: %s",
+                                        operation.c_str(), code, request.c_str(), responseText.c_str()));
+        }
+    };
+    // A failed call whose outcome carries its reason as both texts.
+    const auto fail = [&](int code, const std::string& reason) {
+        const std::string text = FormatString("%s FAILED: %s", operation.c_str(), reason.c_str());
+        SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(text, code));
+        outcome->SetErrorMessage(text);
+        outcome->SetRequestMessage(printedRequest());
+        slot.storeOutcome(slot.response, outcome);
+        logFailure(code, printedRequest(), text);
+    };
+
+    // Nothing, or not all, of an answer arrived: whatever the message holds
+    // (a status line, part of a body) is no answer.
+    if (!failure.empty()) {
+        fail(0, failure);
+        return;
+    }
 
     SmartPtr<HttpMessageBuffer> responseBody = message->AccessResponseBody();
     if (!responseBody || !responseBody->BufferPtr()) {
@@ -175,36 +230,61 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         slot.storeOutcome(slot.response, outcome);
         if (logger) {
             logger->Log(1, FormatString("%s: Could not access the response object. Sent request: %s",
-                                        operation.c_str(), requestText.c_str()));
+                                        operation.c_str(), printedRequest().c_str()));
         }
         return;
     }
 
+    // The parse works in place: what a failure text quotes, and the copy the
+    // outcome prints from when asked, are taken first.
+    AnswerExcerpt excerpt;
+    excerpt.Take(BodyText(*responseBody), responseBody->BufferSize());
+    KeptBytes responseBytes(responseBody->BufferPtr(), responseBody->BufferSize());
+    const int status = message->StatusCodeValue();
+    const bool success = message->StatusCode() == eHttpStatusCode_OK;
+
     XmlDocument<char> responseDocument;
-    std::string responseText = ParseAndPrint(*responseBody, responseDocument);
+    try {
+        responseDocument.Parse(BodyText(*responseBody), BodyText(*responseBody) + responseBody->BufferSize());
+    } catch (const std::runtime_error& e) {
+        // An error page: the status and what the body holds say why. Only a
+        // 200 answer that is no XML keeps raising, once its outcome is stored.
+        fail(status, DescribeFailedAnswer(*message, excerpt, GetService(), e.what()));
+        if (success)
+            throw;
+        return;
+    }
 
-    // The outcome takes the answer text over; the failure log reads it back from there.
-    SmartPtr<ServiceLayerResponse> outcome(
-        new ServiceLayerResponse(std::move(responseText), message->StatusCodeValue()));
+    SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::string(), status));
+    outcome->KeepBodies(std::move(responseBytes), std::move(requestBytes));
     slot.storeOutcome(slot.response, outcome);
-    outcome->SetRequestMessage(requestText);
 
-    bool failed = message->StatusCode() != eHttpStatusCode_OK;
-    if (!failed) {
+    bool failed = !success;
+    if (success) {
         std::string missing;
         if (const XmlNode<char>* element = FindResponseElement(&responseDocument, &missing)) {
-            slot.read(slot.response, element);
+            try {
+                slot.read(slot.response, element);
+            } catch (const std::exception& e) {
+                // The reader's reason stays with the outcome the caller holds.
+                outcome->SetErrorMessage(e.what());
+                throw;
+            }
         } else {
-            // A 200 answer without the operation's element (a proxy page, a
-            // wrong endpoint) is a failure the caller must be able to see.
-            outcome->SetErrorMessage(FormatString("The answer holds no \"%s\" element.", missing.c_str()));
+            // A 200 answer without the operation's element (a fault, a proxy
+            // page, a wrong endpoint) is a failure the caller must be able to see.
+            const std::string fault = FaultText(responseDocument);
+            outcome->SetErrorMessage(!fault.empty() ? fault
+                                                    : FormatString("The answer holds no \"%s\" element.",
+                                                                   missing.c_str()));
             failed = true;
         }
+    } else if (excerpt.Empty() || IsRedirect(status) || FaultText(responseDocument).empty()) {
+        // No fault text says why; the status, the headers and the body do.
+        outcome->SetErrorMessage(FormatString("%s FAILED: %s", operation.c_str(),
+                                              DescribeFailedAnswer(*message, excerpt, GetService(), nullptr).c_str()));
     }
-    if (failed && logger) {
-        logger->Log(1, FormatString("%s: Request failed and returned code: %d, Request: %s \n Response: %s",
-                                    operation.c_str(), message->StatusCodeValue(), requestText.c_str(),
-                                    outcome->GetResponseMessage().c_str()));
-    }
+    if (failed)
+        logFailure(status, outcome->GetRequestMessage(), outcome->GetResponseMessage());
     slot.storeOutcome(slot.response, outcome);
 }

@@ -48,7 +48,10 @@ protected:
 
     // One call, shared by every instance of the template.
     void RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot, ILogger* logger);
-    void HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger);
+    // failure: why the send brought no complete answer (empty when it did);
+    // such a call fails with that reason whatever the message holds.
+    void HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger,
+                      const std::string& failure);
     // The operation's element under "s:Envelope"/"s:Body"; null when one is
     // missing, with the name of the missing element in `missing`.
     const XmlNode<char>* FindResponseElement(const XmlDocument<char>* document, std::string* missing) const;
@@ -58,6 +61,9 @@ protected:
 
 private:
     void PopulateHeaderNode(XmlNode<char>* header, XmlDocument<char>* document) const;
+    // BuildRequest that says why the request cannot be sent (text XML cannot
+    // carry); such a request leaves the body empty. Empty when it can.
+    std::string ComposeRequest(SmartPtr<HttpMessage> message, SmartPtr<IRequest> request);
 
     std::string m_namespaceURI;
     std::string m_prefix;
@@ -97,7 +103,7 @@ public:
 
     void ProcessResponseHandle(Response* response, SmartPtr<HttpMessage> message, ILogger* logger)
     {
-        HandleAnswer(Slot(response), message, logger);
+        HandleAnswer(Slot(response), message, logger, std::string());
     }
 
     SmartPtr<Response> ProcessResponse(XmlDocument<char>* document)

@@ -1,9 +1,62 @@
 #include "KXSession.h"
 
+#include <atomic>
+#include <cctype>
+
+#include "KXKeptText.h"
 #include "KXLockHold.h"
 #include "XMLUtilites.h"
+#include "hvxSLFormat.h"
 #include "hvxString.h"
 #include "hvxTime.h"
+#include "hvxXmlDocument.h"
+
+namespace {
+
+// Sessions alive; when the last goes, the memory kept for calls goes too.
+std::atomic<long> s_liveSessions{0};
+
+// A byte that would end or split the request line the URL becomes part of.
+bool BreaksRequestLine(wchar_t c)
+{
+    return c < 0x20 || c == 0x7F || c == L' ';
+}
+
+// Why HttpClient::CreateOneFromURL gives no client for this URL, in words a
+// user can act on. The checks mirror the URL splitter's rules.
+std::string WhyUrlIsNotUsable(const std::wstring& url)
+{
+    for (wchar_t c : url)
+        if (BreaksRequestLine(c))
+            return "the session URL holds a control character or a space";
+    std::string text = ConvertString_Wide_to_UTF8(url);
+    // The reason is logged: credentials written into the URL stay out of it.
+    const size_t authority = text.find("://");
+    const size_t at = text.find('@', authority == std::string::npos ? 0 : authority + 3);
+    if (authority != std::string::npos && at != std::string::npos && at < text.find('/', authority + 3))
+        text.replace(authority + 3, at - authority - 3, "***");
+    const size_t schemeEnd = text.find("://");
+    std::string scheme = text.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (scheme != "http" && scheme != "https")
+        return FormatString("the session URL \"%s\" must start with http:// or https://", text.c_str());
+    const size_t hostStart = schemeEnd + 3;
+    const size_t pathStart = text.find('/', hostStart);
+    if (pathStart == std::string::npos)
+        return FormatString("the session URL \"%s\" needs a path after the host (for example \"http://host:port/\")",
+                            text.c_str());
+    const size_t colon = text.find(':', hostStart);
+    if (colon < pathStart) {
+        const std::string port = text.substr(colon + 1, pathStart - colon - 1);
+        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
+            (!port.empty() && (std::stoi(port) < 1 || std::stoi(port) > 65535)))
+            return FormatString("the port of the session URL \"%s\" must be a number from 1 to 65535", text.c_str());
+    }
+    return FormatString("the session URL \"%s\" does not split into scheme, host, port and path", text.c_str());
+}
+
+}  // namespace
 
 ILogger::ILogger() = default;
 ILogger::~ILogger() = default;
@@ -17,11 +70,16 @@ KXSession::KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, I
     m_interfaceVersion = "16/01";
     CreateHttpClientPtr();
     Time::StaticInit();
+    ++s_liveSessions;
 }
 
 KXSession::~KXSession()
 {
     Time::StaticShutdown();
+    if (--s_liveSessions == 0) {
+        hvx::internal::KeptBytes::ReleaseCachedBlocks();
+        XmlMemoryPool::ReleaseBlockCache();
+    }
 }
 
 SmartPtr<KXSession> KXSession::CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module)
@@ -39,9 +97,16 @@ void KXSession::CreateHttpClientPtr()
 {
     if (m_httpClient)
         return;
-    m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
-    if (!m_httpClient)
+    // A control character or a space would end up raw in the request line.
+    bool usable = true;
+    for (wchar_t c : m_url)
+        usable = usable && !BreaksRequestLine(c);
+    if (usable)
+        m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
+    if (!m_httpClient) {
+        m_urlRefusal = WhyUrlIsNotUsable(m_url);
         return;
+    }
     if (m_authModule)
         m_authModule->ApplyAuthentication(m_httpClient);
     m_httpClient->SetTimeouts(10000, 600000, 300000, 300000);
@@ -104,6 +169,34 @@ bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
     if (status)
         *status = message->StatusCode();
     return message->StatusCode() == eHttpStatusCode_OK;
+}
+
+namespace {
+
+// A buffer much larger than the body it held last is given back, so one huge
+// answer does not pin its memory for the session's life.
+const size_t kKeptBodySlack = 4;
+const size_t kKeptBodyFloor = size_t(1) << 20;
+
+SmartPtr<HttpMessageBuffer> Reused(SmartPtr<HttpMessageBuffer>& kept)
+{
+    if (!kept || (kept->BufferCapacitySize() > kKeptBodyFloor &&
+                  kept->BufferCapacitySize() / kKeptBodySlack > kept->BufferSize()))
+        kept = HttpMessageBuffer::CreateOne();
+    else
+        kept->Rewind();
+    return kept;
+}
+
+}  // namespace
+
+SmartPtr<HttpMessageBuffer> KXSession::CallRequestBody() { return Reused(m_requestBody); }
+SmartPtr<HttpMessageBuffer> KXSession::CallAnswerBody() { return Reused(m_answerBody); }
+
+std::string KXSession::GetConnectionFailureReason() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_httpClient ? m_httpClient->GetFailureReason() : m_urlRefusal;
 }
 
 std::string KXSession::GetHolvexBaseTypeDefinition() const

@@ -48,6 +48,10 @@ public:
     std::string GetApplicationName() const;
 
     bool ConnectionIsValid(eHttpStatusCode* status);
+    // Why the session cannot reach its server: why its URL gave no HTTP
+    // client, else why the client's last exchange brought no complete
+    // answer; empty when there is nothing to tell.
+    std::string GetConnectionFailureReason() const;
     std::string GetHolvexBaseTypeDefinition() const;
 
     ILogger* GetLogger() const;
@@ -58,6 +62,10 @@ private:
     friend class OperationBase;
 
     KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, ILogger* logger);
+    // The body buffers of the session's calls, emptied for the next one: a
+    // steady loop of calls reuses their memory instead of faulting it in anew.
+    SmartPtr<HttpMessageBuffer> CallRequestBody();
+    SmartPtr<HttpMessageBuffer> CallAnswerBody();
     void CreateHttpClientPtr();
     CriticalSection& CallLock();
 
@@ -68,7 +76,11 @@ private:
     ILogger* m_logger;
     HeaderVals::eOptionalBool m_actAsReadUser;
     std::string m_applicationName;
+    // Why the URL gave no HTTP client; empty when there is one.
+    std::string m_urlRefusal;
+    SmartPtr<HttpMessageBuffer> m_requestBody;
+    SmartPtr<HttpMessageBuffer> m_answerBody;
     // The client has one connection and one set of buffers: calls through
     // one session, and the members that use its client, take turns.
-    CriticalSection m_callLock;
+    mutable CriticalSection m_callLock;
 };

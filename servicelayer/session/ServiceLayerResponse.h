@@ -1,9 +1,15 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "SmartPtr.h"
 #include "hvxSLExport.h"
+
+namespace hvx::internal {
+class KeptBytes;
+}
 
 // Outcome of one service call, kept on every response object.
 class HVXSL_API ServiceLayerResponse : public SmartPtrTarget_ts {
@@ -28,9 +34,15 @@ private:
     friend class OperationBase;
     friend struct ServiceLayerResponseErrorSetter;
     void SetErrorMessage(const std::string& errorMessage);
+    // The call's bodies, whose printed texts are made when first read.
+    void KeepBodies(hvx::internal::KeptBytes&& response, hvx::internal::KeptBytes&& request);
+    void PrintKeptBodies() const;
 
-    std::string m_responseMessage;
-    std::string m_requestMessage;
+    struct KeptBodies;
+    mutable std::string m_responseMessage;
+    mutable std::string m_requestMessage;
     int m_responseCode = 0;
     mutable std::string m_errorMessage;
+    mutable std::unique_ptr<KeptBodies> m_kept;
+    mutable std::mutex m_printLock;
 };

@@ -85,7 +85,8 @@ protected:
     explicit AttributeIdentifier(const XmlNode<char>* node);
 
 private:
-    std::string m_attributeName;
+    // The identity first: it fills the room the count leaves in the base.
     int m_attributeID = 0;
+    std::string m_attributeName;
     std::string m_standardAttributeName;
 };

@@ -586,6 +586,50 @@ class OutcomeRecordTest(CallTest):
         self.assertEqual(first[0], 200)
 
 
+class FailureReasonTest(CallTest):
+    """A failed call says why through the outcome getters: a few hostile
+    servers of the typed road's table, seen from a script."""
+
+    def call(self, s):
+        request = self.h.new("GetTables")
+        capi.GetTables_SetDBKey(request, DB)
+        response = self.h.adopt("GetTablesResponse", capi.Browse_GetTables(s, request))
+        self.assertTrue(response)
+        return self.outcome("GetTablesResponse", response)
+
+    def test_each_failure_names_its_reason(self):
+        tables = ("<s:Envelope xmlns:s=\"x\"><s:Body><GetTablesResponse><tableDetails><table><table>"
+                  "<tableIdentity>abc</tableIdentity></table></table></tableDetails></GetTablesResponse>"
+                  "</s:Body></s:Envelope>")
+        cases = [  # (name, answers or None for a refused port, code, reason the error text starts with)
+            ("connection refused", None, 0, "GetTables FAILED: connection refused by 127.0.0.1:"),
+            ("closed mid-body", [{"raw": "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\n<s:Envelope"}], 0,
+             "GetTables FAILED: the answer ended after 11 of 50 bytes"),
+            ("503 with plain text", [{"status": 503, "body": "Down for maintenance",
+                                     "headers": [["Content-Type", "text/plain"]]}], 503,
+             'GetTables FAILED: the server answered HTTP 503 (Service Unavailable) with text/plain: '
+             '"Down for maintenance"'),
+            ("200 with an HTML page", [{"status": 200, "body": "<html><p>proxy</html>",
+                                        "headers": [["Content-Type", "text/html"]]}], 200,
+             "GetTables FAILED: the answer cannot be read as XML ("),
+            ("a number that is no number", [{"status": 200, "body": tables}], 200,
+             '"tableIdentity": "abc" is not an integer'),
+        ]
+        for name, answers, code, reason in cases:
+            with self.subTest(case=name):
+                if answers is None:
+                    s = capi.KXSession_Create(("http://127.0.0.1:%d/svc" % unused_port()).encode(), 0)
+                    self.sessions.append(s)
+                else:
+                    s = self.session()
+                    self.server.script(answers)
+                got_code, response_text, _, error = self.call(s)
+                self.assertEqual(got_code, code)
+                self.assertTrue(error.startswith(reason), error)
+                if code == 0 or code == 503:
+                    self.assertEqual(response_text, error)
+
+
 class SampleTest(CallTest):
     """examples/capi_sample.py as a script author runs it."""
 
@@ -599,7 +643,11 @@ class SampleTest(CallTest):
         self.assertEqual(done.returncode, 0, done.stderr)
         lines = done.stdout.splitlines()
         for expected in ("  Sample_Coatings  Coatings", "  Joints & Fasteners", "Search for 'HX': 3 hit(s)",
-                         "  first: HX-10 (Alloy HX-10 bar)", "  Grade: S235JR", "  Batch count: 42"):
+                         "  first: HX-10 (Alloy HX-10 bar)", "  Grade: S235JR", "  Batch count: 42",
+                         "  Density: 7850 kg/m^3", "  Yield strength: 235 to 275 MPa", "  Weldable: yes",
+                         "  Corrosion class: C3 medium", "  Notes: Hot rolled; tested at 20 \u00b0C & 50 % RH.",
+                         "  Tested on: 2021-03-04T00:00:00Z", "  Datasheet: http://127.0.0.1/sheets/s235.pdf",
+                         "  Micrograph: (PICT value)"):
             self.assertIn(expected, lines)
         actions = [header(r, "SOAPAction")[0].strip('"').rsplit("/", 1)[-1] for r in self.server.requests()]
         self.assertEqual(actions, ["GetDatabasesRequest", "GetTablesRequest", "SimpleTextSearchRequest",
@@ -607,7 +655,8 @@ class SampleTest(CallTest):
 
     def test_the_sample_says_what_failed(self):
         cases = [  # (name, url, answers, message)
-            ("nothing answers", "http://127.0.0.1:%d/svc" % unused_port(), None, "no answer from the server"),
+            ("nothing answers", "http://127.0.0.1:%d/svc" % unused_port(), None,
+             "listing the databases failed with status 0: GetDatabases FAILED: connection refused by 127.0.0.1:"),
             ("unknown database", None, None, "Unknown database 'Nowhere'"),
             ("fault", None, [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
                                                      "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}],

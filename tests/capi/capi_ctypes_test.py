@@ -979,9 +979,11 @@ class SessionCallTest(unittest.TestCase):
             ("fault", [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
                         "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}], 500,
              lambda text, error: self.assertEqual(error, "Denied")),
-            ("not found", [{"status": 404, "body": "<gone/>"}], 404, None),
-            ("malformed answer", [{"status": 200, "body": broken}], 0,
-             lambda text, error: (self.assertIn("Failed parsing", error), self.assertEqual(text, ""))),
+            ("not found", [{"status": 404, "body": "<gone/>"}], 404,
+             lambda text, error: self.assertEqual(error, "GetTables FAILED: the server answered HTTP 404 (Not Found)")),
+            ("malformed answer", [{"status": 200, "body": broken}], 200,
+             lambda text, error: (self.assertIn("the answer cannot be read as XML (", error),
+                                  self.assertEqual(text, error))),
         ]
         for name, answers, expected_code, check in cases:
             with self.subTest(case=name):
@@ -997,12 +999,14 @@ class SessionCallTest(unittest.TestCase):
                 if check:
                     check(text, error)
 
-    def test_nothing_answering_gives_code_0(self):
+    def test_nothing_answering_gives_code_0_and_the_reason(self):
         s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
         databases = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
         self.assertTrue(databases)
-        code, text, _, _ = self.outcome("GetDatabasesResponse", databases)
-        self.assertEqual((code, text), (0, ""))
+        code, text, _, error = self.outcome("GetDatabasesResponse", databases)
+        self.assertEqual(code, 0)
+        self.assertTrue(text.startswith("GetDatabases FAILED: connection refused by 127.0.0.1:"), text)
+        self.assertEqual(error, text)
 
     # The sweep over every service-call row: a null session, a null request as
     # the row's rule says, the caller's request left as it was, and a call that
@@ -1074,9 +1078,11 @@ class SessionCallTest(unittest.TestCase):
                 response = self.call(row, s, request)
                 self.assertTrue(response)
                 self.h.adopt(response_prefix, response)
+                # The status that arrived, and why the answer could not be read.
                 code, text, _, error = self.outcome(response_prefix, response)
-                self.assertEqual((code, text), (0, ""))
-                self.assertIn("Failed parsing", error)
+                self.assertEqual(code, 200)
+                self.assertIn(" FAILED: the answer cannot be read as XML (", error)
+                self.assertEqual(text, error)
 
     def test_null_and_dead_sessions_give_null(self):
         dead = capi.KXSession_Create(self.server.url.encode(), 0)
@@ -1134,7 +1140,8 @@ class SessionCallTest(unittest.TestCase):
         cases = [  # (name, answers or None for no server, expected flag, expected text)
             ("ok", [], True, "OK"),
             ("not found", [{"status": 404}], False, "Not Found"),
-            ("nothing answers", None, False, NO_STATUS_TEXT),
+            # The bare text, then the transport's reason.
+            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:"),
         ]
         for name, answers, flag, text in cases:
             with self.subTest(case=name):
@@ -1145,7 +1152,7 @@ class SessionCallTest(unittest.TestCase):
                     self.server.script(answers)
                 message = ctypes.c_void_p(None)
                 self.assertEqual(capi.KXSession_TestConnection(s, ctypes.byref(message)), flag)
-                self.assertEqual(ctypes.string_at(message.value).decode(), text)
+                self.assertTrue(ctypes.string_at(message.value).decode().startswith(text))
                 if answers is not None:
                     self.server.script(answers)
                 self.assertEqual(capi.KXSession_TestConnection(s, None), flag)

@@ -63,7 +63,8 @@ class OneSessionManyThreadsTest(ServerAndHomeTest):
             capi.GetTablesResponse_GetServiceLayerResponse(response, record)
             code = capi.ServiceLayerResponse_GetResponseCode(record)
             error = capi.get("ServiceLayerResponse_GetErrorMessage", record)
-            if code == 0 and error:
+            # An answer that cannot be read keeps its status and says why.
+            if code == 200 and "cannot be read as XML" in error:
                 return "failed"
             if code != status:
                 return "status %d (%s)" % (code, error)

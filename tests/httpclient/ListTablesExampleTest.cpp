@@ -47,13 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ListTablesExample,
     ::testing::Values(
         ExampleCase{"ClosedPort", "http://127.0.0.1:" + kClosedPort + "/svc",
-                    "GetDatabases failed: Failed to open client connection; Server URL: 127.0.0.1; Error: Error "
-                    "opening connection: 111 (Connection refused)"},
+                    "GetDatabases FAILED: connection refused by 127.0.0.1:" + kClosedPort + " (HTTP status 0)"},
         ExampleCase{"NoPath", "http://127.0.0.1:" + kClosedPort,
-                    "not a usable server URL: http://127.0.0.1:" + kClosedPort +
-                        ": a path must follow the host (for example \"http://host:port/\")"},
-        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "it must start with http:// or https://"},
-        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "the port must be a number from 1 to 65535"}),
+                    "not a usable server URL: the session URL \"http://127.0.0.1:" + kClosedPort +
+                        "\" needs a path after the host (for example \"http://host:port/\")"},
+        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "must start with http:// or https://"},
+        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "must be a number from 1 to 65535"}),
     [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -67,11 +67,13 @@ TEST(SessionAnswerTest, AnswerSideTable)
         {"200 without the operation element", {Xml(200, SoapAnswer("<Other/>"))}, 200, "<s:Envelope",
          "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
         {"200 holding a fault", {Xml(200, SoapAnswer(kFault))}, 200, "<s:Envelope",
-         "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
+         "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"500 with s:Fault", {Xml(500, SoapAnswer(kFault))}, 500, "<s:Envelope",
          "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
-        {"201 is a failure", {Xml(201, SoapAnswer(kTwoTables))}, 201, "<s:Envelope", "", {"Old"}, {1, 3}},
-        {"404 empty", {Xml(404, "")}, 404, "", "", {"Old"}, {1, 3}},
+        {"201 is a failure", {Xml(201, SoapAnswer(kTwoTables))}, 201, "<s:Envelope",
+         "GetTables FAILED: the server answered HTTP 201 (Created)", {"Old"}, {1, 3}},
+        {"404 empty", {Xml(404, "")}, 404, "",
+         "GetTables FAILED: the server answered HTTP 404 (Not Found) with an empty body", {"Old"}, {1, 3}},
     };
     FixtureServer server;
     RecordingLogger logger;
@@ -129,7 +131,10 @@ TEST(SessionAnswerTest, FaultTextKeepsStoredReferences)
               std::string::npos);
 }
 
-TEST(SessionAnswerTest, NonXmlAnswerThrowsAndKeepsEarlierOutcome)
+// An error page does not parse: a status other than 200 is a failed call
+// that names the status and what the body holds; a 200 answer keeps
+// raising, with that outcome stored first.
+TEST(SessionAnswerTest, NonXmlAnswers)
 {
     FixtureServer server;
     RecordingLogger logger;
@@ -138,8 +143,6 @@ TEST(SessionAnswerTest, NonXmlAnswerThrowsAndKeepsEarlierOutcome)
     GetDatabasesResponse response;
     GetDatabaseImpl operation(session.Get());
     operation.GetDatabases(&response);  // the sample database answers
-    SmartPtr<ServiceLayerResponse> earlier = response.GetServiceLayerResponse();
-    ASSERT_TRUE(earlier);
     ASSERT_EQ(response.AccessDatabases().size(), 2u);
     logger.lines.clear();
 
@@ -148,19 +151,34 @@ TEST(SessionAnswerTest, NonXmlAnswerThrowsAndKeepsEarlierOutcome)
     html.body = "Bad gateway: the upstream server did not answer.";
     html.headers = {{"Content-Type", "text/html"}};
     server.Script({html});
+    operation.GetDatabases(&response);
+    const std::string reason = "GetDatabases FAILED: the server answered HTTP 502 (Bad Gateway) with text/html: "
+                               "\"Bad gateway: the upstream server did not answer.\"";
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 502);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseMessage(), reason);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), reason);
+    EXPECT_EQ(response.AccessDatabases().size(), 2u);
+    ASSERT_EQ(logger.lines.size(), 2u);
+    EXPECT_NE(logger.lines[0].second.find(" \n Response: " + reason), std::string::npos);
+
+    html.status = 200;
+    server.Script({html});
     try {
         operation.GetDatabases(&response);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Failed parsing 'text/xml' with error: expected <");
     }
-    EXPECT_TRUE(response.GetServiceLayerResponse() == earlier);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "GetDatabases FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with text/html: "
+              "\"Bad gateway: the upstream server did not answer.\"");
     EXPECT_EQ(response.AccessDatabases().size(), 2u);
-    EXPECT_TRUE(logger.lines.empty());
 
     // The connection and the operation stay usable after the throw.
     operation.GetDatabases(&response);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), "");
 }
 
 TEST(SessionAnswerTest, NothingListening)
@@ -172,14 +190,16 @@ TEST(SessionAnswerTest, NothingListening)
     GetDatabaseImpl(session.Get()).GetDatabases(&response);
     SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
     ASSERT_TRUE(outcome);
+    const std::string reason = "GetDatabases FAILED: connection refused by " + url.substr(7, url.size() - 11);
     EXPECT_EQ(outcome->GetResponseCode(), 0);
-    EXPECT_EQ(outcome->GetResponseMessage(), "");
-    EXPECT_EQ(outcome->GetErrorMessage(), "");
+    EXPECT_EQ(outcome->GetResponseMessage(), reason);
+    EXPECT_EQ(outcome->GetErrorMessage(), reason);
     EXPECT_NE(outcome->GetRequestMessage().find("<soapenv:Body/>"), std::string::npos);
     ASSERT_EQ(logger.lines.size(), 2u);
     EXPECT_EQ(logger.lines[0].second.rfind("GetDatabases: Request failed and returned code: 0, Request: <soapenv:", 0),
               0u);
-    EXPECT_EQ(logger.lines[0].second.substr(logger.lines[0].second.size() - 13), " \n Response: ");
+    EXPECT_EQ(logger.lines[0].second.substr(logger.lines[0].second.find(" \n Response: ")),
+              " \n Response: " + reason);
     EXPECT_EQ(logger.lines[1].first, 3);
 }
 
@@ -192,6 +212,8 @@ TEST(SessionAnswerTest, SessionWithoutClient)
     GetDatabasesResponse response;
     GetDatabaseImpl(session.Get()).GetDatabases(&response);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 0);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "GetDatabases FAILED: the session URL holds a control character or a space");
     ASSERT_EQ(logger.lines.size(), 2u);
     EXPECT_EQ(logger.lines[1].first, 3);
     EXPECT_EQ(logger.lines[1].second.rfind("GetDatabases: Call took a total time ", 0), 0u);
@@ -212,6 +234,44 @@ TEST(SessionAnswerTest, ReusedResponseReplacesThenKeepsContent)
     operation.RequestTables(request, &response);
     EXPECT_EQ(TableNames(response), (std::vector<std::string>{"Alloys", "Polymers"}));
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
+}
+
+// The texts of an outcome are printed when first read, from copies of the
+// call's bodies: they come out as the answer and the request printed back,
+// after later calls reused the session's buffers and after the session went.
+TEST(SessionAnswerTest, OutcomeTextsOutliveTheCallAndTheSession)
+{
+    const std::string answer = "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- made by hand --><s:Envelope "
+                               "xmlns:s=\"urn:s\"><s:Body><GetTablesResponse><tableDetails><table><table>"
+                               "<tableName>Joints &amp; Fasteners &#176;</tableName></table></table></tableDetails>"
+                               "</GetTablesResponse></s:Body></s:Envelope>";
+    const std::string printed = "<s:Envelope xmlns:s=\"urn:s\"><s:Body><GetTablesResponse><tableDetails><table>"
+                                "<table><tableName>Joints &amp; Fasteners \xC2\xB0</tableName></table></table>"
+                                "</tableDetails></GetTablesResponse></s:Body></s:Envelope>";
+    SmartPtr<ServiceLayerResponse> first;
+    SmartPtr<ServiceLayerResponse> copied(new ServiceLayerResponse());
+    {
+        FixtureServer server;
+        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+        GetTablesImpl operation(session.Get());
+        SmartPtr<GetTables> request(new GetTables());
+        request->SetDBKey("Sample & <Alloys>");
+        server.Script({Xml(200, answer), Xml(200, SoapAnswer(kTwoTables))});
+        GetTablesResponse response;
+        operation.RequestTables(request, &response);
+        first = response.GetServiceLayerResponse();
+        *copied = *first;
+        GetTablesResponse later;
+        operation.RequestTables(SmartPtr<GetTables>(new GetTables()), &later);
+        ASSERT_EQ(TableNames(later), (std::vector<std::string>{"Alloys", "Polymers"}));
+    }
+    for (const auto& outcome : {first, copied}) {
+        EXPECT_EQ(outcome->GetResponseMessage(), printed);
+        EXPECT_NE(outcome->GetRequestMessage().find("<brow:dbKey>Sample &amp; &lt;Alloys&gt;</brow:dbKey>"),
+                  std::string::npos);
+        EXPECT_EQ(outcome->GetResponseCode(), 200);
+        EXPECT_EQ(outcome->GetErrorMessage(), "");
+    }
 }
 
 }  // namespace

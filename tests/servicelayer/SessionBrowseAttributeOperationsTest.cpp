@@ -709,7 +709,8 @@ TEST_F(SessionBrowseAttributeOperations, MalformedAnswersLeaveTheCallUncaught)
     server.Script({Ok("<GetLayoutsResponse><layoutDetails>")});
     GetLayoutsResponse layouts;
     EXPECT_THROW(GetLayoutsImpl(session.Get()).RequestLayouts(new GetLayouts(), &layouts), std::runtime_error);
-    EXPECT_FALSE(layouts.GetServiceLayerResponse());
+    ASSERT_TRUE(layouts.GetServiceLayerResponse());
+    EXPECT_EQ(layouts.GetServiceLayerResponse()->GetResponseCode(), 200);
 
     // The operation stays usable.
     operation.GetParameterDetails(request, &response);

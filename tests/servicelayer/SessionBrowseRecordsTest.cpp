@@ -433,7 +433,8 @@ TEST_F(SessionBrowseRecordsTest, FailedAndEmptyAnswers)
         {"another operation's answer", Xml(200, SoapAnswer("<GetRootNodeResponse/>")), 200,
          "The answer holds no \"%sResponse\" element.", "old", "old"},
         {"fault", Xml(500, SoapAnswer(fault)), 500, "Record 7 is not in this table.", "old", "old"},
-        {"not found, empty", Xml(404, ""), 404, "", "old", "old"},
+        {"not found, empty", Xml(404, ""), 404, "%s FAILED: the server answered HTTP 404 (Not Found) with an empty body",
+         "old", "old"},
     };
     GetTreeRecordsImpl treeOperation(session.Get());
     GetLinkedRecordsImpl linkedOperation(session.Get());
@@ -487,20 +488,19 @@ TEST_F(SessionBrowseRecordsTest, MalformedAnswersThrowAndKeepTheResponse)
         const char* name;
         std::string body;
         std::function<void(const std::exception&)> check;
-        bool outcomeStored;  // a parse failure stores none, a reader failure the call's
     };
     const std::vector<Case> cases = {
         {"not XML", "Service temporarily unavailable",
-         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::runtime_error*>(&e), nullptr); }, false},
+         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::runtime_error*>(&e), nullptr); }},
         {"identity not a number",
          SoapAnswer("<GetChildNodesResponse><treeRecords><treeRecord><parentRecordHistoryIdentity>n/a"
                     "</parentRecordHistoryIdentity></treeRecord></treeRecords></GetChildNodesResponse>"),
-         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::invalid_argument*>(&e), nullptr); }, true},
+         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::invalid_argument*>(&e), nullptr); }},
         {"nested identity out of range",
          SoapAnswer("<GetChildNodesResponse><treeRecords><treeRecord><children><treeRecord><recordReference>"
                     "<identity><recordHistoryIdentity>99999999999</recordHistoryIdentity></identity>"
                     "</recordReference></treeRecord></children></treeRecord></treeRecords></GetChildNodesResponse>"),
-         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::out_of_range*>(&e), nullptr); }, true},
+         [](const std::exception& e) { EXPECT_NE(dynamic_cast<const std::out_of_range*>(&e), nullptr); }},
     };
     GetChildNodesImpl operation(session.Get());
     for (const Case& c : cases) {
@@ -518,10 +518,10 @@ TEST_F(SessionBrowseRecordsTest, MalformedAnswersThrowAndKeepTheResponse)
         ASSERT_EQ(response.AccessTreeRecords().size(), 1u);
         EXPECT_TRUE(response.AccessTreeRecords()[0] == old);
         SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
-        EXPECT_EQ(static_cast<bool>(outcome), c.outcomeStored);
-        if (outcome) {
-            EXPECT_EQ(outcome->GetResponseCode(), 200);
-        }
+        // The outcome holds the status and why reading failed.
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetResponseCode(), 200);
+        EXPECT_NE(outcome->GetErrorMessage(), "");
     }
 }
 
@@ -570,14 +570,13 @@ TEST_F(SessionBrowseRecordsTest, DeepTreeAnswers)
     for (std::size_t levels : {deepest + 1, std::size_t(200000)}) {
         SCOPED_TRACE(levels);
         server.Script({Xml(200, DeepTreeAnswer(levels))});
-        SmartPtr<ServiceLayerResponse> earlier = response.GetServiceLayerResponse();
         try {
             operation.RequestTreeNodes(request, &response);
             ADD_FAILURE() << "no exception";
         } catch (const std::runtime_error& e) {
             EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
         }
-        EXPECT_TRUE(response.GetServiceLayerResponse() == earlier);
+        EXPECT_NE(response.GetServiceLayerResponse()->GetErrorMessage().find("nested too deeply"), std::string::npos);
         EXPECT_EQ(Depth(response.AccessTreeRecords()[0]), deepest);
     }
 

@@ -420,8 +420,9 @@ TEST_F(SessionEngineeringDataTest, MalformedAnswersThrowAndKeepTheOutcome)
         EXPECT_STREQ(e.what(), "boolean value not parseable");
     }
     EXPECT_THROW(callParameters(session.Get()), std::invalid_argument);
-    // A parse failure stores no outcome; a reader failure after the parse does.
-    EXPECT_FALSE(exported.GetServiceLayerResponse());
+    // Both a parse failure and a reader failure store the outcome first.
+    ASSERT_TRUE(exported.GetServiceLayerResponse());
+    EXPECT_EQ(exported.GetServiceLayerResponse()->GetResponseCode(), 200);
     ASSERT_TRUE(available.GetServiceLayerResponse());
     EXPECT_EQ(available.GetServiceLayerResponse()->GetResponseCode(), 200);
     EXPECT_TRUE(available.GetExporters().empty());

@@ -38,6 +38,8 @@ struct Answer {
     double delay = 0;  // seconds the server waits before answering
     bool hasRaw = false;
     std::string raw;
+    double trickle = 0;  // with raw: seconds between its bytes
+    double hold = 0;     // with raw: seconds the connection stays open after them
 };
 
 struct Request {
@@ -136,6 +138,10 @@ private:
                 out += ",\"delay\":" + std::to_string(a.delay);
             if (a.hasRaw)
                 out += ",\"raw\":" + JsonText(a.raw);
+            if (a.trickle > 0)
+                out += ",\"trickle\":" + std::to_string(a.trickle);
+            if (a.hold > 0)
+                out += ",\"hold\":" + std::to_string(a.hold);
             out += ",\"headers\":[";
             for (size_t i = 0; i < a.headers.size(); ++i)
                 out += (i ? "," : "") + std::string("[") + JsonText(a.headers[i].first) + "," +

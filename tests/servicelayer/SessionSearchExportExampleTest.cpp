@@ -49,9 +49,10 @@ TEST(SessionSearchExportExample, SaysWhyASearchFailed)
     };
     hvx::test::FixtureServer server;
     const std::string refused = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
-    for (const Case& c : {Case{"'" + refused + "' Sample_Alloys HX", "SimpleTextSearch failed: "},
+    for (const Case& c : {Case{"'" + refused + "' Sample_Alloys HX",
+                               "SimpleTextSearch FAILED: connection refused by 127.0.0.1:"},
                           Case{"'" + server.Url() + "' No_Such_Db HX", "Unknown database 'No_Such_Db'."},
-                          Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", "not a usable server URL"}}) {
+                          Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or https://"}}) {
         int exitCode = -1;
         const std::string output = RunExample(c.arguments, exitCode);
         EXPECT_EQ(exitCode, 1) << output;

@@ -278,7 +278,12 @@ TEST_F(SessionSearchOperations, NullEmptyMalformedAndDeepAnswers)
     SimpleTextSearchImpl(session.Get()).Search(request, &response);
     EXPECT_TRUE(response.AccessSearchResults().empty());
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
-    EXPECT_THROW(SimpleTextSearchImpl(session.Get()).Search(request, &response), std::runtime_error);
+    // A 500 page that is no XML is a failed call, not an exception.
+    SimpleTextSearchImpl(session.Get()).Search(request, &response);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "SimpleTextSearch FAILED: the server answered HTTP 500 (Internal Server Error) with text/xml: "
+              "\"<<not xml\"");
 
     const int count = 5000;
     std::string deep = "<SimpleTextSearchResponse>";

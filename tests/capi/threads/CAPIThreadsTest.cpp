@@ -92,7 +92,8 @@ Outcome CallOnce(KXSession* session, const Case& c)
     const int code = ServiceLayerResponse_GetResponseCode(record);
     const std::string error = Take(ServiceLayerResponse_GetErrorMessage(record));
     Outcome outcome = Outcome::Wrong;
-    if (code == 0 && !error.empty())
+    // An answer that cannot be read keeps its status and says why.
+    if (code == 200 && error.find("cannot be read as XML") != std::string::npos)
         outcome = Outcome::Failed;
     else if (code == c.status && c.status == 200)
         outcome = GetTablesResponse_GetNumberOfTableDetails(response) == c.tables ? Outcome::Own : Outcome::Wrong;

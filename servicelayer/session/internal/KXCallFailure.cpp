@@ -1,0 +1,243 @@
+#include "KXCallFailure.h"
+
+#include <cstring>
+
+#include "hvxSLFormat.h"
+#include "hvxString.h"
+#include "hvxXmlLookup.h"
+
+namespace hvx::internal {
+
+namespace {
+
+// Length of the UTF-8 sequence at p (at most `left` bytes) and its code
+// point; 0 when the bytes are no well-formed sequence (overlong forms,
+// surrogates and values past U+10FFFF included).
+std::size_t DecodeUtf8(const unsigned char* p, std::size_t left, unsigned long& code)
+{
+    const unsigned char lead = p[0];
+    std::size_t length;
+    unsigned long minimum;
+    if (lead < 0x80) {
+        code = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, minimum = 0x80, code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, minimum = 0x800, code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, minimum = 0x10000, code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (left < length)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsXmlChar(unsigned long code)
+{
+    if (code < 0x20)
+        return code == 0x09 || code == 0x0A || code == 0x0D;
+    return code != 0xFFFE && code != 0xFFFF;
+}
+
+// Why the text cannot go into an XML document; empty when it can.
+std::string TextRefusal(const char* text, std::size_t size)
+{
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
+    for (std::size_t at = 0; at < size;) {
+        unsigned long code = 0;
+        const std::size_t length = DecodeUtf8(p + at, size - at, code);
+        if (length == 0)
+            return FormatString("is not well-formed UTF-8 (byte 0x%02X at offset %zu)", p[at], at);
+        if (!IsXmlChar(code))
+            return FormatString("holds the character U+%04lX, which XML does not allow", code);
+        at += length;
+    }
+    return std::string();
+}
+
+std::string NodeName(const XmlNode<char>* node)
+{
+    return std::string(node->Name(), node->NameSize());
+}
+
+std::string Refusal(const XmlNode<char>* node)
+{
+    // The nearest element names the place; a data node has no name.
+    const XmlNode<char>* element = node;
+    while (element && element->Type() != eXMLEntity_Element)
+        element = element->Parent();
+    const std::string where = element ? NodeName(element) : std::string("the document");
+    std::string why = TextRefusal(node->Value(), node->ValueSize());
+    if (!why.empty())
+        return FormatString("the request's text in \"%s\" %s", where.c_str(), why.c_str());
+    for (const XmlAttribute<char>* a = node->FirstAttribute(); a; a = a->NextAttribute()) {
+        why = TextRefusal(a->Value(), a->ValueSize());
+        if (!why.empty()) {
+            const std::string name(a->Name(), a->NameSize());
+            return FormatString("the request's attribute \"%s\" of \"%s\" %s", name.c_str(), where.c_str(),
+                                why.c_str());
+        }
+    }
+    return std::string();
+}
+
+std::string StatusText(HttpMessage& message)
+{
+    const int value = message.StatusCodeValue();
+    const eHttpStatusCode row = message.StatusCode();
+    const char* phrase = row == eHttpStatusCode_Unknown ? nullptr : eHttpStatusCode_ToString(row);
+    if (phrase && *phrase)
+        return FormatString("HTTP %d (%s)", value, phrase);
+    return FormatString("HTTP %d", value);
+}
+
+std::string HeaderValue(HttpMessage& message, const char* name)
+{
+    const HttpHeaderMap* headers = message.AccessResponseHeaders();
+    const auto found = headers->find(name);
+    return found == headers->end() ? std::string() : found->second;
+}
+
+// A header value as one printable line: control bytes become spaces.
+std::string Printable(std::string text, std::size_t limit)
+{
+    if (text.size() > limit)
+        text.resize(limit);
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    return text;
+}
+
+}  // namespace
+
+std::string RequestTextRefusal(const XmlDocument<char>& document)
+{
+    // Iterative walk: a request is shallow, but nothing here should trust that.
+    const XmlNode<char>* node = document.FirstNode();
+    while (node) {
+        std::string why = Refusal(node);
+        if (!why.empty())
+            return why;
+        if (const XmlNode<char>* child = node->FirstNode()) {
+            node = child;
+            continue;
+        }
+        while (node && !node->NextSibling())
+            node = node->Parent() == &document ? nullptr : node->Parent();
+        if (node)
+            node = node->NextSibling();
+    }
+    return std::string();
+}
+
+void AnswerExcerpt::Take(const char* data, std::size_t size)
+{
+    m_empty = !data || size == 0;
+    m_cut = size > sizeof m_bytes;
+    m_size = m_empty ? 0 : (m_cut ? sizeof m_bytes : size);
+    if (m_size)
+        std::memcpy(m_bytes, data, m_size);
+}
+
+std::string AnswerExcerpt::Describe(const std::string& contentType) const
+{
+    if (m_empty)
+        return "an empty body";
+    std::string line;
+    std::size_t characters = 0;
+    bool space = false;
+    bool cut = m_cut;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_bytes);
+    for (std::size_t at = 0; at < m_size;) {
+        unsigned long code = 0;
+        std::size_t length = DecodeUtf8(p + at, m_size - at, code);
+        // A sequence cut by the end of the excerpt ends it.
+        if (length == 0 && at + 4 > m_size && p[at] >= 0xC2 && p[at] <= 0xF4)
+            break;
+        const bool blank = length == 0 || code < 0x20 || code == 0x7F || code == ' ';
+        if (length == 0)
+            length = 1;
+        if (blank) {
+            space = !line.empty();
+            at += length;
+            continue;
+        }
+        if (characters + (space ? 1 : 0) >= kMaxCharacters) {
+            cut = true;
+            break;
+        }
+        if (space) {
+            line.push_back(' ');
+            ++characters;
+            space = false;
+        }
+        line.append(reinterpret_cast<const char*>(p + at), length);
+        ++characters;
+        at += length;
+    }
+    const std::string type = contentType.empty() ? std::string("no content type") : Printable(contentType, 100);
+    return FormatString("%s: \"%s%s\"", type.c_str(), line.c_str(), cut ? "..." : "");
+}
+
+bool IsRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string FaultText(const XmlDocument<char>& document)
+{
+    const XmlNode<char>* node = document.FirstNode("s:Envelope");
+    if (node)
+        node = node->FirstNode("s:Body");
+    if (node)
+        node = node->FirstNode("s:Fault");
+    if (node)
+        node = node->FirstNode("faultstring");
+    return node ? XmlText(node) : std::string();
+}
+
+std::string DescribeFailedAnswer(HttpMessage& message, const AnswerExcerpt& excerpt, const std::wstring& servicePath,
+                                 const char* parseError)
+{
+    const int status = message.StatusCodeValue();
+    std::string text;
+    if (status == 200 && parseError) {
+        // The parser's own words, without its prefix naming the content type.
+        static const char kPrefix[] = "with error: ";
+        const char* reason = std::strstr(parseError, kPrefix);
+        text = FormatString("the answer cannot be read as XML (%s): %s", reason ? reason + sizeof kPrefix - 1 : parseError,
+                            StatusText(message).c_str());
+    } else {
+        text = "the server answered " + StatusText(message);
+    }
+    const std::string location = HeaderValue(message, "Location");
+    if (IsRedirect(status) && !location.empty()) {
+        // A SOAP POST is not re-sent on its own: the caller decides where to go.
+        std::string target = Printable(location, 300);
+        const std::string service = ConvertString_Wide_to_UTF8(servicePath);
+        std::string advice = "the session URL should point there";
+        if (target.size() > service.size() && target.compare(target.size() - service.size(), service.size(), service) == 0)
+            advice = FormatString("the session URL should be \"%s\"",
+                                  target.substr(0, target.size() - service.size()).c_str());
+        text += FormatString(" and redirects to \"%s\"; %s (redirects are not followed)", target.c_str(),
+                             advice.c_str());
+        return text;
+    }
+    if (parseError || excerpt.Empty())
+        text += " with " + excerpt.Describe(HeaderValue(message, "Content-Type"));
+    return text;
+}
+
+}  // namespace hvx::internal

@@ -1,0 +1,136 @@
+#include "KXKeptText.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
+
+#include "hvxXmlPrinter.h"
+
+namespace hvx::internal {
+
+namespace {
+
+// Copies shorter than this come and go through malloc: they are too small
+// for the allocator to give their memory back between calls.
+const std::size_t kCachedFrom = 16 * 1024;
+// The cache holds a few blocks, never more than this in all.
+const std::size_t kCachedBlocks = 4;
+const std::size_t kCachedBytes = std::size_t(64) << 20;
+// A cached block much larger than the copy is left for a larger one.
+const std::size_t kMostSlack = 8;
+
+struct CachedBlock {
+    char* data;
+    std::size_t capacity;
+};
+
+std::mutex s_cacheLock;
+CachedBlock s_cache[kCachedBlocks];
+std::size_t s_cacheCount = 0;
+std::size_t s_cacheBytes = 0;
+
+char* TakeBlock(std::size_t size, std::size_t& capacity)
+{
+    if (size >= kCachedFrom) {
+        std::lock_guard<std::mutex> lock(s_cacheLock);
+        std::size_t best = kCachedBlocks;
+        for (std::size_t i = 0; i < s_cacheCount; ++i) {
+            const std::size_t have = s_cache[i].capacity;
+            if (have >= size && have / kMostSlack <= size &&
+                (best == kCachedBlocks || have < s_cache[best].capacity))
+                best = i;
+        }
+        if (best != kCachedBlocks) {
+            char* data = s_cache[best].data;
+            capacity = s_cache[best].capacity;
+            s_cacheBytes -= capacity;
+            s_cache[best] = s_cache[--s_cacheCount];
+            return data;
+        }
+    }
+    char* data = static_cast<char*>(std::malloc(size ? size : 1));
+    if (!data)
+        throw std::bad_alloc();
+    capacity = size;
+    return data;
+}
+
+void GiveBack(char* data, std::size_t capacity)
+{
+    if (capacity >= kCachedFrom) {
+        std::lock_guard<std::mutex> lock(s_cacheLock);
+        if (s_cacheCount < kCachedBlocks && s_cacheBytes + capacity <= kCachedBytes) {
+            s_cache[s_cacheCount++] = CachedBlock{data, capacity};
+            s_cacheBytes += capacity;
+            return;
+        }
+    }
+    std::free(data);
+}
+
+void AppendToString(void* context, const char* data, std::size_t size)
+{
+    static_cast<std::string*>(context)->append(data, size);
+}
+
+}  // namespace
+
+KeptBytes::KeptBytes(const void* data, std::size_t size) : m_size(size)
+{
+    m_data = TakeBlock(size, m_capacity);
+    if (size)
+        std::memcpy(m_data, data, size);
+}
+
+KeptBytes::~KeptBytes() { Drop(); }
+
+KeptBytes::KeptBytes(KeptBytes&& other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0))
+{
+}
+
+KeptBytes& KeptBytes::operator=(KeptBytes&& other) noexcept
+{
+    if (this != &other) {
+        Drop();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+    }
+    return *this;
+}
+
+void KeptBytes::Drop()
+{
+    if (m_data)
+        GiveBack(m_data, m_capacity);
+    m_data = nullptr;
+    m_size = m_capacity = 0;
+}
+
+void KeptBytes::ReleaseCachedBlocks()
+{
+    std::lock_guard<std::mutex> lock(s_cacheLock);
+    for (std::size_t i = 0; i < s_cacheCount; ++i)
+        std::free(s_cache[i].data);
+    s_cacheCount = 0;
+    s_cacheBytes = 0;
+}
+
+std::string ParseAndPrint(char* text, std::size_t size, XmlDocument<char>& document)
+{
+    std::string printed;
+    if (!text)
+        return printed;
+    document.Parse(text, text + size);
+    // The printed tree is about as long as the text it came from.
+    printed.reserve(size + size / 16);
+    PrintXmlTree(AppendToString, &printed, &document);
+    return printed;
+}
+
+}  // namespace hvx::internal

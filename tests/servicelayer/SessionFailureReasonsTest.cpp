@@ -1,0 +1,279 @@
+// A failed call says why: hostile and broken servers on loopback -> the
+// outcome's code and the reason its texts carry, through the typed road.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "KXBrowseOperations.h"
+#include "KXSession.h"
+#include "SessionFixture.h"
+#if !defined(_WIN32)
+#include "hvxTestProcess.h"
+#endif
+
+using hvx::test::Answer;
+using hvx::test::FixtureServer;
+using hvx::test::RecordingLogger;
+using hvx::test::SoapAnswer;
+
+namespace {
+
+const int kTimeoutMs = 1000;
+
+Answer Raw(const std::string& bytes, double hold = 0, double trickle = 0)
+{
+    Answer a;
+    a.hasRaw = true;
+    a.raw = bytes;
+    a.hold = hold;
+    a.trickle = trickle;
+    return a;
+}
+
+Answer Page(int status, const char* type, const std::string& body,
+            std::vector<std::pair<std::string, std::string>> headers = {})
+{
+    Answer a;
+    a.status = status;
+    a.body = body;
+    a.headers = std::move(headers);
+    if (type)
+        a.headers.emplace_back("Content-Type", type);
+    return a;
+}
+
+const std::string kTables =
+    "<GetTablesResponse><tableDetails><table><table><tableName>Alloys</tableName>"
+    "<tableIdentity>ID</tableIdentity></table></table></tableDetails></GetTablesResponse>";
+
+std::string TablesAnswer(const std::string& identity)
+{
+    std::string inner = kTables;
+    inner.replace(inner.find("ID"), 2, identity);
+    return SoapAnswer(inner);
+}
+
+enum class Raises { Nothing, RuntimeError, InvalidArgument };
+
+struct ReasonCase {
+    const char* name;
+    std::vector<Answer> answers;  // empty: the URL of the case is used instead
+    std::string url;              // "{refused}" for a port nobody listens on
+    int code;
+    std::string reason;           // the error text starts with it
+    Raises raises;
+    bool linuxOnly;               // the wording of the Linux transport
+};
+
+// Whether the response text is the reason too: nothing usable arrived, or
+// what arrived was no XML to print.
+bool ResponseTextIsReason(const ReasonCase& c)
+{
+    return c.code == 0 || c.raises == Raises::RuntimeError || (c.code >= 500 && c.reason.find(" with ") != std::string::npos);
+}
+
+std::string Excerpt(size_t n)
+{
+    return std::string(n, 'x');
+}
+
+std::vector<ReasonCase> Cases()
+{
+    const std::string big = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: ";
+    return {
+        {"connection refused", {}, "{refused}", 0, "GetTables FAILED: connection refused by 127.0.0.1:",
+         Raises::Nothing, false},
+        {"unknown host", {}, "http://nohost.invalid:8080/svc", 0, "GetTables FAILED: host \"nohost.invalid\" not found",
+         Raises::Nothing, false},
+        {"no HTTP client for the URL", {}, "http://127.0.0.1:8080", 0,
+         "GetTables FAILED: the session URL \"http://127.0.0.1:8080\" needs a path after the host", Raises::Nothing,
+         false},
+        {"closed before answering", {Raw("")}, "", 0,
+         "GetTables FAILED: the server closed the connection without answering", Raises::Nothing, false},
+        {"a banner that is no HTTP", {Raw("SSH-2.0-OpenSSH_9.2p1\r\n", 3)}, "", 0,
+         "GetTables FAILED: the answer is not HTTP: it began \"SSH-2.0-OpenSSH_9.2p1", Raises::Nothing, true},
+        {"accepts and never answers", {Raw("", 5)}, "", 0, "GetTables FAILED: no answer within 1000 ms",
+         Raises::Nothing, false},
+        {"header block trickled", {Raw("HTTP/1.0 200 OK\r\nX-Slow: " + Excerpt(40) + "\r\n\r\n", 0, 0.1)}, "", 0,
+         "GetTables FAILED: the answer's status line and headers did not arrive within 1000 ms", Raises::Nothing,
+         true},
+        {"body cut by a close", {Raw(big + "100\r\n\r\n<s:Env")}, "", 0,
+         "GetTables FAILED: the answer ended after 6 of 100 bytes", Raises::Nothing, false},
+        {"length over the body cap", {Raw(big + "2147483648\r\n\r\n<s:", 3)}, "", 0,
+         "GetTables FAILED: the answer's 2 GiB body is over the 1 GiB limit", Raises::Nothing, false},
+        {"1 GiB announced, then a stall", {Raw(big + "1073741824\r\n\r\nabc", 5)}, "", 0,
+         "GetTables FAILED: the answer stalled after 3 of 1,073,741,824 bytes", Raises::Nothing, false},
+        {"chunked on a kept-alive connection",
+         {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
+              3)},
+         "", 0, "GetTables FAILED: the answer uses the transfer coding \"chunked\"", Raises::Nothing, true},
+        {"two lengths that disagree", {Raw(big + "5\r\nContent-Length: 7\r\n\r\nhello!!")}, "", 0,
+         "GetTables FAILED: the answer gives two different Content-Length values (", Raises::Nothing, true},
+        {"500 with an HTML page",
+         {Page(500, "text/html",
+               "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n  <h1>Internal error</h1>\n"
+               "</body></html>")},
+         "", 500,
+         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) with text/html: \"<!DOCTYPE html> "
+         "<html><head><meta charset=\"utf-8\"></head><body> <h1>Internal error</h1> </body></html>\"",
+         Raises::Nothing, false},
+        {"500 with XML that is no fault", {Page(500, "text/xml", "<error>database offline</error>")}, "", 500,
+         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error)", Raises::Nothing, false},
+        {"503 with plain text", {Page(503, "text/plain", "Down for maintenance\x01\r\n")}, "", 503,
+         "GetTables FAILED: the server answered HTTP 503 (Service Unavailable) with text/plain: \"Down for "
+         "maintenance\"",
+         Raises::Nothing, false},
+        {"a long error page is cut", {Page(502, nullptr, std::string(300, 'y'))}, "", 502,
+         "GetTables FAILED: the server answered HTTP 502 (Bad Gateway) with no content type: \"" +
+             std::string(200, 'y') + "...\"",
+         Raises::Nothing, false},
+        {"404 with an empty body", {Page(404, "text/html", "")}, "", 404,
+         "GetTables FAILED: the server answered HTTP 404 (Not Found) with an empty body", Raises::Nothing, false},
+        {"200 with an HTML page", {Page(200, "text/html", "<html><body>Sign in to the proxy<br></body></html>")}, "", 200,
+         "GetTables FAILED: the answer cannot be read as XML (unexpected end of data): HTTP 200 (OK) with text/html: \"<html><body>Sign in to the proxy<br></body></html>\"", Raises::RuntimeError, false},
+        {"200 holding a SOAP fault",
+         {Page(200, "text/xml",
+               SoapAnswer("<s:Fault><faultcode>s:Server</faultcode><faultstring>Database 'DB' is offline"
+                          "</faultstring></s:Fault>"))},
+         "", 200, "Database 'DB' is offline", Raises::Nothing, false},
+        {"302 to another address", {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc"}})},
+         "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) and redirects to \"{base}/v2/Browse.svc\"; "
+                  "the session URL should be \"{base}/v2\" (redirects are not followed)",
+         Raises::Nothing, false},
+        {"a number that is no number", {Page(200, "text/xml", TablesAnswer("abc"))}, "", 200,
+         "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument, false},
+    };
+}
+
+std::string Substitute(std::string text, const std::string& key, const std::string& value)
+{
+    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
+        text.replace(at, key.size(), value);
+    return text;
+}
+
+TEST(SessionFailureReasons, HostileServersTable)
+{
+    FixtureServer server;
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    for (ReasonCase c : Cases()) {
+#if defined(_WIN32)
+        if (c.linuxOnly)
+            continue;
+#endif
+        SCOPED_TRACE(c.name);
+        for (Answer& a : c.answers)
+            for (auto& header : a.headers)
+                header.second = Substitute(header.second, "{base}", base);
+        c.reason = Substitute(c.reason, "{base}", base);
+        std::string url = c.url.empty() ? server.Url() : c.url;
+        if (url == "{refused}")
+            url = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
+        server.Script(c.answers);
+
+        RecordingLogger logger;
+        SmartPtr<KXSession> session = KXSession::CreateOneWithLogger(url, KXSLAuth_Annonymous::CreateOne(), &logger);
+        session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+        SmartPtr<GetTables> request(new GetTables());
+        request->SetDBKey("DB");
+        GetTablesResponse response;
+
+        const auto start = std::chrono::steady_clock::now();
+        Raises raised = Raises::Nothing;
+        std::string what;
+        try {
+            GetTablesImpl(session.Get()).RequestTables(request, &response);
+        } catch (const std::invalid_argument& e) {
+            raised = Raises::InvalidArgument;
+            what = e.what();
+        } catch (const std::runtime_error& e) {
+            raised = Raises::RuntimeError;
+            what = e.what();
+        }
+        const auto took = std::chrono::steady_clock::now() - start;
+        // Every hostile server is given up on within a few time-outs.
+        EXPECT_LT(took, std::chrono::milliseconds(4 * kTimeoutMs));
+
+        EXPECT_EQ(raised, c.raises) << what;
+        SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetResponseCode(), c.code);
+        const std::string error = outcome->GetErrorMessage();
+        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        if (ResponseTextIsReason(c)) {
+            EXPECT_EQ(outcome->GetResponseMessage(), error);
+        }
+        if (c.raises == Raises::InvalidArgument) {
+            EXPECT_EQ(what, c.reason);
+        }
+        EXPECT_TRUE(response.AccessTableDetails().empty());
+        // The failure line of the log carries the reason too.
+        if (ResponseTextIsReason(c)) {
+            ASSERT_FALSE(logger.lines.empty());
+            EXPECT_EQ(logger.lines[0].first, 1);
+            EXPECT_NE(logger.lines[0].second.find(" \n Response: " + c.reason), std::string::npos)
+                << logger.lines[0].second;
+        }
+    }
+}
+
+// The reason of the transport comes back with the connection test too, and a
+// session whose URL would break the request line never sends anything.
+TEST(SessionFailureReasons, SessionUrlWithLineBreaksIsRefused)
+{
+    FixtureServer server;
+    const std::string url = server.Url() + "\r\nX-Injected: yes\r\nX-Pad: ";
+    SmartPtr<KXSession> session = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
+    EXPECT_FALSE(session->HttpClientPtr());
+    EXPECT_EQ(session->GetConnectionFailureReason(), "the session URL holds a control character or a space");
+    GetTablesResponse response;
+    GetTablesImpl(session.Get()).RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "GetTables FAILED: the session URL holds a control character or a space");
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+struct TextCase {
+    const char* name;
+    std::string dbKey;
+    std::string reason;
+};
+
+// Text XML cannot carry fails the call before anything is sent.
+TEST(SessionFailureReasons, RequestTextXmlCannotCarry)
+{
+    const std::vector<TextCase> cases = {
+        {"a stray byte", "Sample\xFF", "is not well-formed UTF-8 (byte 0xFF at offset 6)"},
+        {"a cut sequence", "Alloy \xC3", "is not well-formed UTF-8 (byte 0xC3 at offset 6)"},
+        {"an overlong slash", "\xC0\xAF", "is not well-formed UTF-8 (byte 0xC0 at offset 0)"},
+        {"a surrogate", "\xED\xA0\x80", "is not well-formed UTF-8 (byte 0xED at offset 0)"},
+        {"a control character", std::string("DB\x01", 3), "holds the character U+0001, which XML does not allow"},
+    };
+    FixtureServer server;
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Reset();
+        SmartPtr<GetTables> request(new GetTables());
+        request->SetDBKey(c.dbKey);
+        GetTablesResponse response;
+        GetTablesImpl(session.Get()).RequestTables(request, &response);
+        SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetResponseCode(), 0);
+        EXPECT_EQ(outcome->GetErrorMessage(), "GetTables FAILED: not sent: the request's text in \"brow:dbKey\" " +
+                                                  c.reason);
+        EXPECT_TRUE(server.Requests().empty());
+    }
+    // Tabs, line ends and characters beyond ASCII go out as they are.
+    SmartPtr<GetTables> fine(new GetTables());
+    fine->SetDBKey("Sample\t\xC3\xA9\xF0\x9F\x94\xA9\r\n");
+    GetTablesResponse response;
+    GetTablesImpl(session.Get()).RequestTables(fine, &response);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);  // the fixture knows no such database
+    ASSERT_EQ(server.Requests().size(), 1u);
+}
+
+}  // namespace
