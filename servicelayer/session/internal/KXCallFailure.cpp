@@ -58,7 +58,8 @@ std::string TextRefusal(const char* text, std::size_t size)
         unsigned long code = 0;
         const std::size_t length = DecodeUtf8(p + at, size - at, code);
         if (length == 0)
-            return FormatString("is not well-formed UTF-8 (byte 0x%02X at offset %zu)", p[at], at);
+            return FormatString("is not well-formed UTF-8 (byte 0x%02X at offset %s)", p[at],
+                                std::to_string(at).c_str());
         if (!IsXmlChar(code))
             return FormatString("holds the character U+%04lX, which XML does not allow", code);
         at += length;
