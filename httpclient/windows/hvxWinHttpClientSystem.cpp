@@ -539,6 +539,10 @@ HINTERNET WinHttpClientSystem::OpenRequest(const std::wstring& relativeUrl, eHtt
     // on Linux; without it a server that never answers holds the caller.
     DWORD receiveTimeout = static_cast<DWORD>(m_receiveTimeout);
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
+    // A redirect comes back as the answer, as on Linux: a request is never
+    // sent again somewhere else without the caller knowing.
+    DWORD noRedirects = WINHTTP_DISABLE_REDIRECTS;
+    WinHttpSetOption(request, WINHTTP_OPTION_DISABLE_FEATURE, &noRedirects, sizeof noRedirects);
     return request;
 }
 

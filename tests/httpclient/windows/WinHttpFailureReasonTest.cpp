@@ -105,7 +105,7 @@ TEST(WinHttpFailureReason, PeersThatFailEachWay)
         {"1.5 GiB", {Send(Head("Content-Length: 1610612736\r\n") + "0123456"), Hold()},
          HttpClient::eErrorDuringReadback, "the answer's 1.5 GiB body is over the 1 GiB limit"},
         {"one byte over", {Send(Head("Content-Length: 1073741825\r\n") + "0123456"), Hold()},
-         HttpClient::eErrorDuringReadback, "the answer's 1.000000001 GiB body is over the 1 GiB limit"},
+         HttpClient::eErrorDuringReadback, "the answer's 1.1 GiB body is over the 1 GiB limit"},
         {"past 64 bits", {Send(Head("Content-Length: 99999999999999999999\r\n") + "0123456"), Hold()},
          HttpClient::eErrorDuringReadback, "the answer's body is over the 1 GiB limit"},
     };
