@@ -4,10 +4,10 @@
 #include <cctype>
 
 #include "KXKeptText.h"
-#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
+#include "hvxSync.h"
 #include "hvxTime.h"
 #include "hvxXmlDocument.h"
 
@@ -16,32 +16,26 @@ namespace {
 // Sessions alive; when the last goes, the memory kept for calls goes too.
 std::atomic<long> s_liveSessions{0};
 
-// A byte that would end or split the request line the URL becomes part of.
-bool BreaksRequestLine(wchar_t c)
-{
-    return c < 0x20 || c == 0x7F || c == L' ';
-}
-
 // Why HttpClient::CreateOneFromURL gives no client for this URL, in words a
-// user can act on. The checks mirror the URL splitter's rules.
+// user can act on. The checks mirror the client's and the URL splitter's
+// rules; the client itself is the gate.
 std::string WhyUrlIsNotUsable(const std::wstring& url)
 {
     for (wchar_t c : url)
-        if (BreaksRequestLine(c))
+        if (c < 0x20 || c == 0x7F || c == L' ')
             return "the session URL holds a control character or a space";
     std::string text = ConvertString_Wide_to_UTF8(url);
-    // The reason is logged: credentials written into the URL stay out of it.
-    const size_t authority = text.find("://");
-    const size_t at = text.find('@', authority == std::string::npos ? 0 : authority + 3);
-    if (authority != std::string::npos && at != std::string::npos && at < text.find('/', authority + 3))
-        text.replace(authority + 3, at - authority - 3, "***");
     const size_t schemeEnd = text.find("://");
+    const size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
+    // The reason is logged: credentials written into the URL stay out of it.
+    const size_t at = text.find('@', hostStart);
+    if (schemeEnd != std::string::npos && at != std::string::npos && at < text.find('/', hostStart))
+        text.replace(hostStart, at - hostStart, "***");
     std::string scheme = text.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
     for (char& c : scheme)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "http" && scheme != "https")
         return FormatString("the session URL \"%s\" must start with http:// or https://", text.c_str());
-    const size_t hostStart = schemeEnd + 3;
     const size_t pathStart = text.find('/', hostStart);
     if (pathStart == std::string::npos)
         return FormatString("the session URL \"%s\" needs a path after the host (for example \"http://host:port/\")",
@@ -49,8 +43,9 @@ std::string WhyUrlIsNotUsable(const std::wstring& url)
     const size_t colon = text.find(':', hostStart);
     if (colon < pathStart) {
         const std::string port = text.substr(colon + 1, pathStart - colon - 1);
-        if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos ||
-            (!port.empty() && (std::stoi(port) < 1 || std::stoi(port) > 65535)))
+        const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
+        const int number = digits && !port.empty() ? std::stoi(port) : 1;
+        if (!digits || number < 1 || number > 65535)
             return FormatString("the port of the session URL \"%s\" must be a number from 1 to 65535", text.c_str());
     }
     return FormatString("the session URL \"%s\" does not split into scheme, host, port and path", text.c_str());
@@ -97,12 +92,8 @@ void KXSession::CreateHttpClientPtr()
 {
     if (m_httpClient)
         return;
-    // A control character or a space would end up raw in the request line.
-    bool usable = true;
-    for (wchar_t c : m_url)
-        usable = usable && !BreaksRequestLine(c);
-    if (usable)
-        m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
+    // The client refuses a URL that would break its request line.
+    m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
     if (!m_httpClient) {
         m_urlRefusal = WhyUrlIsNotUsable(m_url);
         return;
