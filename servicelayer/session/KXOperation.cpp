@@ -5,13 +5,12 @@
 
 #include "KXCallFailure.h"
 #include "KXKeptText.h"
-#include "KXLockHold.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
+#include "hvxSync.h"
 #include "hvxTime.h"
 #include "hvxXmlPrinter.h"
 
-using hvx::internal::AnswerExcerpt;
 using hvx::internal::DescribeFailedAnswer;
 using hvx::internal::FaultText;
 using hvx::internal::IsRedirect;
@@ -186,9 +185,6 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     // The request text is printed only where a failure needs it; a call
     // that goes well keeps a copy of the body for printing on first read.
     SmartPtr<HttpMessageBuffer> requestBody = message->AccessRequestBody();
-    KeptBytes requestBytes;
-    if (requestBody && requestBody->BufferPtr())
-        requestBytes = KeptBytes(requestBody->BufferPtr(), requestBody->BufferSize());
     std::string requestText;
     bool requestPrinted = false;
     const auto printedRequest = [&]() -> const std::string& {
@@ -235,10 +231,8 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         return;
     }
 
-    // The parse works in place: what a failure text quotes, and the copy the
-    // outcome prints from when asked, are taken first.
-    AnswerExcerpt excerpt;
-    excerpt.Take(BodyText(*responseBody), responseBody->BufferSize());
+    // The parse works in place: the copy that failure texts quote and the
+    // outcome prints from when asked is taken first.
     KeptBytes responseBytes(responseBody->BufferPtr(), responseBody->BufferSize());
     const int status = message->StatusCodeValue();
     const bool success = message->StatusCode() == eHttpStatusCode_OK;
@@ -249,13 +243,26 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     } catch (const std::runtime_error& e) {
         // An error page: the status and what the body holds say why. Only a
         // 200 answer that is no XML keeps raising, once its outcome is stored.
-        fail(status, DescribeFailedAnswer(*message, excerpt, GetService(), e.what()));
+        fail(status, DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(), GetService(),
+                                          e.what()));
         if (success)
             throw;
         return;
     }
 
+    // Without a fault text, the status, the headers and the body say why.
+    std::string statusReason;
+    if (!success && (responseBytes.Size() == 0 || IsRedirect(status) || FaultText(responseDocument).empty())) {
+        statusReason = FormatString("%s FAILED: %s", operation.c_str(),
+                                    DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(),
+                                                         GetService(), nullptr)
+                                        .c_str());
+    }
+
     SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::string(), status));
+    KeptBytes requestBytes;
+    if (requestBody && requestBody->BufferPtr())
+        requestBytes = KeptBytes(requestBody->BufferPtr(), requestBody->BufferSize());
     outcome->KeepBodies(std::move(responseBytes), std::move(requestBytes));
     slot.storeOutcome(slot.response, outcome);
 
@@ -279,10 +286,8 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
                                                                    missing.c_str()));
             failed = true;
         }
-    } else if (excerpt.Empty() || IsRedirect(status) || FaultText(responseDocument).empty()) {
-        // No fault text says why; the status, the headers and the body do.
-        outcome->SetErrorMessage(FormatString("%s FAILED: %s", operation.c_str(),
-                                              DescribeFailedAnswer(*message, excerpt, GetService(), nullptr).c_str()));
+    } else if (!statusReason.empty()) {
+        outcome->SetErrorMessage(statusReason);
     }
     if (failed)
         logFailure(status, outcome->GetRequestMessage(), outcome->GetResponseMessage());

@@ -121,6 +121,53 @@ std::string Printable(std::string text, std::size_t limit)
     return text;
 }
 
+// Characters of a body's start that a failure text quotes.
+const std::size_t kExcerptCharacters = 200;
+
+// The start of a body as a failure text quotes it: "an empty body" or
+// "text/html: \"<html>...\"".
+std::string DescribeBody(const char* body, std::size_t size, const std::string& contentType)
+{
+    if (size == 0)
+        return "an empty body";
+    // 200 characters of at most 4 bytes each are looked at, no more.
+    const std::size_t scanned = size < kExcerptCharacters * 4 ? size : kExcerptCharacters * 4;
+    std::string line;
+    std::size_t characters = 0;
+    bool space = false;
+    bool cut = scanned < size;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(body);
+    for (std::size_t at = 0; at < scanned;) {
+        unsigned long code = 0;
+        std::size_t length = DecodeUtf8(p + at, scanned - at, code);
+        // A sequence cut by the end of what is looked at ends it.
+        if (length == 0 && at + 4 > scanned && p[at] >= 0xC2 && p[at] <= 0xF4)
+            break;
+        const bool blank = length == 0 || code < 0x20 || code == 0x7F || code == ' ';
+        if (length == 0)
+            length = 1;
+        if (blank) {
+            space = !line.empty();
+            at += length;
+            continue;
+        }
+        if (characters + (space ? 1 : 0) >= kExcerptCharacters) {
+            cut = true;
+            break;
+        }
+        if (space) {
+            line.push_back(' ');
+            ++characters;
+            space = false;
+        }
+        line.append(reinterpret_cast<const char*>(p + at), length);
+        ++characters;
+        at += length;
+    }
+    const std::string type = contentType.empty() ? std::string("no content type") : Printable(contentType, 100);
+    return FormatString("%s: \"%s%s\"", type.c_str(), line.c_str(), cut ? "..." : "");
+}
+
 }  // namespace
 
 std::string RequestTextRefusal(const XmlDocument<char>& document)
@@ -143,55 +190,6 @@ std::string RequestTextRefusal(const XmlDocument<char>& document)
     return std::string();
 }
 
-void AnswerExcerpt::Take(const char* data, std::size_t size)
-{
-    m_empty = !data || size == 0;
-    m_cut = size > sizeof m_bytes;
-    m_size = m_empty ? 0 : (m_cut ? sizeof m_bytes : size);
-    if (m_size)
-        std::memcpy(m_bytes, data, m_size);
-}
-
-std::string AnswerExcerpt::Describe(const std::string& contentType) const
-{
-    if (m_empty)
-        return "an empty body";
-    std::string line;
-    std::size_t characters = 0;
-    bool space = false;
-    bool cut = m_cut;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(m_bytes);
-    for (std::size_t at = 0; at < m_size;) {
-        unsigned long code = 0;
-        std::size_t length = DecodeUtf8(p + at, m_size - at, code);
-        // A sequence cut by the end of the excerpt ends it.
-        if (length == 0 && at + 4 > m_size && p[at] >= 0xC2 && p[at] <= 0xF4)
-            break;
-        const bool blank = length == 0 || code < 0x20 || code == 0x7F || code == ' ';
-        if (length == 0)
-            length = 1;
-        if (blank) {
-            space = !line.empty();
-            at += length;
-            continue;
-        }
-        if (characters + (space ? 1 : 0) >= kMaxCharacters) {
-            cut = true;
-            break;
-        }
-        if (space) {
-            line.push_back(' ');
-            ++characters;
-            space = false;
-        }
-        line.append(reinterpret_cast<const char*>(p + at), length);
-        ++characters;
-        at += length;
-    }
-    const std::string type = contentType.empty() ? std::string("no content type") : Printable(contentType, 100);
-    return FormatString("%s: \"%s%s\"", type.c_str(), line.c_str(), cut ? "..." : "");
-}
-
 bool IsRedirect(int status)
 {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -209,8 +207,8 @@ std::string FaultText(const XmlDocument<char>& document)
     return node ? XmlText(node) : std::string();
 }
 
-std::string DescribeFailedAnswer(HttpMessage& message, const AnswerExcerpt& excerpt, const std::wstring& servicePath,
-                                 const char* parseError)
+std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size,
+                                 const std::wstring& servicePath, const char* parseError)
 {
     const int status = message.StatusCodeValue();
     std::string text;
@@ -236,8 +234,8 @@ std::string DescribeFailedAnswer(HttpMessage& message, const AnswerExcerpt& exce
                              advice.c_str());
         return text;
     }
-    if (parseError || excerpt.Empty())
-        text += " with " + excerpt.Describe(HeaderValue(message, "Content-Type"));
+    if (parseError || size == 0)
+        text += " with " + DescribeBody(body, size, HeaderValue(message, "Content-Type"));
     return text;
 }
 
