@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "XMLUtilites.h"
 #include "hvxXmlLookup.h"
 
 namespace hvx::internal {
@@ -15,18 +16,9 @@ namespace {
 // Longest text quoted in a message: a bad value can be any size.
 constexpr std::size_t kQuotedTextMax = 64;
 
-std::string LocalName(const XmlBase<char>* item)
-{
-    const char* name = item->Name();
-    const std::size_t size = item->NameSize();
-    const void* colon = size ? std::memchr(name, ':', size) : nullptr;
-    const char* local = colon ? static_cast<const char*>(colon) + 1 : name;
-    return std::string(local, name + size - local);
-}
-
 std::string Describe(const XmlBase<char>* item, const char* text, std::size_t size, const char* what)
 {
-    std::string message = "\"" + LocalName(item) + "\": \"";
+    std::string message = "\"" + XMLUtilites::GetName(item) + "\": \"";
     if (size > kQuotedTextMax) {
         message.append(text, kQuotedTextMax);
         message += "...";
