@@ -74,6 +74,25 @@ std::string FormatByteSize(double bytes)
                     : FormatString("%s %s", whole.c_str(), kUnits[unit]);
 }
 
+std::string PrintableBytes(const std::string& bytes)
+{
+    std::string text;
+    for (const char byte : bytes) {
+        const unsigned char c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c >= 0x7F)
+            text += FormatString("\\x%02X", c);
+        else
+            text += byte;
+    }
+    return text;
+}
+
+std::string ShownValue(const std::string& value)
+{
+    return value.size() <= kShownStart ? PrintableBytes(value)
+                                       : PrintableBytes(value.substr(0, kShownStart)) + "...";
+}
+
 #if !defined(_WIN32)
 std::string ErrnoText(int err)
 {

@@ -3,6 +3,7 @@
 // printf-style formatting into strings for the log and error texts of the
 // HTTP client.
 
+#include <cstddef>
 #include <string>
 
 // The client's own name for the core formatter (FormatStringV).
@@ -18,6 +19,15 @@ std::string FormatByteCount(unsigned long long bytes);
 // rounded up so that a size over a limit never reads as the limit: "300 KiB",
 // "1.5 GiB"; under 1 KiB "N bytes".
 std::string FormatByteSize(double bytes);
+
+// Bytes shown to a user: what is not printable ASCII as \xNN.
+std::string PrintableBytes(const std::string& bytes);
+
+// How much of an answer that is not HTTP, or of a header value, a reason shows.
+const size_t kShownStart = 40;
+
+// A header value as a reason shows it: printable, and cut short when long.
+std::string ShownValue(const std::string& value);
 
 #if !defined(_WIN32)
 // The C library's text for an errno value.

@@ -35,29 +35,6 @@ inline bool IsLineByte(unsigned char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// Bytes shown to a user: what is not printable ASCII as \xNN.
-std::string Printable(const std::string& bytes)
-{
-    std::string text;
-    for (const char byte : bytes) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        if (c < 0x20 || c >= 0x7F)
-            text += FormatString("\\x%02X", c);
-        else
-            text += byte;
-    }
-    return text;
-}
-
-// How much of an answer that is not HTTP, or of a header value, a reason shows.
-const size_t kShownStart = 40;
-
-// A header value as a reason shows it: printable, and cut short when long.
-std::string ShownValue(const std::string& value)
-{
-    return value.size() <= kShownStart ? Printable(value) : Printable(value.substr(0, kShownStart)) + "...";
-}
-
 // A plain decimal number, saturating at the largest value; false for
 // anything else (an empty text, a sign, blanks, other characters).
 bool ReadDecimal(const std::string& text, unsigned long long& value)
@@ -264,7 +241,7 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
         reason = FormatString("the answer's header lines break the HTTP rules (%s)", detail ? detail + 8 : failure);
     } else {
         start += stream.Peek(kShownStart - start.size());
-        reason = FormatString("the answer is not HTTP: it began \"%s\"", Printable(start).c_str());
+        reason = FormatString("the answer is not HTTP: it began \"%s\"", PrintableBytes(start).c_str());
     }
     statusCode = status;
     state = eError;

@@ -13,7 +13,6 @@
 
 using hvx::internal::CertificateErrorText;
 using hvx::internal::CertificateFailureText;
-using hvx::internal::QuotedValue;
 using hvx::internal::SystemErrorText;
 
 namespace {
@@ -692,13 +691,13 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
             bool tooLarge = false;
             if (!ParseLength(value, number, tooLarge)) {
                 const std::string reason =
-                    FormatString("the answer's Content-Length \"%s\" is not a number", QuotedValue(value).c_str());
+                    FormatString("the answer's Content-Length \"%s\" is not a number", ShownValue(value).c_str());
                 return FailBody(*body, reason, "Attempt to read HTTP response body failed: " + reason);
             }
             if (known && (number != length || tooLarge != overflow)) {
                 const std::string reason =
                     FormatString("the answer gives two different Content-Length values (%s and %s)",
-                                 QuotedValue(lengths.front()).c_str(), QuotedValue(value).c_str());
+                                 ShownValue(lengths.front()).c_str(), ShownValue(value).c_str());
                 return FailBody(*body, reason, "Attempt to read HTTP response body failed: " + reason);
             }
             known = true;

@@ -3,7 +3,6 @@
 #include <winhttp.h>
 
 #include <cctype>
-#include <cstdio>
 
 namespace hvx::internal {
 
@@ -129,24 +128,6 @@ std::string CertificateErrorText(DWORD error)
         if (row.flag == error)
             return row.text;
     return std::string();
-}
-
-std::string QuotedValue(const std::string& value)
-{
-    std::string text;
-    for (size_t i = 0; i < value.size() && i < 60; ++i) {
-        const unsigned char c = static_cast<unsigned char>(value[i]);
-        if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            text += escaped;
-        } else {
-            text += static_cast<char>(c);
-        }
-    }
-    if (value.size() > 60)
-        text += "...";
-    return text;
 }
 
 }  // namespace hvx::internal

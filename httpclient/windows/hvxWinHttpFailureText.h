@@ -23,7 +23,4 @@ std::string CertificateFailureText(DWORD flags);
 // The same for a WinHTTP error that names one failed check, or empty.
 std::string CertificateErrorText(DWORD error);
 
-// A header value for a reason: at most 60 characters, control characters as \xNN.
-std::string QuotedValue(const std::string& value);
-
 }  // namespace hvx::internal
