@@ -764,8 +764,9 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
             return FailBody(*body, "the answer's body is over the 1 GiB limit",
                             FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
                                          static_cast<unsigned int>(kMaxResponseBody)));
+        // Growing stops at the cap, so the block never outgrows what may come.
         try {
-            body->Allocate(available);
+            body->Allocate(available, kMaxResponseBody);
         } catch (const std::bad_alloc&) {
             return noMemory(total + available);
         }
