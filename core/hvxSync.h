@@ -123,3 +123,18 @@ public:
 private:
     hvxMutexBlock* m_block;
 };
+
+namespace hvx::internal {
+
+// Holds one of the locks above (Lock, Release) for a scope.
+template <class Lock>
+class LockHold : public NoCopy {
+public:
+    explicit LockHold(Lock& lock) : m_lock(lock) { m_lock.Lock(); }
+    ~LockHold() { m_lock.Release(); }
+
+private:
+    Lock& m_lock;
+};
+
+}  // namespace hvx::internal

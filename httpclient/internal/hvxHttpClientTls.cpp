@@ -30,14 +30,6 @@ SSL_CTX* s_tlsContext = nullptr;
 BIO_METHOD* s_socketMethod = nullptr;
 int s_policyIndex = -1;
 
-class TlsLockHolder {
-public:
-    TlsLockHolder() { s_tlsLock.Lock(); }
-    ~TlsLockHolder() { s_tlsLock.Release(); }
-    TlsLockHolder(const TlsLockHolder&) = delete;
-    TlsLockHolder& operator=(const TlsLockHolder&) = delete;
-};
-
 int SocketOf(BIO* bio)
 {
     return static_cast<int>(reinterpret_cast<intptr_t>(BIO_get_data(bio)));
@@ -204,14 +196,14 @@ std::string TakeOpenSslError(unsigned long& code)
 
 void TlsLibraryAcquire()
 {
-    TlsLockHolder hold;
+    const hvx::internal::LockHold<AtomicLock> hold(s_tlsLock);
     if (++s_tlsUseCount == 1)
         OPENSSL_init_ssl(0, nullptr);
 }
 
 void TlsLibraryRelease()
 {
-    TlsLockHolder hold;
+    const hvx::internal::LockHold<AtomicLock> hold(s_tlsLock);
     if (--s_tlsUseCount == 0 && s_tlsContext) {
         SSL_CTX_free(s_tlsContext);
         s_tlsContext = nullptr;
@@ -220,7 +212,7 @@ void TlsLibraryRelease()
 
 bool TlsEnsureContext(std::string& error)
 {
-    TlsLockHolder hold;
+    const hvx::internal::LockHold<AtomicLock> hold(s_tlsLock);
     return s_tlsContext || CreateTlsContext(error);
 }
 
@@ -229,7 +221,7 @@ bool TlsCreateSession(int fd, const std::string& host, unsigned int sslPolicy, u
 {
     SSL_CTX* context;
     {
-        TlsLockHolder hold;
+        const hvx::internal::LockHold<AtomicLock> hold(s_tlsLock);
         context = s_tlsContext;
     }
     ssl = context ? SSL_new(context) : nullptr;
