@@ -284,9 +284,7 @@ HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relati
     if (!message) {
         if (m_logger)
             m_logger->LogWarning("Attempt to send HTTP request failed with error: %s", "no message given");
-#if !defined(_WIN32)
         m_system->SetFailureReason("not sent: no message given");
-#endif
         return eFailedToSendRequest;
     }
     return m_system->SendRequest(relativeUrl, verb, *message);

@@ -38,6 +38,8 @@ public:
     void SetLogger(ILogging* logger) { m_logger = logger; }
     // Why the last SendRequest brought no complete answer; empty when it did.
     const std::string& FailureReason() const { return m_failureReason; }
+    // For a call refused before it reached this object.
+    void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
 
     static std::string AuthSchemeName(uint32_t scheme);
     static std::string AuthSchemeSetText(uint32_t schemes);
