@@ -10,8 +10,6 @@ if(TARGET hvxtkKXServiceLayer)
   find_program(WSDL2H_PROGRAM wsdl2h)
   find_program(SOAPCPP2_PROGRAM soapcpp2)
   find_path(GSOAP_IMPORT_DIR stlvector.h PATHS /usr/share/gsoap/import /usr/local/share/gsoap/import NO_DEFAULT_PATH)
-  find_path(PUGIXML_INCLUDE_DIR pugixml.hpp)
-  find_library(PUGIXML_LIBRARY pugixml)
 
   set(peers_missing "")
   foreach(need CURL_FOUND GSOAP_FOUND WSDL2H_PROGRAM SOAPCPP2_PROGRAM GSOAP_IMPORT_DIR PUGIXML_INCLUDE_DIR

@@ -2,8 +2,6 @@
 # beside the same exchange written by hand with libcurl and pugixml.
 if(TARGET hvxtkKXServiceLayer)
   find_package(CURL QUIET)
-  find_path(PUGIXML_INCLUDE_DIR pugixml.hpp)
-  find_library(PUGIXML_LIBRARY pugixml)
   if(CURL_FOUND AND PUGIXML_INCLUDE_DIR AND PUGIXML_LIBRARY)
     add_executable(hvxSessionBench ${CMAKE_CURRENT_LIST_DIR}/session_bench.cpp)
     target_include_directories(hvxSessionBench PRIVATE ${PUGIXML_INCLUDE_DIR})

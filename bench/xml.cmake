@@ -1,8 +1,6 @@
 # XML document layer: parse and print SOAP-shaped answers beside pugixml and
 # RapidXML (header-only) in one run.
 if(TARGET hvxtkKXServiceLayer)
-  find_path(PUGIXML_INCLUDE_DIR pugixml.hpp)
-  find_library(PUGIXML_LIBRARY pugixml)
   find_path(RAPIDXML_INCLUDE_DIR rapidxml/rapidxml.hpp)
   if(PUGIXML_INCLUDE_DIR AND PUGIXML_LIBRARY AND RAPIDXML_INCLUDE_DIR)
     add_executable(hvxXmlBench ${CMAKE_CURRENT_LIST_DIR}/xml_bench.cpp)
