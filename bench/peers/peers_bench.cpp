@@ -39,8 +39,8 @@ bool Summary::SameAs(const Summary& other) const
 {
     // The clients' number parsers may differ in the last bit.
     const double scale = std::max(1.0, std::fabs(numbers));
-    return items == other.items && values == other.values && kinds == other.kinds && trues == other.trues &&
-           texts == other.texts && std::fabs(numbers - other.numbers) <= 1e-9 * scale;
+    return items == other.items && values == other.values && kinds == other.kinds && fields == other.fields &&
+           trues == other.trues && texts == other.texts && std::fabs(numbers - other.numbers) <= 1e-9 * scale;
 }
 
 std::string Summary::Text() const
@@ -49,8 +49,8 @@ std::string Summary::Text() const
     for (std::size_t count : kinds)
         kindCounts += (kindCounts.empty() ? "" : ",") + std::to_string(count);
     char text[256];
-    std::snprintf(text, sizeof text, "items %zu values %zu kinds [%s] trues %zu numbers %.6f texts %zu", items, values,
-                  kindCounts.c_str(), trues, numbers, texts);
+    std::snprintf(text, sizeof text, "items %zu values %zu kinds [%s] fields %zu trues %zu numbers %.6f texts %zu",
+                  items, values, kindCounts.c_str(), fields, trues, numbers, texts);
     return text;
 }
 
@@ -63,6 +63,40 @@ double DateSeconds(const std::string& text)
     time.tm_year -= 1900;
     time.tm_mon -= 1;
     return static_cast<double>(timegm(&time));
+}
+
+namespace {
+
+// The position of `text` among `names`, or `otherwise`.
+template <std::size_t N>
+int Position(const char* const (&names)[N], const char* text, int otherwise)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!std::strcmp(names[i], text))
+            return static_cast<int>(i);
+    }
+    return otherwise;
+}
+
+const char* const kDisplays[] = {"New", "Top", "Content"};
+const char* const kDecorations[] = {"Lines", "Markers", "LinesAndMarkers"};
+const char* const kColumnTypes[] = {"Local", "TargetAttribute", "TargetRecord", "TargetTabularColumn"};
+
+}  // namespace
+
+int DisplayNumber(const char* text)
+{
+    return text ? Position(kDisplays, text, 0) : 0;
+}
+
+int DecorationNumber(const char* text, int missing)
+{
+    return text ? Position(kDecorations, text, 3) : missing;
+}
+
+int ColumnTypeNumber(const char* text)
+{
+    return text ? Position(kColumnTypes, text, 4) : 0;
 }
 
 std::string SoapAction(Operation operation)
@@ -165,7 +199,7 @@ int Check()
         for (const auto& client : kClients) {
             peers::Summary summary;
             const bool ok = client.make(Base(row), row)->Call(&summary);
-            std::printf("%-10s %-8s %s %s\n", row.name, client.name, ok ? "ok  " : "FAIL", summary.Text().c_str());
+            std::printf("%-16s %-8s %s %s\n", row.name, client.name, ok ? "ok  " : "FAIL", summary.Text().c_str());
             if (&client == &kClients[0])
                 first = summary;
             if (!ok || !summary.SameAs(first))

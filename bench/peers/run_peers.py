@@ -2,15 +2,24 @@
 """The peer benchmark in one run: builds bin/hvxPeersBench, writes the canned
 answers, starts nginx on a free loopback port, checks that every client reads
 the same, times every row and client in a fresh process of its own, measures
-the peak memory of each in another, stops nginx and prints one table.
+the peak memory of each in another, stops nginx and prints one table, then
+the breakdown of the export answer by value kind.
 
     /usr/bin/python3 bench/peers/run_peers.py [--build-dir DIR] [--no-build]
-        [--rounds 3] [--repetitions 3] [--min-time 0.5] [--calls 10]
+        [--rounds 3] [--repetitions 3] [--min-time 0.5]
+        [--breakdown-min-time 0.2 | --no-breakdown] [--calls 10]
 
 Every round times every row and client again, each in a fresh process, the
 rows and the clients of a row in an order rotated by one, so that a passing
 load spreads over all clients. Median and mean are over the repetitions of
 all rounds (9 by default); cv is their standard deviation over the mean.
+
+The breakdown times the same export call against answers that hold one kind
+of value alone (about 714 values in the same 500 records), and against the
+500 records without values; a kind's figure is its answer's median less that
+of the records alone. Their answers are small, so their repetitions are
+shorter by default; a short run for iterating: --rounds 1 --repetitions 2
+--min-time 0.3 --breakdown-min-time 0.1.
 """
 
 import argparse
@@ -164,6 +173,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--repetitions", type=int, default=3, help="per round")
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds per repetition")
+    parser.add_argument("--breakdown-min-time", type=float, default=0.2,
+                        help="seconds per repetition of a breakdown row")
+    parser.add_argument("--no-breakdown", action="store_true", help="leave the breakdown by value kind out")
     parser.add_argument("--calls", type=int, default=10, help="calls of a peak memory run")
     args = parser.parse_args()
 
@@ -178,7 +190,10 @@ def main():
 
     # The program names the rows and clients; answers.py has a title and an answer for each row.
     pairs = [name.split("/")[:2] for name in run([program, "--url=-", "--benchmark_list_tests"]).split()]
-    rows = list(dict.fromkeys(row for row, _ in pairs))
+    breakdown = [] if args.no_breakdown else answers.BREAKDOWN
+    rows = [row for row in dict.fromkeys(row for row, _ in pairs) if row in breakdown or
+            row not in answers.BREAKDOWN]
+    main_rows = [row for row in rows if row not in answers.BREAKDOWN]
     clients = list(dict.fromkeys(client for _, client in pairs))
     titles = {row: title for row, _, title, _ in answers.ROWS}
 
@@ -193,10 +208,11 @@ def main():
         times = {pair: [] for pair in map(tuple, pairs)}
         for round_ in range(args.rounds):
             for row in rotated(rows, round_):
+                min_time = args.breakdown_min_time if row in breakdown else args.min_time
                 for client in rotated(clients, round_):
                     output = run([program, "--url=" + nginx.url, "--benchmark_filter=^%s/%s/" % (row, client),
                                   "--benchmark_repetitions=%d" % args.repetitions,
-                                  "--benchmark_min_time=%g" % args.min_time, "--benchmark_format=json"])
+                                  "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"])
                     runs = [b for b in json.loads(output)["benchmarks"] if b["run_type"] == "iteration"]
                     failed = [b for b in runs if b.get("error_occurred")]
                     if failed or not runs:
@@ -206,7 +222,7 @@ def main():
                     print("timed %s/%s (round %d)" % (row, client, round_ + 1), file=sys.stderr)
 
         peaks = {}
-        for row in rows:
+        for row in main_rows:
             for client in clients:
                 before = len(nginx.access_lines())
                 # A program inherits the size of the process that ran exec as its ru_maxrss: a shell
@@ -237,19 +253,62 @@ def main():
         "row", "answer", "client", "median ms", "mean ms", "cv %", "cpu ms", "faults/call", "peak MiB (base)")
     print(header)
     print("-" * len(header))
-    for row in rows:
+    for row in main_rows:
         label, size = titles[row], size_text(sizes[row])
         for client in clients:
             runs = times[row, client]
             real = [b["real_time"] for b in runs]
-            mean = statistics.mean(real)
-            cv = 100 * statistics.stdev(real) / mean if len(real) > 1 else 0
             base, peak = peaks[row, client]
             print("%-40s %-9s %-19s %10.3f %10.3f %6.1f %10.3f %12.1f %9.1f (%.1f)" % (
-                label, size, CLIENT_TITLES.get(client, client), statistics.median(real), mean, cv,
-                statistics.median(b["cpu_time"] for b in runs), statistics.median(b["faults"] for b in runs), peak,
-                base))
+                label, size, CLIENT_TITLES.get(client, client), statistics.median(real), statistics.mean(real),
+                cv(real), statistics.median(b["cpu_time"] for b in runs),
+                statistics.median(b["faults"] for b in runs), peak, base))
             label = size = ""
+    if breakdown:
+        print_breakdown(breakdown, clients, titles, sizes, times, args)
+
+
+def cv(real):
+    """Standard deviation over the mean, in per cent."""
+    return 100 * statistics.stdev(real) / statistics.mean(real) if len(real) > 1 else 0
+
+
+def print_breakdown(rows, clients, titles, sizes, times, args):
+    """Each kind's median less the records' alone, per client; the toolkit against the others."""
+    median = {pair: statistics.median(b["real_time"] for b in runs) for pair, runs in times.items() if runs}
+    records, kinds = rows[0], rows[1:]
+    net = {(row, client): median[row, client] - median[records, client] for row in kinds for client in clients}
+    counts = answers.breakdown_values()
+    print("\nWhere the time of the export goes: the same call against each kind's values alone, in the same %d "
+          "records, less the records alone; %d round(s) x %d repetitions of %g s" % (
+              answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
+    header = "%-22s %6s %9s %s %7s %13s %13s %14s" % (
+        "kind", "values", "answer",
+        " ".join("%9s" % ("%s ms" % CLIENT_TITLES.get(client, client).split()[0]) for client in clients), "max cv",
+        "toolkit/curl", "toolkit/gSOAP", "toolkit-curl ms")
+    print(header)
+    print("-" * len(header))
+
+    def line(label, values, size, figures, spread):
+        ratios = ["%13.2f" % (figures["toolkit"] / figures[other]) if figures[other] > 0 else "%13s" % "-"
+                  for other in ("curl", "gsoap")]
+        print("%-22s %6s %9s %s %7s %s %14.3f" % (
+            label, values, size, " ".join("%9.3f" % figures[client] for client in clients), spread,
+            " ".join(ratios), figures["toolkit"] - figures["curl"]))
+
+    def spread(row):
+        return "%.1f" % max(cv([b["real_time"] for b in times[row, client]]) for client in clients)
+
+    line("records alone", 0, size_text(sizes[records]), {c: median[records, c] for c in clients}, spread(records))
+    for row in kinds:
+        line(titles[row], counts[row], size_text(sizes[row]), {c: net[row, c] for c in clients},
+             spread(row))
+    print("-" * len(header))
+    line("records + every kind", sum(counts.values()), "", {
+        c: median[records, c] + sum(net[row, c] for row in kinds) for c in clients}, "")
+    if ("export10k", clients[0]) in median:
+        line("the export as one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
+             size_text(sizes["export10k"]), {c: median["export10k", c] for c in clients}, spread("export10k"))
 
 
 def size_text(size):
