@@ -324,6 +324,21 @@ BinaryValue ReadBinary(pugi::xml_node element)
             element.child_value("description")};
 }
 
+// The estimated flag and the number of a series datum or a value of a grid,
+// or its low and high numbers when its type is `rangeType`.
+void ReadNumbers(pugi::xml_node element, const char* rangeType, const char* value, const char* low, const char* high,
+                 FunctionalDatum& into)
+{
+    into.estimated = Flag(element.child("Estimated"));
+    into.isRange = TypeIs(element, rangeType);
+    if (into.isRange) {
+        into.low = Number(element.child(low));
+        into.high = Number(element.child(high));
+    } else {
+        into.value = Number(element.child(value));
+    }
+}
+
 FunctionalValue ReadFunctional(pugi::xml_node element)
 {
     FunctionalValue functional;
@@ -347,14 +362,7 @@ FunctionalValue ReadSeries(pugi::xml_node element)
             read.data.emplace_back();
             FunctionalDatum& into = read.data.back();
             into.x = ReadParameterValue(datum.child("X"));
-            into.estimated = Flag(datum.child("Estimated"));
-            into.isRange = TypeIs(datum, "XYRange");
-            if (into.isRange) {
-                into.low = Number(datum.child("LowerY"));
-                into.high = Number(datum.child("UpperY"));
-            } else {
-                into.value = Number(datum.child("Y"));
-            }
+            ReadNumbers(datum, "XYRange", "Y", "LowerY", "UpperY", into);
         }
     }
     functional.hasAxis = true;
@@ -370,14 +378,7 @@ FunctionalValue ReadGridded(pugi::xml_node element)
         functional.grid.emplace_back();
         FunctionalDatum& into = functional.grid.back();
         into.constraints = ReadConstraints(value.child("Constraints"));
-        into.estimated = Flag(value.child("Estimated"));
-        into.isRange = TypeIs(value, "FloatFunctionalRangedValue");
-        if (into.isRange) {
-            into.low = Number(value.child("Low"));
-            into.high = Number(value.child("High"));
-        } else {
-            into.value = Number(value.child("Value"));
-        }
+        ReadNumbers(value, "FloatFunctionalRangedValue", "Value", "Low", "High", into);
     }
     const pugi::xml_node axis = element.child("DefaultXAxisParameter");
     functional.hasAxis = axis;
