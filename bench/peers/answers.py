@@ -302,8 +302,8 @@ ROWS = [
 ] + [("export-" + name, "DataExport", KIND_TITLES[kind], lambda kind=kind: export_answer((kind,)))
      for kind, (name, _) in enumerate(KINDS)]
 
-# The rows of the breakdown of export10k: the records alone first, then one per kind.
-BREAKDOWN = ["export-none"] + ["export-" + name for name, _ in KINDS]
+# The rows of the breakdown of export10k, each timed in turns with export-none.
+BREAKDOWN = ["export-" + name for name, _ in KINDS]
 
 
 def breakdown_values():

@@ -66,8 +66,12 @@ constexpr Row kRows[] = {
     {"tables1k", Operation::GetTables, "Bench_Data", 1000, 0},
     {"tables20m", Operation::GetTables, "Bench_Data", 102000, 0},
     ExportRow("export10k", kExportValues),
-    // The breakdown of export10k.
-    ExportRow("export-none", 0),
+};
+
+// The breakdown of export10k: each kind's values alone in the same records,
+// timed beside the records without values.
+constexpr Row kRecordsRow = ExportRow("export-none", 0);
+constexpr Row kKindRows[kKinds] = {
     ExportRow("export-point", KindValues(kPoint)),
     ExportRow("export-range", KindValues(kRange)),
     ExportRow("export-integer", KindValues(kInteger)),

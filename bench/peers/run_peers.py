@@ -15,11 +15,12 @@ load spreads over all clients. Median and mean are over the repetitions of
 all rounds (9 by default); cv is their standard deviation over the mean.
 
 The breakdown times the same export call against answers that hold one kind
-of value alone (about 714 values in the same 500 records), and against the
-500 records without values; a kind's figure is its answer's median less that
-of the records alone. Their answers are small, so their repetitions are
-shorter by default; a short run for iterating: --rounds 1 --repetitions 2
---min-time 0.3 --breakdown-min-time 0.1.
+of value alone (about 714 values in the same 500 records), each in turns with
+the 500 records without values, in the same process: a kind's figure is the
+median over the repetitions of its time less that of the records alone.
+Their answers are small, so their repetitions are shorter by default; a short
+run for iterating: --rounds 1 --repetitions 2 --min-time 0.3
+--breakdown-min-time 0.1.
 """
 
 import argparse
@@ -194,6 +195,7 @@ def main():
     rows = [row for row in dict.fromkeys(row for row, _ in pairs) if row in breakdown or
             row not in answers.BREAKDOWN]
     main_rows = [row for row in rows if row not in answers.BREAKDOWN]
+    kind_rows = [row for row in rows if row in breakdown]
     clients = list(dict.fromkeys(client for _, client in pairs))
     titles = {row: title for row, _, title, _ in answers.ROWS}
 
@@ -264,8 +266,8 @@ def main():
                 cv(real), statistics.median(b["cpu_time"] for b in runs),
                 statistics.median(b["faults"] for b in runs), peak, base))
             label = size = ""
-    if breakdown:
-        print_breakdown(breakdown, clients, titles, sizes, times, args)
+    if kind_rows:
+        print_breakdown(kind_rows, clients, titles, sizes, times, args)
 
 
 def cv(real):
@@ -273,42 +275,42 @@ def cv(real):
     return 100 * statistics.stdev(real) / statistics.mean(real) if len(real) > 1 else 0
 
 
-def print_breakdown(rows, clients, titles, sizes, times, args):
-    """Each kind's median less the records' alone, per client; the toolkit against the others."""
-    median = {pair: statistics.median(b["real_time"] for b in runs) for pair, runs in times.items() if runs}
-    records, kinds = rows[0], rows[1:]
-    net = {(row, client): median[row, client] - median[records, client] for row in kinds for client in clients}
+def print_breakdown(kinds, clients, titles, sizes, times, args):
+    """Each kind's time less the records' alone, per client; the toolkit against the others."""
+    records = {c: statistics.median(b["records_ms"] for row in kinds for b in times[row, c]) for c in clients}
+    net = {(row, c): statistics.median(b["kind_ms"] - b["records_ms"] for b in times[row, c])
+           for row in kinds for c in clients}
     counts = answers.breakdown_values()
-    print("\nWhere the time of the export goes: the same call against each kind's values alone, in the same %d "
-          "records, less the records alone; %d round(s) x %d repetitions of %g s" % (
-              answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
-    header = "%-22s %6s %9s %s %7s %13s %13s %14s" % (
+    print("\nWhere the time of the export goes: each kind's values alone in the same %d records, timed in turns "
+          "with the records alone and less their time (median ms per call); %d round(s) x %d repetitions of %g s"
+          % (answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
+    header = "%-22s %6s %9s %s %7s %13s %13s %15s" % (
         "kind", "values", "answer",
-        " ".join("%9s" % ("%s ms" % CLIENT_TITLES.get(client, client).split()[0]) for client in clients), "max cv",
+        " ".join("%10s" % ("%s ms" % CLIENT_TITLES.get(c, c).split()[0]) for c in clients), "cv %",
         "toolkit/curl", "toolkit/gSOAP", "toolkit-curl ms")
     print(header)
     print("-" * len(header))
 
-    def line(label, values, size, figures, spread):
+    def line(label, values, size, figures, spread=""):
         ratios = ["%13.2f" % (figures["toolkit"] / figures[other]) if figures[other] > 0 else "%13s" % "-"
                   for other in ("curl", "gsoap")]
-        print("%-22s %6s %9s %s %7s %s %14.3f" % (
-            label, values, size, " ".join("%9.3f" % figures[client] for client in clients), spread,
-            " ".join(ratios), figures["toolkit"] - figures["curl"]))
+        print("%-22s %6s %9s %s %7s %s %15.3f" % (
+            label, values, size, " ".join("%10.3f" % figures[c] for c in clients), spread, " ".join(ratios),
+            figures["toolkit"] - figures["curl"]))
 
-    def spread(row):
-        return "%.1f" % max(cv([b["real_time"] for b in times[row, client]]) for client in clients)
-
-    line("records alone", 0, size_text(sizes[records]), {c: median[records, c] for c in clients}, spread(records))
+    line("records alone", 0, size_text(sizes["export-none"]), records)
     for row in kinds:
-        line(titles[row], counts[row], size_text(sizes[row]), {c: net[row, c] for c in clients},
-             spread(row))
+        # The spread of the kind's own times, the largest of the clients'.
+        spread = max(cv([b["kind_ms"] for b in times[row, c]]) for c in clients)
+        line(titles[row], counts[row], size_text(sizes[row]), {c: net[row, c] for c in clients}, "%.1f" % spread)
     print("-" * len(header))
-    line("records + every kind", sum(counts.values()), "", {
-        c: median[records, c] + sum(net[row, c] for row in kinds) for c in clients}, "")
-    if ("export10k", clients[0]) in median:
-        line("the export as one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
-             size_text(sizes["export10k"]), {c: median["export10k", c] for c in clients}, spread("export10k"))
+    line("records + the kinds", sum(counts[row] for row in kinds), "",
+         {c: records[c] + sum(net[row, c] for row in kinds) for c in clients})
+    if times.get(("export10k", clients[0])):
+        line("the export in one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
+             size_text(sizes["export10k"]),
+             {c: statistics.median(b["real_time"] for b in times["export10k", c]) for c in clients},
+             "%.1f" % max(cv([b["real_time"] for b in times["export10k", c]]) for c in clients))
 
 
 def size_text(size):
