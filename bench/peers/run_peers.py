@@ -14,9 +14,12 @@ rows and the clients of a row in an order rotated by one, so that a passing
 load spreads over all clients. Median and mean are over the repetitions of
 all rounds (9 by default); cv is their standard deviation over the mean.
 
-The breakdown times the same export call against answers that hold one kind
+The export row runs twice: with glibc's heap thresholds as a fresh process
+has them, and fixed (FIXED_HEAP below), since a client that allocates much per
+call may run at either of two speeds as they fall. The breakdown runs with the
+heap fixed: it times the same export call against answers that hold one kind
 of value alone (about 714 values in the same 500 records), each in turns with
-the 500 records without values, in the same process: a kind's figure is the
+the 500 records without values, in the same process; a kind's figure is the
 median over the repetitions of its time less that of the records alone.
 Their answers are small, so their repetitions are shorter by default; a short
 run for iterating: --rounds 1 --repetitions 2 --min-time 0.3
@@ -42,6 +45,12 @@ sys.path.insert(0, HERE)
 import answers  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
+
+# glibc's malloc moves its mmap and trim thresholds after what a process freed
+# before, so that the same calls may run with the heap trimmed and grown again
+# every call or not, as the process's history falls. A set trim threshold
+# fixes both: blocks from 128 KiB on are mapped, the heap is never trimmed.
+FIXED_HEAP = {"GLIBC_TUNABLES": "glibc.malloc.trim_threshold=1073741824"}
 CLIENT_TITLES = {"toolkit": "toolkit typed call", "gsoap": "gSOAP generated", "curl": "libcurl + pugixml"}
 
 # The static module refuses POST with 405; error_page turns that into an
@@ -155,8 +164,9 @@ def build(build_dir):
     subprocess.run(["cmake", "--build", build_dir, "-j3", "--target", "hvxPeersBench"], check=True)
 
 
-def run(command):
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def run(command, env=None):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=dict(os.environ, **env) if env else None)
     if result.returncode != 0:
         raise SystemExit("%s failed:\n%s%s" % (" ".join(command), result.stdout, result.stderr))
     return result.stdout
@@ -194,8 +204,12 @@ def main():
     breakdown = [] if args.no_breakdown else answers.BREAKDOWN
     rows = [row for row in dict.fromkeys(row for row, _ in pairs) if row in breakdown or
             row not in answers.BREAKDOWN]
-    main_rows = [row for row in rows if row not in answers.BREAKDOWN]
-    kind_rows = [row for row in rows if row in breakdown]
+    # What is timed: a row, with glibc's heap thresholds as they fall or fixed. The export runs both
+    # ways; the breakdown's rows run with the heap fixed, so that each kind's figure is its own work.
+    main_units = [(row, False) for row in rows if row not in answers.BREAKDOWN]
+    if ("export10k", False) in main_units:
+        main_units.insert(main_units.index(("export10k", False)) + 1, ("export10k", True))
+    kind_units = [(row, True) for row in rows if row in breakdown]
     clients = list(dict.fromkeys(client for _, client in pairs))
     titles = {row: title for row, _, title, _ in answers.ROWS}
 
@@ -207,34 +221,39 @@ def main():
         nginx = Nginx(folder)
         print(run([program, "--url=" + nginx.url, "--check"]), end="")
 
-        times = {pair: [] for pair in map(tuple, pairs)}
+        times = {(unit, client): [] for unit in main_units + kind_units for client in clients}
         for round_ in range(args.rounds):
-            for row in rotated(rows, round_):
-                min_time = args.breakdown_min_time if row in breakdown else args.min_time
+            for unit in rotated(main_units + kind_units, round_):
+                row, fixed = unit
+                min_time = args.breakdown_min_time if unit in kind_units else args.min_time
                 for client in rotated(clients, round_):
                     output = run([program, "--url=" + nginx.url, "--benchmark_filter=^%s/%s/" % (row, client),
                                   "--benchmark_repetitions=%d" % args.repetitions,
-                                  "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"])
+                                  "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"],
+                                 FIXED_HEAP if fixed else None)
                     runs = [b for b in json.loads(output)["benchmarks"] if b["run_type"] == "iteration"]
                     failed = [b for b in runs if b.get("error_occurred")]
                     if failed or not runs:
                         raise SystemExit("%s/%s: %s" % (row, client, failed[0]["error_message"] if failed
                                                         else "no repetition ran"))
-                    times[row, client] += runs
-                    print("timed %s/%s (round %d)" % (row, client, round_ + 1), file=sys.stderr)
+                    times[unit, client] += runs
+                    print("timed %s/%s%s (round %d)" % (row, client, ", heap fixed" if fixed else "", round_ + 1),
+                          file=sys.stderr)
 
         peaks = {}
-        for row in main_rows:
+        for unit in main_units:
+            row, fixed = unit
             for client in clients:
                 before = len(nginx.access_lines())
                 # A program inherits the size of the process that ran exec as its ru_maxrss: a shell
                 # forks it, so that it starts from the shell's size, not from the driver's.
                 words = run(["/bin/sh", "-c", '"$@"; exit $?', "sh", program, "--url=" + nginx.url,
-                             "--peak=%s/%s" % (row, client), "--calls=%d" % args.calls]).split()
+                             "--peak=%s/%s" % (row, client), "--calls=%d" % args.calls],
+                            FIXED_HEAP if fixed else None).split()
                 base, peak, hwm = (int(words[i]) / 1024 for i in (1, 3, 5))
                 if abs(peak - hwm) > 1:
                     raise SystemExit("%s/%s: ru_maxrss %.1f MiB but VmHWM %.1f MiB" % (row, client, peak, hwm))
-                peaks[row, client] = base, peak
+                peaks[unit, client] = base, peak
                 lines = nginx.access_lines()[before:]
                 connections = {line.split()[0] for line in lines}
                 if len(lines) != args.calls or len(connections) != 1 or any(line.split()[2] != "200"
@@ -255,19 +274,21 @@ def main():
         "row", "answer", "client", "median ms", "mean ms", "cv %", "cpu ms", "faults/call", "peak MiB (base)")
     print(header)
     print("-" * len(header))
-    for row in main_rows:
-        label, size = titles[row], size_text(sizes[row])
+    for unit in main_units:
+        row, fixed = unit
+        label, size = ("  the same, heap fixed", "") if fixed else (titles[row], size_text(sizes[row]))
         for client in clients:
-            runs = times[row, client]
+            runs = times[unit, client]
             real = [b["real_time"] for b in runs]
-            base, peak = peaks[row, client]
+            base, peak = peaks[unit, client]
             print("%-40s %-9s %-19s %10.3f %10.3f %6.1f %10.3f %12.1f %9.1f (%.1f)" % (
                 label, size, CLIENT_TITLES.get(client, client), statistics.median(real), statistics.mean(real),
                 cv(real), statistics.median(b["cpu_time"] for b in runs),
                 statistics.median(b["faults"] for b in runs), peak, base))
             label = size = ""
-    if kind_rows:
-        print_breakdown(kind_rows, clients, titles, sizes, times, args)
+    if kind_units:
+        print_breakdown([row for row, _ in kind_units], clients, titles, sizes,
+                        {(row, client): runs for ((row, fixed), client), runs in times.items() if fixed}, args)
 
 
 def cv(real):
@@ -276,14 +297,15 @@ def cv(real):
 
 
 def print_breakdown(kinds, clients, titles, sizes, times, args):
-    """Each kind's time less the records' alone, per client; the toolkit against the others."""
+    """Each kind's time less the records' alone, per client; the toolkit against the others. `times` are
+    those with the heap fixed."""
     records = {c: statistics.median(b["records_ms"] for row in kinds for b in times[row, c]) for c in clients}
     net = {(row, c): statistics.median(b["kind_ms"] - b["records_ms"] for b in times[row, c])
            for row in kinds for c in clients}
     counts = answers.breakdown_values()
     print("\nWhere the time of the export goes: each kind's values alone in the same %d records, timed in turns "
-          "with the records alone and less their time (median ms per call); %d round(s) x %d repetitions of %g s"
-          % (answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
+          "with the records alone and less their time (median ms per call), the heap fixed; %d round(s) x %d "
+          "repetitions of %g s" % (answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
     header = "%-22s %6s %9s %s %7s %13s %13s %15s" % (
         "kind", "values", "answer",
         " ".join("%10s" % ("%s ms" % CLIENT_TITLES.get(c, c).split()[0]) for c in clients), "cv %",
@@ -307,7 +329,7 @@ def print_breakdown(kinds, clients, titles, sizes, times, args):
     line("records + the kinds", sum(counts[row] for row in kinds), "",
          {c: records[c] + sum(net[row, c] for row in kinds) for c in clients})
     if times.get(("export10k", clients[0])):
-        line("the export in one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
+        line("the export as one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
              size_text(sizes["export10k"]),
              {c: statistics.median(b["real_time"] for b in times["export10k", c]) for c in clients},
              "%.1f" % max(cv([b["real_time"] for b in times["export10k", c]]) for c in clients))
