@@ -48,9 +48,10 @@ NGINX = "/usr/sbin/nginx"
 
 # glibc's malloc moves its mmap and trim thresholds after what a process freed
 # before, so that the same calls may run with the heap trimmed and grown again
-# every call or not, as the process's history falls. A set trim threshold
-# fixes both: blocks from 128 KiB on are mapped, the heap is never trimmed.
-FIXED_HEAP = {"GLIBC_TUNABLES": "glibc.malloc.trim_threshold=1073741824"}
+# every call or not, as the process's history falls. Fixed: nothing under
+# 32 MiB is mapped and the heap is never trimmed, so every call reuses what
+# the one before freed.
+FIXED_HEAP = {"GLIBC_TUNABLES": "glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432"}
 CLIENT_TITLES = {"toolkit": "toolkit typed call", "gsoap": "gSOAP generated", "curl": "libcurl + pugixml"}
 
 # The static module refuses POST with 405; error_page turns that into an
