@@ -14,8 +14,8 @@ rows and the clients of a row in an order rotated by one, so that a passing
 load spreads over all clients. Median and mean are over the repetitions of
 all rounds (9 by default); cv is their standard deviation over the mean.
 
-The export row runs twice: with glibc's heap thresholds as a fresh process
-has them, and fixed (FIXED_HEAP below), since a client that allocates much per
+Every row runs twice: with glibc's heap thresholds as a fresh process has
+them, and fixed (FIXED_HEAP below), since a client that allocates much per
 call may run at either of two speeds as they fall. The breakdown runs with the
 heap fixed: it times the same export call against answers that hold one kind
 of value alone (about 714 values in the same 500 records), each in turns with
@@ -46,11 +46,11 @@ import answers  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
 
-# glibc's malloc moves its mmap and trim thresholds after what a process freed
-# before, so that the same calls may run with the heap trimmed and grown again
-# every call or not, as the process's history falls. Fixed: nothing under
-# 32 MiB is mapped and the heap is never trimmed, so every call reuses what
-# the one before freed.
+# glibc's malloc moves its mmap and trim thresholds after the mapped blocks a
+# process freed, so that the same calls may run with the heap trimmed and
+# grown again, or large blocks mapped anew, every call or not, as the
+# process's history falls. Fixed: nothing under 32 MiB is mapped and the heap
+# is never trimmed, so every call reuses what the one before freed.
 FIXED_HEAP = {"GLIBC_TUNABLES": "glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432"}
 CLIENT_TITLES = {"toolkit": "toolkit typed call", "gsoap": "gSOAP generated", "curl": "libcurl + pugixml"}
 
@@ -205,11 +205,9 @@ def main():
     breakdown = [] if args.no_breakdown else answers.BREAKDOWN
     rows = [row for row in dict.fromkeys(row for row, _ in pairs) if row in breakdown or
             row not in answers.BREAKDOWN]
-    # What is timed: a row, with glibc's heap thresholds as they fall or fixed. The export runs both
+    # What is timed: a row, with glibc's heap thresholds as they fall or fixed. The main rows run both
     # ways; the breakdown's rows run with the heap fixed, so that each kind's figure is its own work.
-    main_units = [(row, False) for row in rows if row not in answers.BREAKDOWN]
-    if ("export10k", False) in main_units:
-        main_units.insert(main_units.index(("export10k", False)) + 1, ("export10k", True))
+    main_units = [(row, fixed) for row in rows if row not in answers.BREAKDOWN for fixed in (False, True)]
     kind_units = [(row, True) for row in rows if row in breakdown]
     clients = list(dict.fromkeys(client for _, client in pairs))
     titles = {row: title for row, _, title, _ in answers.ROWS}
@@ -287,6 +285,9 @@ def main():
                 cv(real), statistics.median(b["cpu_time"] for b in runs),
                 statistics.median(b["faults"] for b in runs), peak, base))
             label = size = ""
+    print("heap fixed: %s\n  glibc maps no block under 32 MiB and never trims the heap, close to where its own "
+          "thresholds go once a process has\n  freed a large mapped block; the other lines run as a fresh process "
+          "falls." % " ".join("%s=%s" % item for item in FIXED_HEAP.items()))
     if kind_units:
         print_breakdown([row for row, _ in kind_units], clients, titles, sizes,
                         {(row, client): runs for ((row, fixed), client), runs in times.items() if fixed}, args)
