@@ -24,10 +24,50 @@ struct Table {
     std::string dbKey;
 };
 
+struct ParameterReference {
+    std::string dbKey;
+    int identity = 0;
+    std::string name;
+};
+
+struct Unit {
+    std::string name;
+    std::string symbol;
+};
+
+struct Parameter {
+    ParameterReference reference;
+    std::string name;
+    Unit unit;
+};
+
+struct ParameterValue {
+    bool numeric = false;
+    double number = 0;
+    std::string text;
+};
+
+struct ParameterWithValue {
+    ParameterReference parameter;
+    ParameterValue value;
+};
+
+struct Constraint {
+    ParameterReference parameter;
+    ParameterValue value;
+    std::string label;
+};
+
+struct PointAt {
+    double value = 0;
+    std::vector<ParameterWithValue> parameters;
+};
+
 struct PointValue {
-    std::vector<double> points;
-    std::string unit;
     bool estimated = false;
+    std::string unit;
+    std::vector<Parameter> parameters;
+    std::vector<PointAt> points;
 };
 
 struct RangeValue {
@@ -43,15 +83,21 @@ struct DiscreteChoice {
 };
 
 struct HyperlinkValue {
-    std::string display;
+    int display = 0;
     std::string address;
     std::string description;
 };
 
+struct TabularColumn {
+    std::string name;
+    int type = 0;
+};
+
 struct TabularCell {
-    std::string text;   // a text cell
-    PointValue point;   // a point cell
-    bool isPoint = false;
+    Kind kind = kKinds;  // kShortText, kRange or kPoint
+    std::string text;
+    RangeValue range;
+    PointValue point;
 };
 
 struct TabularRow {
@@ -60,8 +106,45 @@ struct TabularRow {
 };
 
 struct TabularValue {
-    std::vector<std::string> columns;
+    std::vector<TabularColumn> columns;
     std::vector<TabularRow> rows;
+};
+
+// A picture or a file: the answers give addresses, as the request asks.
+struct BinaryValue {
+    std::string contentType;
+    std::string url;
+    std::string fileName;
+    std::string description;
+};
+
+// A datum of a series, or a value of a grid: one number, or a low and a high one.
+struct FunctionalDatum {
+    ParameterValue x;  // of a series
+    std::vector<Constraint> constraints;  // of a grid
+    bool estimated = false;
+    bool isRange = false;
+    double value = 0;
+    double low = 0;
+    double high = 0;
+};
+
+struct Series {
+    int decoration = 1;
+    std::vector<Constraint> constraints;
+    std::vector<FunctionalDatum> data;
+};
+
+struct FunctionalValue {
+    std::vector<Parameter> parameters;
+    Unit unit;
+    int decoration = 3;
+    bool hideGraph = false;          // of a series value
+    bool logarithmicYAxis = false;   // of a series value
+    std::vector<Series> series;      // of a series value
+    std::vector<FunctionalDatum> grid;  // of a gridded value
+    bool hasAxis = false;
+    Parameter axis;
 };
 
 // One exported value: its attribute, its kind and where it sits in the
@@ -91,6 +174,10 @@ struct ExportAnswer {
     std::vector<std::string> dates;
     std::vector<HyperlinkValue> hyperlinks;
     std::vector<TabularValue> tabulars;
+    std::vector<BinaryValue> pictures;
+    std::vector<BinaryValue> files;
+    std::vector<FunctionalValue> series;
+    std::vector<FunctionalValue> grids;
 };
 
 // ---- reading
@@ -105,42 +192,199 @@ int Integer(pugi::xml_node node)
     return static_cast<int>(std::strtol(node.child_value(), nullptr, 10));
 }
 
+bool Flag(const char* text)
+{
+    return !std::strcmp(text, "true");
+}
+
 bool Flag(pugi::xml_node node)
 {
-    return !std::strcmp(node.child_value(), "true");
+    return Flag(node.child_value());
+}
+
+// The value of an attribute present, or null.
+const char* AttributeText(pugi::xml_node node, const char* name)
+{
+    const pugi::xml_attribute attribute = node.attribute(name);
+    return attribute ? attribute.value() : nullptr;
+}
+
+// Whether the xsi:type of the node names `type`, whatever prefixes either carries.
+bool TypeIs(pugi::xml_node node, const char* type)
+{
+    for (pugi::xml_attribute attribute : node.attributes()) {
+        const char* name = std::strchr(attribute.name(), ':');
+        if (!name || std::strcmp(name + 1, "type") != 0)
+            continue;
+        const char* value = std::strchr(attribute.value(), ':');
+        return !std::strcmp(value ? value + 1 : attribute.value(), type);
+    }
+    return false;
+}
+
+ParameterReference ReadReference(pugi::xml_node element)
+{
+    return {element.child_value("dbKey"), Integer(element.child("parameterIdentity")), element.child_value("name")};
+}
+
+Unit ReadUnit(pugi::xml_node element)
+{
+    return {element.child_value("UnitName"), element.child_value("UnitSymbol")};
+}
+
+Parameter ReadParameter(pugi::xml_node element)
+{
+    return {ReadReference(element.child("ParameterReference")), element.child_value("Name"),
+            ReadUnit(element.child("Unit"))};
+}
+
+std::vector<Parameter> ReadParameters(pugi::xml_node element)
+{
+    std::vector<Parameter> parameters;
+    for (pugi::xml_node parameter : element.children("Parameter"))
+        parameters.push_back(ReadParameter(parameter));
+    return parameters;
+}
+
+ParameterValue ReadParameterValue(pugi::xml_node element)
+{
+    ParameterValue value;
+    value.numeric = TypeIs(element, "NumericParameterValue");
+    if (value.numeric)
+        value.number = Number(element.child("Value"));
+    else
+        value.text = element.child_value("Value");
+    return value;
+}
+
+std::vector<Constraint> ReadConstraints(pugi::xml_node element)
+{
+    std::vector<Constraint> constraints;
+    for (pugi::xml_node constraint : element.children("Constraint"))
+        constraints.push_back({ReadReference(constraint.child("Parameter")),
+                               ReadParameterValue(constraint.child("ParameterValue")),
+                               constraint.child_value("Label")});
+    return constraints;
 }
 
 PointValue ReadPoint(pugi::xml_node element)
 {
     PointValue point;
-    for (pugi::xml_node value : element.children("Point"))
-        point.points.push_back(Number(value.child("Value")));
-    point.unit = element.child_value("UnitSymbol");
     point.estimated = Flag(element.child("Estimated"));
+    point.unit = element.child_value("UnitSymbol");
+    point.parameters = ReadParameters(element.child("Parameters"));
+    for (pugi::xml_node value : element.children("Point")) {
+        point.points.emplace_back();
+        PointAt& at = point.points.back();
+        at.value = Number(value.child("Value"));
+        for (pugi::xml_node parameter : value.child("ValueParameters").children("ParameterWithValue"))
+            at.parameters.push_back(
+                {ReadReference(parameter.child("Parameter")), ReadParameterValue(parameter.child("ParameterValue"))});
+    }
     return point;
+}
+
+RangeValue ReadRange(pugi::xml_node element)
+{
+    return {Number(element.child("LowValue")), Number(element.child("HighValue")), element.child_value("UnitSymbol"),
+            Flag(element.child("Estimated"))};
 }
 
 TabularValue ReadTabular(pugi::xml_node element)
 {
     TabularValue table;
     for (pugi::xml_node column : element.child("columns").children("column"))
-        table.columns.emplace_back(column.child_value());
+        table.columns.push_back({column.child_value(), ColumnTypeNumber(AttributeText(column, "columnType"))});
     for (pugi::xml_node row : element.child("rows").children("row")) {
         table.rows.emplace_back();
         TabularRow& read = table.rows.back();
         read.identity = row.attribute("identity").as_int();
         for (pugi::xml_node cell : row.child("Cells").children("TabularDataCell")) {
             read.cells.emplace_back();
+            TabularCell& into = read.cells.back();
             const pugi::xml_node content = cell.first_child();
-            if (!std::strcmp(content.name(), "Point")) {
-                read.cells.back().point = ReadPoint(content);
-                read.cells.back().isPoint = true;
-            } else {
-                read.cells.back().text = content.child_value();
+            if (!std::strcmp(content.name(), "ShortText")) {
+                into.kind = kShortText;
+                into.text = content.child_value();
+            } else if (!std::strcmp(content.name(), "Range")) {
+                into.kind = kRange;
+                into.range = ReadRange(content);
+            } else if (!std::strcmp(content.name(), "Point")) {
+                into.kind = kPoint;
+                into.point = ReadPoint(content);
             }
         }
     }
     return table;
+}
+
+BinaryValue ReadBinary(pugi::xml_node element)
+{
+    return {element.child_value("contentType"), element.child_value("URL"), element.child_value("fileName"),
+            element.child_value("description")};
+}
+
+// The estimated flag and the number of a series datum or a value of a grid,
+// or its low and high numbers when its type is `rangeType`.
+void ReadNumbers(pugi::xml_node element, const char* rangeType, const char* value, const char* low, const char* high,
+                 FunctionalDatum& into)
+{
+    into.estimated = Flag(element.child("Estimated"));
+    into.isRange = TypeIs(element, rangeType);
+    if (into.isRange) {
+        into.low = Number(element.child(low));
+        into.high = Number(element.child(high));
+    } else {
+        into.value = Number(element.child(value));
+    }
+}
+
+FunctionalValue ReadFunctional(pugi::xml_node element)
+{
+    FunctionalValue functional;
+    functional.parameters = ReadParameters(element.child("Parameters"));
+    functional.unit = ReadUnit(element.child("Unit"));
+    return functional;
+}
+
+FunctionalValue ReadSeries(pugi::xml_node element)
+{
+    FunctionalValue functional = ReadFunctional(element);
+    const pugi::xml_node graph = element.child("Graph");
+    functional.hideGraph = Flag(graph.attribute("HideGraph").value());
+    functional.logarithmicYAxis = Flag(graph.attribute("LogarithmicYAxis").value());
+    for (pugi::xml_node series : graph.children("Series")) {
+        functional.series.emplace_back();
+        Series& read = functional.series.back();
+        read.decoration = DecorationNumber(AttributeText(series, "decoration"), 1);
+        read.constraints = ReadConstraints(series.child("Constraints"));
+        for (pugi::xml_node datum : series.child("XYPoints").children("XYPoint")) {
+            read.data.emplace_back();
+            FunctionalDatum& into = read.data.back();
+            into.x = ReadParameterValue(datum.child("X"));
+            ReadNumbers(datum, "XYRange", "Y", "LowerY", "UpperY", into);
+        }
+    }
+    functional.hasAxis = true;
+    functional.axis = ReadParameter(graph.child("XAxisParameter"));
+    return functional;
+}
+
+FunctionalValue ReadGridded(pugi::xml_node element)
+{
+    FunctionalValue functional = ReadFunctional(element);
+    functional.decoration = DecorationNumber(AttributeText(element, "decoration"), 3);
+    for (pugi::xml_node value : element.child("Values").children("Value")) {
+        functional.grid.emplace_back();
+        FunctionalDatum& into = functional.grid.back();
+        into.constraints = ReadConstraints(value.child("Constraints"));
+        ReadNumbers(value, "FloatFunctionalRangedValue", "Value", "Low", "High", into);
+    }
+    const pugi::xml_node axis = element.child("DefaultXAxisParameter");
+    functional.hasAxis = axis;
+    if (axis)
+        functional.axis = ReadParameter(axis);
+    return functional;
 }
 
 // Reads one value element into the vector of its kind; leaves the value
@@ -157,8 +401,7 @@ void ReadValue(pugi::xml_node element, ExportAnswer& out, ExportedValue& value)
         out.points.push_back(ReadPoint(element));
     } else if (!std::strcmp(name, "RangeDataValue")) {
         place(kRange, out.ranges.size());
-        out.ranges.push_back({Number(element.child("LowValue")), Number(element.child("HighValue")),
-                              element.child_value("UnitSymbol"), Flag(element.child("Estimated"))});
+        out.ranges.push_back(ReadRange(element));
     } else if (!std::strcmp(name, "IntegerDataValue")) {
         place(kInteger, out.integers.size());
         out.integers.push_back(Integer(element));
@@ -181,11 +424,23 @@ void ReadValue(pugi::xml_node element, ExportAnswer& out, ExportedValue& value)
         out.dates.emplace_back(element.child_value());
     } else if (!std::strcmp(name, "HyperlinkDataValue")) {
         place(kHyperlink, out.hyperlinks.size());
-        out.hyperlinks.push_back({element.attribute("display").value(), element.child_value("Value"),
+        out.hyperlinks.push_back({DisplayNumber(AttributeText(element, "display")), element.child_value("Value"),
                                   element.child_value("Description")});
     } else if (!std::strcmp(name, "TabularDataValue")) {
         place(kTabular, out.tabulars.size());
         out.tabulars.push_back(ReadTabular(element));
+    } else if (!std::strcmp(name, "PictureDataValue")) {
+        place(kPicture, out.pictures.size());
+        out.pictures.push_back(ReadBinary(element));
+    } else if (!std::strcmp(name, "FileDataValue")) {
+        place(kFile, out.files.size());
+        out.files.push_back(ReadBinary(element));
+    } else if (!std::strcmp(name, "FloatFunctionalSeriesDataValue")) {
+        place(kSeries, out.series.size());
+        out.series.push_back(ReadSeries(element));
+    } else if (!std::strcmp(name, "FloatFunctionalGriddedDataValue")) {
+        place(kGridded, out.grids.size());
+        out.grids.push_back(ReadGridded(element));
     }
 }
 
@@ -216,65 +471,181 @@ void ReadExport(pugi::xml_node results, ExportAnswer& out)
 
 // ---- summing up
 
+void AddReference(const ParameterReference& reference, Summary& summary)
+{
+    summary.Text(reference.dbKey);
+    summary.Number(reference.identity);
+    summary.Text(reference.name);
+}
+
+void AddUnit(const Unit& unit, Summary& summary)
+{
+    summary.Text(unit.name);
+    summary.Text(unit.symbol);
+}
+
+void AddParameter(const Parameter& parameter, Summary& summary)
+{
+    AddReference(parameter.reference, summary);
+    summary.Text(parameter.name);
+    AddUnit(parameter.unit, summary);
+}
+
+void AddParameterValue(const ParameterValue& value, Summary& summary)
+{
+    if (value.numeric)
+        summary.Number(value.number);
+    else
+        summary.Text(value.text);
+}
+
+void AddConstraints(const std::vector<Constraint>& constraints, Summary& summary)
+{
+    for (const Constraint& constraint : constraints) {
+        AddReference(constraint.parameter, summary);
+        AddParameterValue(constraint.value, summary);
+        summary.Text(constraint.label);
+    }
+}
+
 void AddPoint(const PointValue& point, Summary& summary)
 {
-    for (double number : point.points)
-        summary.numbers += number;
-    summary.texts += point.unit.size();
+    summary.Flag(point.estimated);
+    summary.Text(point.unit);
+    for (const Parameter& parameter : point.parameters)
+        AddParameter(parameter, summary);
+    for (const PointAt& at : point.points) {
+        summary.Number(at.value);
+        for (const ParameterWithValue& parameter : at.parameters) {
+            AddReference(parameter.parameter, summary);
+            AddParameterValue(parameter.value, summary);
+        }
+    }
+}
+
+void AddRange(const RangeValue& range, Summary& summary)
+{
+    summary.Number(range.low);
+    summary.Number(range.high);
+    summary.Text(range.unit);
+    summary.Flag(range.estimated);
+}
+
+void AddTabular(const TabularValue& table, Summary& summary)
+{
+    for (const TabularColumn& column : table.columns) {
+        summary.Text(column.name);
+        summary.Number(column.type);
+    }
+    for (const TabularRow& row : table.rows) {
+        summary.Number(row.identity);
+        for (const TabularCell& cell : row.cells) {
+            if (cell.kind == kShortText)
+                summary.Text(cell.text);
+            else if (cell.kind == kRange)
+                AddRange(cell.range, summary);
+            else if (cell.kind == kPoint)
+                AddPoint(cell.point, summary);
+        }
+    }
+}
+
+void AddDatum(const FunctionalDatum& datum, Summary& summary)
+{
+    summary.Flag(datum.estimated);
+    if (datum.isRange) {
+        summary.Number(datum.low);
+        summary.Number(datum.high);
+    } else {
+        summary.Number(datum.value);
+    }
+}
+
+void AddFunctional(const FunctionalValue& functional, Kind kind, Summary& summary)
+{
+    for (const Parameter& parameter : functional.parameters)
+        AddParameter(parameter, summary);
+    AddUnit(functional.unit, summary);
+    if (kind == kSeries) {
+        summary.Flag(functional.hideGraph);
+        summary.Flag(functional.logarithmicYAxis);
+        for (const Series& series : functional.series) {
+            summary.Number(series.decoration);
+            AddConstraints(series.constraints, summary);
+            for (const FunctionalDatum& datum : series.data) {
+                AddParameterValue(datum.x, summary);
+                AddDatum(datum, summary);
+            }
+        }
+    } else {
+        summary.Number(functional.decoration);
+        for (const FunctionalDatum& datum : functional.grid) {
+            AddConstraints(datum.constraints, summary);
+            AddDatum(datum, summary);
+        }
+    }
+    if (functional.hasAxis)
+        AddParameter(functional.axis, summary);
 }
 
 void AddValue(const ExportAnswer& read, const ExportedValue& value, Summary& summary)
 {
-    summary.numbers += value.identity;
-    summary.texts += value.attribute.size();
+    summary.Number(value.identity);
+    summary.Text(value.attribute);
     ++summary.values;
     ++summary.kinds[value.kind];
+    const std::size_t i = value.index;
     switch (value.kind) {
     case kPoint:
-        AddPoint(read.points[value.index], summary);
-        summary.trues += read.points[value.index].estimated;
+        AddPoint(read.points[i], summary);
         break;
     case kRange:
-        summary.numbers += read.ranges[value.index].low + read.ranges[value.index].high;
-        summary.texts += read.ranges[value.index].unit.size();
-        summary.trues += read.ranges[value.index].estimated;
+        AddRange(read.ranges[i], summary);
         break;
     case kInteger:
-        summary.numbers += read.integers[value.index];
+        summary.Number(read.integers[i]);
         break;
     case kLogical:
-        summary.trues += read.logicals[value.index];
+        summary.Flag(read.logicals[i]);
         break;
     case kDiscrete:
-        for (const DiscreteChoice& choice : read.discretes[value.index]) {
-            summary.numbers += choice.order;
-            summary.texts += choice.text.size();
+        for (const DiscreteChoice& choice : read.discretes[i]) {
+            summary.Number(choice.order);
+            summary.Text(choice.text);
         }
         break;
     case kShortText:
-        summary.texts += read.shortTexts[value.index].size();
+        summary.Text(read.shortTexts[i]);
         break;
     case kLongText:
-        summary.texts += read.longTexts[value.index].size();
+        summary.Text(read.longTexts[i]);
         break;
     case kDate:
-        summary.numbers += DateSeconds(read.dates[value.index]);
+        summary.Number(DateSeconds(read.dates[i]));
         break;
     case kHyperlink:
-        summary.texts += read.hyperlinks[value.index].address.size() + read.hyperlinks[value.index].description.size();
+        summary.Number(read.hyperlinks[i].display);
+        summary.Text(read.hyperlinks[i].address);
+        summary.Text(read.hyperlinks[i].description);
         break;
     case kTabular:
-        for (const std::string& column : read.tabulars[value.index].columns)
-            summary.texts += column.size();
-        for (const TabularRow& row : read.tabulars[value.index].rows) {
-            summary.numbers += row.identity;
-            for (const TabularCell& cell : row.cells) {
-                if (cell.isPoint)
-                    AddPoint(cell.point, summary);
-                else
-                    summary.texts += cell.text.size();
-            }
-        }
+        AddTabular(read.tabulars[i], summary);
+        break;
+    case kPicture:
+        summary.Text(read.pictures[i].contentType);
+        summary.Text(read.pictures[i].url);
+        break;
+    case kFile:
+        summary.Text(read.files[i].contentType);
+        summary.Text(read.files[i].url);
+        summary.Text(read.files[i].fileName);
+        summary.Text(read.files[i].description);
+        break;
+    case kSeries:
+        AddFunctional(read.series[i], kSeries, summary);
+        break;
+    case kGridded:
+        AddFunctional(read.grids[i], kGridded, summary);
         break;
     case kKinds:
         break;
@@ -375,8 +746,10 @@ private:
         if (summary) {
             summary->items = tables.size();
             for (const Table& table : tables) {
-                summary->numbers += table.identity;
-                summary->texts += table.name.size() + table.guid.size() + table.dbKey.size();
+                summary->Number(table.identity);
+                summary->Text(table.name);
+                summary->Text(table.guid);
+                summary->Text(table.dbKey);
             }
         }
         return tables.size() == static_cast<std::size_t>(m_row.items);
@@ -392,14 +765,14 @@ private:
         if (summary) {
             summary->items = read.records.size();
             for (const ExportedRecord& record : read.records) {
-                summary->numbers += record.identity;
-                summary->texts += record.dbKey.size();
+                summary->Number(record.identity);
+                summary->Text(record.dbKey);
                 for (const ExportedValue& value : record.values)
                     AddValue(read, value, *summary);
             }
         }
         return read.records.size() == static_cast<std::size_t>(m_row.items) &&
-               values == read.records.size() * kValuesPerRecord;
+               values == static_cast<std::size_t>(m_row.values);
     }
 
     CURL* m_curl;

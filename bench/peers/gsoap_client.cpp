@@ -12,84 +12,233 @@
 namespace peers {
 namespace {
 
-void AddPoints(const exp__PointDataValue& point, Summary& summary)
+std::size_t Size(const std::string* text)
 {
-    for (const exp__PointValue* value : point.Point)
-        summary.numbers += value->Value;
-    summary.texts += point.UnitSymbol ? point.UnitSymbol->size() : 0;
+    return text ? text->size() : 0;
+}
+
+bool True(const bool* flag)
+{
+    return flag && *flag;
+}
+
+const char* Text(const std::string* text)
+{
+    return text ? text->c_str() : nullptr;
+}
+
+// ---- the parts that several kinds share
+
+void AddReference(const exp__ParameterReference* reference, Summary& summary)
+{
+    summary.Text(Size(reference->dbKey));
+    summary.Number(reference->parameterIdentity ? *reference->parameterIdentity : 0);
+    summary.Text(Size(reference->name));
+}
+
+void AddUnit(const exp__UnitInformation* unit, Summary& summary)
+{
+    summary.Text(Size(unit->UnitName));
+    summary.Text(Size(unit->UnitSymbol));
+}
+
+void AddParameter(const exp__ParameterInformation* parameter, Summary& summary)
+{
+    AddReference(parameter->ParameterReference, summary);
+    summary.Text(Size(parameter->Name));
+    AddUnit(parameter->Unit, summary);
+}
+
+void AddParameters(const exp__Parameters* parameters, Summary& summary)
+{
+    if (!parameters)
+        return;
+    for (const exp__ParameterInformation* parameter : parameters->Parameter)
+        AddParameter(parameter, summary);
+}
+
+void AddParameterValue(const exp__ParameterValue* value, Summary& summary)
+{
+    if (auto* numeric = dynamic_cast<const exp__NumericParameterValue*>(value))
+        summary.Number(numeric->Value);
+    else if (auto* discrete = dynamic_cast<const exp__DiscreteParameterValue*>(value))
+        summary.Text(discrete->Value);
+}
+
+void AddConstraints(const exp__Constraints* constraints, Summary& summary)
+{
+    for (const exp__Constraint* constraint : constraints->Constraint) {
+        AddReference(constraint->Parameter, summary);
+        AddParameterValue(constraint->ParameterValue, summary);
+        summary.Text(Size(constraint->Label));
+    }
+}
+
+// ---- the kinds
+
+void AddPoint(const exp__PointDataValue& point, Summary& summary)
+{
+    summary.Flag(True(point.Estimated));
+    summary.Text(Size(point.UnitSymbol));
+    AddParameters(point.Parameters, summary);
+    for (const exp__PointValue* value : point.Point) {
+        summary.Number(value->Value);
+        if (!value->ValueParameters)
+            continue;
+        for (const exp__ParameterWithValue* at : value->ValueParameters->ParameterWithValue) {
+            AddReference(at->Parameter, summary);
+            AddParameterValue(at->ParameterValue, summary);
+        }
+    }
+}
+
+void AddRange(const exp__RangeDataValue& range, Summary& summary)
+{
+    summary.Number(range.LowValue ? *range.LowValue : 0);
+    summary.Number(range.HighValue ? *range.HighValue : 0);
+    summary.Text(Size(range.UnitSymbol));
+    summary.Flag(True(range.Estimated));
+}
+
+void AddTabular(const exp__TabularDataValue& table, Summary& summary)
+{
+    for (const exp__TabularColumn* column : table.columns->column) {
+        summary.Text(column->__item);
+        summary.Number(ColumnTypeNumber(Text(column->columnType)));
+    }
+    for (const exp__TabularRow* row : table.rows->row) {
+        summary.Number(row->identity ? *row->identity : 0);
+        for (const exp__TabularDataCell* cell : row->Cells->TabularDataCell) {
+            const _exp__union_TabularDataCell& content = cell->union_TabularDataCell;
+            switch (cell->__union_TabularDataCell) {
+            case SOAP_UNION__exp__union_TabularDataCell_ShortText:
+                summary.Text(*content.ShortText);
+                break;
+            case SOAP_UNION__exp__union_TabularDataCell_Range:
+                AddRange(*content.Range, summary);
+                break;
+            case SOAP_UNION__exp__union_TabularDataCell_Point:
+                AddPoint(*content.Point, summary);
+                break;
+            }
+        }
+    }
+}
+
+void AddSeries(const exp__FloatFunctionalSeriesDataValue& functional, Summary& summary)
+{
+    AddParameters(functional.Parameters, summary);
+    AddUnit(functional.Unit, summary);
+    const exp__Graph* graph = functional.Graph;
+    summary.Flag(True(graph->HideGraph));
+    summary.Flag(True(graph->LogarithmicYAxis));
+    for (const exp__Series* series : graph->Series) {
+        summary.Number(DecorationNumber(Text(series->decoration), 1));
+        AddConstraints(series->Constraints, summary);
+        for (const exp__XYDatum* datum : series->XYPoints->XYPoint) {
+            AddParameterValue(datum->X, summary);
+            summary.Flag(True(datum->Estimated));
+            if (auto* point = dynamic_cast<const exp__XYPoint*>(datum)) {
+                summary.Number(point->Y);
+            } else if (auto* range = dynamic_cast<const exp__XYRange*>(datum)) {
+                summary.Number(range->LowerY);
+                summary.Number(range->UpperY);
+            }
+        }
+    }
+    AddParameter(graph->XAxisParameter, summary);
+}
+
+void AddGridded(const exp__FloatFunctionalGriddedDataValue& functional, Summary& summary)
+{
+    AddParameters(functional.Parameters, summary);
+    AddUnit(functional.Unit, summary);
+    summary.Number(DecorationNumber(Text(functional.decoration), 3));
+    if (functional.Values) {
+        for (const exp__FloatFunctionalValue* value : functional.Values->Value) {
+            AddConstraints(value->Constraints, summary);
+            summary.Flag(True(value->Estimated));
+            if (auto* point = dynamic_cast<const exp__FloatFunctionalPointValue*>(value)) {
+                summary.Number(point->Value);
+            } else if (auto* range = dynamic_cast<const exp__FloatFunctionalRangedValue*>(value)) {
+                summary.Number(range->Low);
+                summary.Number(range->High);
+            }
+        }
+    }
+    if (functional.DefaultXAxisParameter)
+        AddParameter(functional.DefaultXAxisParameter, summary);
+}
+
+// The kind of a value and what it holds; kKinds for a value of no known kind.
+Kind AddContent(const exp__AttributeValue& attribute, Summary& summary)
+{
+    const _exp__union_AttributeValue& value = attribute.union_AttributeValue;
+    switch (attribute.__union_AttributeValue) {
+    case SOAP_UNION__exp__union_AttributeValue_PointDataValue:
+        AddPoint(*value.PointDataValue, summary);
+        return kPoint;
+    case SOAP_UNION__exp__union_AttributeValue_RangeDataValue:
+        AddRange(*value.RangeDataValue, summary);
+        return kRange;
+    case SOAP_UNION__exp__union_AttributeValue_IntegerDataValue:
+        summary.Number(value.IntegerDataValue);
+        return kInteger;
+    case SOAP_UNION__exp__union_AttributeValue_LogicalDataValue:
+        summary.Flag(value.LogicalDataValue);
+        return kLogical;
+    case SOAP_UNION__exp__union_AttributeValue_DiscreteDataValue:
+        for (const exp__Discrete* choice : value.DiscreteDataValue->Discrete) {
+            summary.Number(choice->order ? *choice->order : 0);
+            summary.Text(choice->__item);
+        }
+        return kDiscrete;
+    case SOAP_UNION__exp__union_AttributeValue_ShortTextDataValue:
+        summary.Text(*value.ShortTextDataValue);
+        return kShortText;
+    case SOAP_UNION__exp__union_AttributeValue_LongTextDataValue:
+        summary.Text(*value.LongTextDataValue);
+        return kLongText;
+    case SOAP_UNION__exp__union_AttributeValue_DateDataValue:
+        summary.Number(static_cast<double>(value.DateDataValue));
+        return kDate;
+    case SOAP_UNION__exp__union_AttributeValue_HyperlinkDataValue:
+        summary.Number(DisplayNumber(Text(value.HyperlinkDataValue->display)));
+        summary.Text(value.HyperlinkDataValue->Value);
+        summary.Text(Size(value.HyperlinkDataValue->Description));
+        return kHyperlink;
+    case SOAP_UNION__exp__union_AttributeValue_TabularDataValue:
+        AddTabular(*value.TabularDataValue, summary);
+        return kTabular;
+    case SOAP_UNION__exp__union_AttributeValue_PictureDataValue:
+        summary.Text(Size(value.PictureDataValue->contentType));
+        summary.Text(Size(value.PictureDataValue->URL));
+        return kPicture;
+    case SOAP_UNION__exp__union_AttributeValue_FileDataValue:
+        summary.Text(Size(value.FileDataValue->contentType));
+        summary.Text(Size(value.FileDataValue->URL));
+        summary.Text(Size(value.FileDataValue->fileName));
+        summary.Text(Size(value.FileDataValue->description));
+        return kFile;
+    case SOAP_UNION__exp__union_AttributeValue_FloatFunctionalSeriesDataValue:
+        AddSeries(*value.FloatFunctionalSeriesDataValue, summary);
+        return kSeries;
+    case SOAP_UNION__exp__union_AttributeValue_FloatFunctionalGriddedDataValue:
+        AddGridded(*value.FloatFunctionalGriddedDataValue, summary);
+        return kGridded;
+    }
+    return kKinds;
 }
 
 void AddValue(const exp__AttributeValue& attribute, Summary& summary)
 {
-    const _exp__union_AttributeValue& value = attribute.union_AttributeValue;
-    summary.numbers += attribute.AttributeIdentity;
-    summary.texts += attribute.AttributeName.size();
+    const Kind kind = AddContent(attribute, summary);
+    if (kind == kKinds)
+        return;
     ++summary.values;
-    switch (attribute.__union_AttributeValue) {
-    case SOAP_UNION__exp__union_AttributeValue_PointDataValue:
-        ++summary.kinds[kPoint];
-        AddPoints(*value.PointDataValue, summary);
-        summary.trues += value.PointDataValue->Estimated && *value.PointDataValue->Estimated;
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_RangeDataValue: {
-        const exp__RangeDataValue& range = *value.RangeDataValue;
-        ++summary.kinds[kRange];
-        summary.numbers += (range.LowValue ? *range.LowValue : 0) + (range.HighValue ? *range.HighValue : 0);
-        summary.texts += range.UnitSymbol ? range.UnitSymbol->size() : 0;
-        summary.trues += range.Estimated && *range.Estimated;
-        break;
-    }
-    case SOAP_UNION__exp__union_AttributeValue_IntegerDataValue:
-        ++summary.kinds[kInteger];
-        summary.numbers += value.IntegerDataValue;
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_LogicalDataValue:
-        ++summary.kinds[kLogical];
-        summary.trues += value.LogicalDataValue;
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_DiscreteDataValue:
-        ++summary.kinds[kDiscrete];
-        for (const exp__Discrete* choice : value.DiscreteDataValue->Discrete) {
-            summary.numbers += choice->order ? *choice->order : 0;
-            summary.texts += choice->__item.size();
-        }
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_ShortTextDataValue:
-        ++summary.kinds[kShortText];
-        summary.texts += value.ShortTextDataValue->size();
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_LongTextDataValue:
-        ++summary.kinds[kLongText];
-        summary.texts += value.LongTextDataValue->size();
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_DateDataValue:
-        ++summary.kinds[kDate];
-        summary.numbers += static_cast<double>(value.DateDataValue);
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_HyperlinkDataValue:
-        ++summary.kinds[kHyperlink];
-        summary.texts += value.HyperlinkDataValue->Value.size() +
-                         (value.HyperlinkDataValue->Description ? value.HyperlinkDataValue->Description->size() : 0);
-        break;
-    case SOAP_UNION__exp__union_AttributeValue_TabularDataValue: {
-        const exp__TabularDataValue& table = *value.TabularDataValue;
-        ++summary.kinds[kTabular];
-        for (const std::string& column : table.columns->column)
-            summary.texts += column.size();
-        for (const exp__TabularRow* row : table.rows->row) {
-            summary.numbers += row->identity ? *row->identity : 0;
-            for (const exp__TabularDataCell* cell : row->Cells->TabularDataCell) {
-                if (cell->__union_TabularDataCell == SOAP_UNION__exp__union_TabularDataCell_ShortText)
-                    summary.texts += cell->union_TabularDataCell.ShortText->size();
-                else if (cell->__union_TabularDataCell == SOAP_UNION__exp__union_TabularDataCell_Point)
-                    AddPoints(*cell->union_TabularDataCell.Point, summary);
-            }
-        }
-        break;
-    }
-    default:
-        --summary.values;
-    }
+    ++summary.kinds[kind];
+    summary.Number(attribute.AttributeIdentity);
+    summary.Text(attribute.AttributeName);
 }
 
 class GsoapClient : public Client {
@@ -98,6 +247,7 @@ public:
         : m_proxy(SOAP_IO_KEEPALIVE | SOAP_C_UTFSTRING),
           m_endpoint(base + ServicePath(row.operation)),
           m_items(static_cast<std::size_t>(row.items)),
+          m_values(static_cast<std::size_t>(row.values)),
           m_operation(row.operation)
     {
         // gSOAP refuses lists of more than 100,000 items unless told otherwise.
@@ -136,9 +286,10 @@ private:
         if (summary) {
             summary->items = tables.size();
             for (const brow__TableDetail* table : tables) {
-                summary->numbers += table->table->tableIdentity;
-                summary->texts +=
-                    table->table->tableName.size() + table->table->tableGUID.size() + table->table->dbKey.size();
+                summary->Number(table->table->tableIdentity);
+                summary->Text(table->table->tableName);
+                summary->Text(table->table->tableGUID);
+                summary->Text(table->table->dbKey);
             }
         }
         return tables.size() == m_items;
@@ -157,18 +308,19 @@ private:
         if (summary) {
             summary->items = records.size();
             for (const exp__RecordData* record : records) {
-                summary->numbers += record->record->identity->recordHistoryIdentity;
-                summary->texts += record->record->dbKey.size();
+                summary->Number(record->record->identity->recordHistoryIdentity);
+                summary->Text(record->record->dbKey);
                 for (const exp__AttributeValue* value : record->attributeValues->attributeValue)
                     AddValue(*value, *summary);
             }
         }
-        return records.size() == m_items && values == m_items * kValuesPerRecord;
+        return records.size() == m_items && values == m_values;
     }
 
     BrowseProxy m_proxy;
     std::string m_endpoint;
     std::size_t m_items;
+    std::size_t m_values;
     Operation m_operation;
     _brow__GetTables m_tablesRequest;
     _exp__GetRecordAttributesByRef m_exportRequest;

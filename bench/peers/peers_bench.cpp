@@ -4,7 +4,9 @@
 //
 //     hvxPeersBench --url=http://127.0.0.1:<port> [benchmark flags]
 //         one benchmark "<row>/<client>" per row and client: real time per
-//         call, and "faults", the minor page faults per call after warm-up
+//         call, and "faults", the minor page faults per call after warm-up;
+//         for a row of the breakdown, "kind_ms" and "records_ms", the time
+//         per call of its answer and of the records alone, timed in turns
 //     hvxPeersBench --url=... --check
 //         one call per row and client; prints what each read and fails when
 //         the clients of a row disagree
@@ -20,6 +22,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "hvxtkKXServiceLayer.h"
 #include "peers.h"
@@ -39,8 +43,8 @@ bool Summary::SameAs(const Summary& other) const
 {
     // The clients' number parsers may differ in the last bit.
     const double scale = std::max(1.0, std::fabs(numbers));
-    return items == other.items && values == other.values && kinds == other.kinds && trues == other.trues &&
-           texts == other.texts && std::fabs(numbers - other.numbers) <= 1e-9 * scale;
+    return items == other.items && values == other.values && kinds == other.kinds && fields == other.fields &&
+           trues == other.trues && texts == other.texts && std::fabs(numbers - other.numbers) <= 1e-9 * scale;
 }
 
 std::string Summary::Text() const
@@ -49,8 +53,8 @@ std::string Summary::Text() const
     for (std::size_t count : kinds)
         kindCounts += (kindCounts.empty() ? "" : ",") + std::to_string(count);
     char text[256];
-    std::snprintf(text, sizeof text, "items %zu values %zu kinds [%s] trues %zu numbers %.6f texts %zu", items, values,
-                  kindCounts.c_str(), trues, numbers, texts);
+    std::snprintf(text, sizeof text, "items %zu values %zu kinds [%s] fields %zu trues %zu numbers %.6f texts %zu",
+                  items, values, kindCounts.c_str(), fields, trues, numbers, texts);
     return text;
 }
 
@@ -63,6 +67,40 @@ double DateSeconds(const std::string& text)
     time.tm_year -= 1900;
     time.tm_mon -= 1;
     return static_cast<double>(timegm(&time));
+}
+
+namespace {
+
+// The position of `text` among `names`, or `otherwise`.
+template <std::size_t N>
+int Position(const char* const (&names)[N], const char* text, int otherwise)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!std::strcmp(names[i], text))
+            return static_cast<int>(i);
+    }
+    return otherwise;
+}
+
+const char* const kDisplays[] = {"New", "Top", "Content"};
+const char* const kDecorations[] = {"Lines", "Markers", "LinesAndMarkers"};
+const char* const kColumnTypes[] = {"Local", "TargetAttribute", "TargetRecord", "TargetTabularColumn"};
+
+}  // namespace
+
+int DisplayNumber(const char* text)
+{
+    return text ? Position(kDisplays, text, 0) : 0;
+}
+
+int DecorationNumber(const char* text, int missing)
+{
+    return text ? Position(kDecorations, text, 3) : missing;
+}
+
+int ColumnTypeNumber(const char* text)
+{
+    return text ? Position(kColumnTypes, text, 4) : 0;
 }
 
 std::string SoapAction(Operation operation)
@@ -130,10 +168,22 @@ long HighWaterMarkKiB()
     return -1;
 }
 
-// The client of one benchmark lives as long as the process, as a program's
-// session would: every repetition measures it past the warm-up calls, on the
-// same connection.
-void Measure(benchmark::State& state, const Row* row, Factory make)
+// Every row: the main ones, then the breakdown's.
+std::vector<const Row*> AllRows()
+{
+    std::vector<const Row*> rows;
+    for (const Row& row : peers::kRows)
+        rows.push_back(&row);
+    rows.push_back(&peers::kRecordsRow);
+    for (const Row& row : peers::kKindRows)
+        rows.push_back(&row);
+    return rows;
+}
+
+// The clients of one benchmark live as long as the process, as a program's
+// session would: every repetition measures them past the warm-up calls, on
+// the same connection. Null when a warm-up call failed.
+Client* WarmClient(benchmark::State& state, const Row* row, Factory make)
 {
     static std::map<std::pair<const Row*, Factory>, std::unique_ptr<Client>> clients;
     std::unique_ptr<Client>& client = clients[{row, make}];
@@ -142,10 +192,19 @@ void Measure(benchmark::State& state, const Row* row, Factory make)
         for (int i = 0; i < kWarmUpCalls; ++i) {
             if (!client->Call(nullptr)) {
                 state.SkipWithError("the warm-up call failed");
-                return;
+                client.reset();
+                return nullptr;
             }
         }
     }
+    return client.get();
+}
+
+void Measure(benchmark::State& state, const Row* row, Factory make)
+{
+    Client* client = WarmClient(state, row, make);
+    if (!client)
+        return;
     const long faultsBefore = MinorFaults();
     for (auto _ : state) {
         if (!client->Call(nullptr)) {
@@ -157,15 +216,49 @@ void Measure(benchmark::State& state, const Row* row, Factory make)
         benchmark::Counter(static_cast<double>(MinorFaults() - faultsBefore), benchmark::Counter::kAvgIterations);
 }
 
+// Timed calls per turn. Each turn starts with one call that is not timed:
+// it pays for what the other client's calls left for the heap to free.
+constexpr int kTurnCalls = 4;
+
+// A row of the breakdown and the records alone, in turns: a load that
+// comes and goes weighs on both alike, so their difference holds where two
+// runs apart would drown it.
+void MeasureBeside(benchmark::State& state, const Row* row, Factory make)
+{
+    Client* const clients[] = {WarmClient(state, row, make), WarmClient(state, &peers::kRecordsRow, make)};
+    if (!clients[0] || !clients[1])
+        return;
+    std::chrono::steady_clock::duration spent[2] = {};
+    for (auto _ : state) {
+        for (int i = 0; i < 2; ++i) {
+            bool ok = clients[i]->Call(nullptr);
+            const auto start = std::chrono::steady_clock::now();
+            for (int call = 0; call < kTurnCalls; ++call)
+                ok = clients[i]->Call(nullptr) && ok;
+            spent[i] += std::chrono::steady_clock::now() - start;
+            if (!ok) {
+                state.SkipWithError("the call failed");
+                return;
+            }
+        }
+    }
+    const char* const names[] = {"kind_ms", "records_ms"};
+    for (int i = 0; i < 2; ++i) {
+        state.counters[names[i]] =
+            benchmark::Counter(std::chrono::duration<double, std::milli>(spent[i]).count() / kTurnCalls,
+                               benchmark::Counter::kAvgIterations);
+    }
+}
+
 int Check()
 {
     int status = 0;
-    for (const Row& row : peers::kRows) {
+    for (const Row* row : AllRows()) {
         peers::Summary first;
         for (const auto& client : kClients) {
             peers::Summary summary;
-            const bool ok = client.make(Base(row), row)->Call(&summary);
-            std::printf("%-10s %-8s %s %s\n", row.name, client.name, ok ? "ok  " : "FAIL", summary.Text().c_str());
+            const bool ok = client.make(Base(*row), *row)->Call(&summary);
+            std::printf("%-16s %-8s %s %s\n", row->name, client.name, ok ? "ok  " : "FAIL", summary.Text().c_str());
             if (&client == &kClients[0])
                 first = summary;
             if (!ok || !summary.SameAs(first))
@@ -178,11 +271,11 @@ int Check()
 
 int Peak(const std::string& which, int calls)
 {
-    for (const Row& row : peers::kRows) {
+    for (const Row* row : AllRows()) {
         for (const auto& client : kClients) {
-            if (which != std::string(row.name) + "/" + client.name)
+            if (which != std::string(row->name) + "/" + client.name)
                 continue;
-            std::unique_ptr<Client> instance = client.make(Base(row), row);
+            std::unique_ptr<Client> instance = client.make(Base(*row), *row);
             const long base = MaxResidentKiB();
             for (int i = 0; i < calls; ++i) {
                 if (!instance->Call(nullptr)) {
@@ -238,14 +331,18 @@ int main(int argc, char** argv)
     } else if (!peak.empty()) {
         status = Peak(peak, std::atoi(calls.c_str()));
     } else {
-        for (const Row& row : peers::kRows) {
+        const auto add = [](const Row& row, void (*measure)(benchmark::State&, const Row*, Factory)) {
             for (const auto& client : kClients) {
-                benchmark::RegisterBenchmark((std::string(row.name) + "/" + client.name).c_str(), Measure, &row,
+                benchmark::RegisterBenchmark((std::string(row.name) + "/" + client.name).c_str(), measure, &row,
                                              client.make)
                     ->UseRealTime()
                     ->Unit(benchmark::kMillisecond);
             }
-        }
+        };
+        for (const Row& row : peers::kRows)
+            add(row, Measure);
+        for (const Row& row : peers::kKindRows)
+            add(row, MeasureBeside);
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }

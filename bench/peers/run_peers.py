@@ -2,15 +2,28 @@
 """The peer benchmark in one run: builds bin/hvxPeersBench, writes the canned
 answers, starts nginx on a free loopback port, checks that every client reads
 the same, times every row and client in a fresh process of its own, measures
-the peak memory of each in another, stops nginx and prints one table.
+the peak memory of each in another, stops nginx and prints one table, then
+the breakdown of the export answer by value kind.
 
     /usr/bin/python3 bench/peers/run_peers.py [--build-dir DIR] [--no-build]
-        [--rounds 3] [--repetitions 3] [--min-time 0.5] [--calls 10]
+        [--rounds 3] [--repetitions 3] [--min-time 0.5]
+        [--breakdown-min-time 0.2 | --no-breakdown] [--calls 10]
 
 Every round times every row and client again, each in a fresh process, the
 rows and the clients of a row in an order rotated by one, so that a passing
 load spreads over all clients. Median and mean are over the repetitions of
 all rounds (9 by default); cv is their standard deviation over the mean.
+
+Every row runs twice: with glibc's heap thresholds as a fresh process has
+them, and fixed (FIXED_HEAP below), since a client that allocates much per
+call may run at either of two speeds as they fall. The breakdown runs with the
+heap fixed: it times the same export call against answers that hold one kind
+of value alone (about 714 values in the same 500 records), each in turns with
+the 500 records without values, in the same process; a kind's figure is the
+median over the repetitions of its time less that of the records alone.
+Their answers are small, so their repetitions are shorter by default; a short
+run for iterating: --rounds 1 --repetitions 2 --min-time 0.3
+--breakdown-min-time 0.1.
 """
 
 import argparse
@@ -32,6 +45,13 @@ sys.path.insert(0, HERE)
 import answers  # noqa: E402
 
 NGINX = "/usr/sbin/nginx"
+
+# glibc's malloc moves its mmap and trim thresholds after the mapped blocks a
+# process freed, so that the same calls may run with the heap trimmed and
+# grown again, or large blocks mapped anew, every call or not, as the
+# process's history falls. Fixed: nothing under 32 MiB is mapped and the heap
+# is never trimmed, so every call reuses what the one before freed.
+FIXED_HEAP = {"GLIBC_TUNABLES": "glibc.malloc.trim_threshold=1073741824:glibc.malloc.mmap_threshold=33554432"}
 CLIENT_TITLES = {"toolkit": "toolkit typed call", "gsoap": "gSOAP generated", "curl": "libcurl + pugixml"}
 
 # The static module refuses POST with 405; error_page turns that into an
@@ -145,8 +165,9 @@ def build(build_dir):
     subprocess.run(["cmake", "--build", build_dir, "-j3", "--target", "hvxPeersBench"], check=True)
 
 
-def run(command):
-    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+def run(command, env=None):
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                            env=dict(os.environ, **env) if env else None)
     if result.returncode != 0:
         raise SystemExit("%s failed:\n%s%s" % (" ".join(command), result.stdout, result.stderr))
     return result.stdout
@@ -164,6 +185,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--repetitions", type=int, default=3, help="per round")
     parser.add_argument("--min-time", type=float, default=0.5, help="seconds per repetition")
+    parser.add_argument("--breakdown-min-time", type=float, default=0.2,
+                        help="seconds per repetition of a breakdown row")
+    parser.add_argument("--no-breakdown", action="store_true", help="leave the breakdown by value kind out")
     parser.add_argument("--calls", type=int, default=10, help="calls of a peak memory run")
     args = parser.parse_args()
 
@@ -178,7 +202,13 @@ def main():
 
     # The program names the rows and clients; answers.py has a title and an answer for each row.
     pairs = [name.split("/")[:2] for name in run([program, "--url=-", "--benchmark_list_tests"]).split()]
-    rows = list(dict.fromkeys(row for row, _ in pairs))
+    breakdown = [] if args.no_breakdown else answers.BREAKDOWN
+    rows = [row for row in dict.fromkeys(row for row, _ in pairs) if row in breakdown or
+            row not in answers.BREAKDOWN]
+    # What is timed: a row, with glibc's heap thresholds as they fall or fixed. The main rows run both
+    # ways; the breakdown's rows run with the heap fixed, so that each kind's figure is its own work.
+    main_units = [(row, fixed) for row in rows if row not in answers.BREAKDOWN for fixed in (False, True)]
+    kind_units = [(row, True) for row in rows if row in breakdown]
     clients = list(dict.fromkeys(client for _, client in pairs))
     titles = {row: title for row, _, title, _ in answers.ROWS}
 
@@ -190,33 +220,39 @@ def main():
         nginx = Nginx(folder)
         print(run([program, "--url=" + nginx.url, "--check"]), end="")
 
-        times = {pair: [] for pair in map(tuple, pairs)}
+        times = {(unit, client): [] for unit in main_units + kind_units for client in clients}
         for round_ in range(args.rounds):
-            for row in rotated(rows, round_):
+            for unit in rotated(main_units + kind_units, round_):
+                row, fixed = unit
+                min_time = args.breakdown_min_time if unit in kind_units else args.min_time
                 for client in rotated(clients, round_):
                     output = run([program, "--url=" + nginx.url, "--benchmark_filter=^%s/%s/" % (row, client),
                                   "--benchmark_repetitions=%d" % args.repetitions,
-                                  "--benchmark_min_time=%g" % args.min_time, "--benchmark_format=json"])
+                                  "--benchmark_min_time=%g" % min_time, "--benchmark_format=json"],
+                                 FIXED_HEAP if fixed else None)
                     runs = [b for b in json.loads(output)["benchmarks"] if b["run_type"] == "iteration"]
                     failed = [b for b in runs if b.get("error_occurred")]
                     if failed or not runs:
                         raise SystemExit("%s/%s: %s" % (row, client, failed[0]["error_message"] if failed
                                                         else "no repetition ran"))
-                    times[row, client] += runs
-                    print("timed %s/%s (round %d)" % (row, client, round_ + 1), file=sys.stderr)
+                    times[unit, client] += runs
+                    print("timed %s/%s%s (round %d)" % (row, client, ", heap fixed" if fixed else "", round_ + 1),
+                          file=sys.stderr)
 
         peaks = {}
-        for row in rows:
+        for unit in main_units:
+            row, fixed = unit
             for client in clients:
                 before = len(nginx.access_lines())
                 # A program inherits the size of the process that ran exec as its ru_maxrss: a shell
                 # forks it, so that it starts from the shell's size, not from the driver's.
                 words = run(["/bin/sh", "-c", '"$@"; exit $?', "sh", program, "--url=" + nginx.url,
-                             "--peak=%s/%s" % (row, client), "--calls=%d" % args.calls]).split()
+                             "--peak=%s/%s" % (row, client), "--calls=%d" % args.calls],
+                            FIXED_HEAP if fixed else None).split()
                 base, peak, hwm = (int(words[i]) / 1024 for i in (1, 3, 5))
                 if abs(peak - hwm) > 1:
                     raise SystemExit("%s/%s: ru_maxrss %.1f MiB but VmHWM %.1f MiB" % (row, client, peak, hwm))
-                peaks[row, client] = base, peak
+                peaks[unit, client] = base, peak
                 lines = nginx.access_lines()[before:]
                 connections = {line.split()[0] for line in lines}
                 if len(lines) != args.calls or len(connections) != 1 or any(line.split()[2] != "200"
@@ -237,19 +273,68 @@ def main():
         "row", "answer", "client", "median ms", "mean ms", "cv %", "cpu ms", "faults/call", "peak MiB (base)")
     print(header)
     print("-" * len(header))
-    for row in rows:
-        label, size = titles[row], size_text(sizes[row])
+    for unit in main_units:
+        row, fixed = unit
+        label, size = ("  the same, heap fixed", "") if fixed else (titles[row], size_text(sizes[row]))
         for client in clients:
-            runs = times[row, client]
+            runs = times[unit, client]
             real = [b["real_time"] for b in runs]
-            mean = statistics.mean(real)
-            cv = 100 * statistics.stdev(real) / mean if len(real) > 1 else 0
-            base, peak = peaks[row, client]
+            base, peak = peaks[unit, client]
             print("%-40s %-9s %-19s %10.3f %10.3f %6.1f %10.3f %12.1f %9.1f (%.1f)" % (
-                label, size, CLIENT_TITLES.get(client, client), statistics.median(real), mean, cv,
-                statistics.median(b["cpu_time"] for b in runs), statistics.median(b["faults"] for b in runs), peak,
-                base))
+                label, size, CLIENT_TITLES.get(client, client), statistics.median(real), statistics.mean(real),
+                cv(real), statistics.median(b["cpu_time"] for b in runs),
+                statistics.median(b["faults"] for b in runs), peak, base))
             label = size = ""
+    print("heap fixed: %s\n  glibc maps no block under 32 MiB and never trims the heap, close to where its own "
+          "thresholds go once a process has\n  freed a large mapped block; the other lines run as a fresh process "
+          "falls." % " ".join("%s=%s" % item for item in FIXED_HEAP.items()))
+    if kind_units:
+        print_breakdown([row for row, _ in kind_units], clients, titles, sizes,
+                        {(row, client): runs for ((row, fixed), client), runs in times.items() if fixed}, args)
+
+
+def cv(real):
+    """Standard deviation over the mean, in per cent."""
+    return 100 * statistics.stdev(real) / statistics.mean(real) if len(real) > 1 else 0
+
+
+def print_breakdown(kinds, clients, titles, sizes, times, args):
+    """Each kind's time less the records' alone, per client; the toolkit against the others. `times` are
+    those with the heap fixed."""
+    records = {c: statistics.median(b["records_ms"] for row in kinds for b in times[row, c]) for c in clients}
+    net = {(row, c): statistics.median(b["kind_ms"] - b["records_ms"] for b in times[row, c])
+           for row in kinds for c in clients}
+    counts = answers.breakdown_values()
+    print("\nWhere the time of the export goes: each kind's values alone in the same %d records, timed in turns "
+          "with the records alone and less their time (median ms per call), the heap fixed; %d round(s) x %d "
+          "repetitions of %g s" % (answers.EXPORT_RECORDS, args.rounds, args.repetitions, args.breakdown_min_time))
+    header = "%-22s %6s %9s %s %7s %13s %13s %15s" % (
+        "kind", "values", "answer",
+        " ".join("%10s" % ("%s ms" % CLIENT_TITLES.get(c, c).split()[0]) for c in clients), "cv %",
+        "toolkit/curl", "toolkit/gSOAP", "toolkit-curl ms")
+    print(header)
+    print("-" * len(header))
+
+    def line(label, values, size, figures, spread=""):
+        ratios = ["%13.2f" % (figures["toolkit"] / figures[other]) if figures[other] > 0 else "%13s" % "-"
+                  for other in ("curl", "gsoap")]
+        print("%-22s %6s %9s %s %7s %s %15.3f" % (
+            label, values, size, " ".join("%10.3f" % figures[c] for c in clients), spread, " ".join(ratios),
+            figures["toolkit"] - figures["curl"]))
+
+    line("records alone", 0, size_text(sizes["export-none"]), records)
+    for row in kinds:
+        # The spread of the kind's own times, the largest of the clients'.
+        spread = max(cv([b["kind_ms"] for b in times[row, c]]) for c in clients)
+        line(titles[row], counts[row], size_text(sizes[row]), {c: net[row, c] for c in clients}, "%.1f" % spread)
+    print("-" * len(header))
+    line("records + the kinds", sum(counts[row] for row in kinds), "",
+         {c: records[c] + sum(net[row, c] for row in kinds) for c in clients})
+    if times.get(("export10k", clients[0])):
+        line("the export as one call", answers.EXPORT_RECORDS * answers.VALUES_PER_RECORD,
+             size_text(sizes["export10k"]),
+             {c: statistics.median(b["real_time"] for b in times["export10k", c]) for c in clients},
+             "%.1f" % max(cv([b["real_time"] for b in times["export10k", c]]) for c in clients))
 
 
 def size_text(size):
