@@ -13,25 +13,33 @@ struct FlagText {
     const char* text;
 };
 
-// In the order the texts are joined.
-const FlagText kCertificateFlags[] = {
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "unable to get local issuer certificate"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "hostname mismatch"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "certificate revoked"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "certificate revocation check failed"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "certificate is invalid"},
+// A failed certificate check: its text and the bit of HttpClientSSLPolicy
+// that relaxes it (0: none does).
+struct CheckText {
+    DWORD flag;
+    const char* text;
+    unsigned int kind;
 };
 
-const FlagText kCertificateErrors[] = {
-    {ERROR_WINHTTP_SECURE_INVALID_CA, "unable to get local issuer certificate"},
-    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
-    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch"},
-    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
-    {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked"},
-    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation check failed"},
-    {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid"},
+// In the order the texts are joined.
+const CheckText kCertificateFlags[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "unable to get local issuer certificate", 1},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "certificate has expired or is not yet valid", 2},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "hostname mismatch", 4},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "certificate is not meant for server authentication", 8},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "certificate revoked", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "certificate revocation check failed", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "certificate is invalid", 0},
+};
+
+const CheckText kCertificateErrors[] = {
+    {ERROR_WINHTTP_SECURE_INVALID_CA, "unable to get local issuer certificate", 1},
+    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate has expired or is not yet valid", 2},
+    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", 4},
+    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate is not meant for server authentication", 8},
+    {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked", 0},
+    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation check failed", 0},
+    {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid", 0},
 };
 
 // Fallbacks where the system has no text (Wine's WinHTTP carries none).
@@ -109,24 +117,29 @@ std::string SystemErrorText(DWORD error)
     return text.empty() ? number : text + " (" + number + ")";
 }
 
-std::string CertificateFailureText(DWORD flags)
+std::string CertificateFailureText(DWORD flags, unsigned int& kinds)
 {
     std::string text;
-    for (const FlagText& row : kCertificateFlags) {
+    kinds = 0;
+    for (const CheckText& row : kCertificateFlags) {
         if (!(flags & row.flag))
             continue;
         if (!text.empty())
             text += ", ";
         text += row.text;
+        kinds |= row.kind;
     }
     return text;
 }
 
-std::string CertificateErrorText(DWORD error)
+std::string CertificateErrorText(DWORD error, unsigned int& kinds)
 {
-    for (const FlagText& row : kCertificateErrors)
-        if (row.flag == error)
+    kinds = 0;
+    for (const CheckText& row : kCertificateErrors)
+        if (row.flag == error) {
+            kinds = row.kind;
             return row.text;
+        }
     return std::string();
 }
 
