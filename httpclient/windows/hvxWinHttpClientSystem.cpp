@@ -471,10 +471,11 @@ std::string WinHttpClientSystem::SendFailureReason(DWORD error) const
                             SystemErrorText(error).c_str());
     if (error == ERROR_WINHTTP_CANNOT_CONNECT)
         return "connection refused by " + HostPort();
-    // A channel that failed with no certificate check named is what a
-    // handshake with a server that speaks no TLS ends in.
+    // No certificate check is named: the channel itself failed, as it does
+    // with a server that speaks no TLS (and, under Wine, with a refused
+    // certificate too, hence only "may").
     if (error == ERROR_WINHTTP_SECURE_FAILURE || error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR)
-        return TlsHandshakeReason(HostPort(), SystemErrorText(error), error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR);
+        return TlsHandshakeReason(HostPort(), SystemErrorText(error), true);
     if (IsTimeout(error) && !m_progress.connected)
         return FormatString("no connection to %s within %d ms", HostPort().c_str(),
                             m_progress.resolved ? m_connectTimeout : m_resolveTimeout);

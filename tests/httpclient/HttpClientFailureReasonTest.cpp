@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"LengthOneByteOverTheCap", WithLength("1073741825", "hello"), false,
                  HttpClient::eErrorDuringReadback, 200, "", {"the answer's 1.1 GiB body is over the 1 GiB limit"},
                  2},
+        // Past any 64-bit count the size is not named, on both transports.
+        RoadCase{"LengthPast64Bits", WithLength("99999999999999999999", "hello"), false,
+                 HttpClient::eErrorDuringReadback, 200, "", {"the answer's body is over the 1 GiB limit"}, 2},
         RoadCase{"LengthDigitsThenLetters", WithLength("12abc", "0123456789ab"), false,
                  HttpClient::eErrorDuringReadback, 200, "", {"the answer's Content-Length \"12abc\" is not a number"},
                  2},
