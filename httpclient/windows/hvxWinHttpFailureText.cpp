@@ -13,33 +13,28 @@ struct FlagText {
     const char* text;
 };
 
-// A failed certificate check: its text and the bit of HttpClientSSLPolicy
-// that relaxes it (0: none does).
-struct CheckText {
+// A certificate check: the notification flag and the error that report its
+// failure, its text and the bit of HttpClientSSLPolicy that relaxes it (0:
+// none does). In the order the texts are joined.
+struct CertificateCheck {
     DWORD flag;
+    DWORD error;
     const char* text;
     unsigned int kind;
 };
 
-// In the order the texts are joined.
-const CheckText kCertificateFlags[] = {
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "unable to get local issuer certificate", 1},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "certificate has expired or is not yet valid", 2},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "hostname mismatch", 4},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "certificate is not meant for server authentication", 8},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "certificate revoked", 0},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "certificate revocation check failed", 0},
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "certificate is invalid", 0},
-};
-
-const CheckText kCertificateErrors[] = {
-    {ERROR_WINHTTP_SECURE_INVALID_CA, "unable to get local issuer certificate", 1},
-    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate has expired or is not yet valid", 2},
-    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", 4},
-    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate is not meant for server authentication", 8},
-    {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked", 0},
-    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation check failed", 0},
-    {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid", 0},
+const CertificateCheck kCertificateChecks[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA,
+     "unable to get local issuer certificate", 1},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID,
+     "certificate has expired or is not yet valid", 2},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", 4},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
+     "certificate is not meant for server authentication", 8},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
+     "certificate revocation check failed", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid", 0},
 };
 
 // Fallbacks where the system has no text (Wine's WinHTTP carries none).
@@ -121,7 +116,7 @@ std::string CertificateFailureText(DWORD flags, unsigned int& kinds)
 {
     std::string text;
     kinds = 0;
-    for (const CheckText& row : kCertificateFlags) {
+    for (const CertificateCheck& row : kCertificateChecks) {
         if (!(flags & row.flag))
             continue;
         if (!text.empty())
@@ -135,8 +130,8 @@ std::string CertificateFailureText(DWORD flags, unsigned int& kinds)
 std::string CertificateErrorText(DWORD error, unsigned int& kinds)
 {
     kinds = 0;
-    for (const CheckText& row : kCertificateErrors)
-        if (row.flag == error) {
+    for (const CertificateCheck& row : kCertificateChecks)
+        if (row.error == error) {
             kinds = row.kind;
             return row.text;
         }

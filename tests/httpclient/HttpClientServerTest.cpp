@@ -69,7 +69,10 @@ protected:
         delete s_process;
         delete s_dir;
     }
-    void SetUp() override { ASSERT_TRUE(s_ready) << "python http.server did not start: " << ReadFile(*s_dir / "server.log"); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_ready) << "python http.server did not start: " << ReadFile(*s_dir / "server.log");
+    }
 
     SmartPtr<HttpClient> Client(ILogging* logger = nullptr)
     {
@@ -230,10 +233,12 @@ TEST_F(NginxServer, NameBasedSitesAnswerByTheHostsName)
                           Case{L"127.0.0.1", L"/named-only.txt", 404, nullptr},
                           Case{L"localhost", L"/site.txt", 200, "named site\n"},
                           Case{L"localhost", L"/named-only.txt", 200, "only on the named site\n"}}) {
-        SmartPtr<HttpClient> client = HttpClient::CreateOne(nullptr, c.host, L"", static_cast<unsigned short>(s_port), false);
+        SmartPtr<HttpClient> client =
+            HttpClient::CreateOne(nullptr, c.host, L"", static_cast<unsigned short>(s_port), false);
         client->SetTimeouts(1000, 5000, 5000, 5000);
         SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
-        const std::string what = std::string(c.host, c.host + wcslen(c.host)) + std::string(c.url, c.url + wcslen(c.url));
+        const std::string what =
+            std::string(c.host, c.host + wcslen(c.host)) + std::string(c.url, c.url + wcslen(c.url));
         ASSERT_EQ(client->SendRequest(c.url, eHttpVerb_GET, message), HttpClient::eResponseReceived)
             << what << ": " << client->GetFailureReason();
         EXPECT_EQ(message->StatusCodeValue(), c.status) << what;

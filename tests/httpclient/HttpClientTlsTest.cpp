@@ -236,7 +236,9 @@ TEST_F(TlsServer, TrustComesFromSslCertFile)
             // The server sends its chain up to the test CA, which nobody trusts now.
             const std::string start = "TLS certificate verify failed for localhost:" + std::to_string(port) + ": ";
             EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
-            EXPECT_EQ(reason.substr(reason.size() - strlen(kTrustAdvice)), kTrustAdvice) << reason;
+            EXPECT_TRUE(reason.size() > start.size() + strlen(kTrustAdvice) &&
+                        reason.compare(reason.size() - strlen(kTrustAdvice), std::string::npos, kTrustAdvice) == 0)
+                << reason;
         }
     }
     setenv("SSL_CERT_FILE", (*s_dir / "ca.pem").c_str(), 1);
