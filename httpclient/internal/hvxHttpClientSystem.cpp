@@ -12,9 +12,9 @@ namespace {
 const size_t kReadChunk = 64 * 1024;
 
 // The pace a body must keep: at least kBodyPaceBytes, or all that is left
-// when that is less, within each receive time-out. Each single wait is bounded by the
-// time-out anyway; the pace also stops a server that trickles a byte now and
-// then from holding the call for as long as it likes.
+// when that is less, within each receive time-out. Each single wait is
+// bounded by the time-out anyway; the pace also stops a server that trickles
+// a byte now and then from holding the call for as long as it likes.
 class BodyPace {
 public:
     // left: bytes the body still has, SIZE_MAX when that is not known.
