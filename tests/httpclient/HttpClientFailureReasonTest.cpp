@@ -280,6 +280,11 @@ TEST(ConnectRoads, SayWhatFailed)
     EXPECT_EQ(client->GetFailureReason().substr(0, notFound.size()), notFound) << client->GetFailureReason();
 
     // A peer that takes the connection but never completes the handshake.
+    // The shared TLS context, whose certificate loading is no part of the
+    // deadline, is made first and kept by a client that stays.
+    SmartPtr<HttpClient> keeper =
+        HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", static_cast<unsigned short>(closed), false);
+    Get(keeper, result);
     ScriptedServer silent({Silent()});
     client = HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", silent.Port(), false);
     client->SetTimeouts(100, 200, 1000, 1000);

@@ -121,7 +121,7 @@ TEST(WinHttpClient, Ipv6AddressInTheUrl)
     const TestSocket listening = ListenAt("::1", 0, port);
     if (listening == kNoSocket)
         GTEST_SKIP() << "this machine has no IPv6 loopback";
-    ScriptedServer server({Answer(200, "OK", "", "ok")}, listening, port);
+    ScriptedServer server({{Answer(200, "OK", "", "ok")}}, listening, port);
     RecordingLogger log;
     SmartPtr<HttpClient> client =
         HttpClient::CreateOneFromURL(&log, L"http://[::1]:" + std::to_wstring(port) + L"/svc", L"", L"", false);
