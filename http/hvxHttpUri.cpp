@@ -33,6 +33,22 @@ String Widen(const char* text)
     return result;
 }
 
+// The text between the brackets of an IPv6 literal: hexadecimal digits,
+// ':' and the '.' of an embedded IPv4 address.
+template <class String>
+bool IsAddressText(const String& text, size_t from, size_t to)
+{
+    if (from == to)
+        return false;
+    for (size_t i = from; i < to; ++i) {
+        const auto c = text[i];
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!hex && c != ':' && c != '.')
+            return false;
+    }
+    return true;
+}
+
 template <class String, class Cooked>
 bool CookUri(const String& url, Cooked* out, bool loose)
 {
@@ -56,13 +72,27 @@ bool CookUri(const String& url, Cooked* out, bool loose)
     const size_t pathStart = url.find(Char('/'), hostStart);
     if (pathStart == String::npos)
         return false;
-    // The port separator is looked for in the authority only: a ':' in the
-    // path or query is no port.
-    size_t portSep = url.find(Char(':'), hostStart);
-    if (portSep > pathStart)
-        portSep = String::npos;
-
-    const size_t hostEnd = portSep != String::npos ? portSep : pathStart;
+    // User information ("user:password@") is refused: credentials come from
+    // the authentication modules, and a ':' in it would pass for a port.
+    if (url.find(Char('@'), hostStart) < pathStart)
+        return false;
+    // An IPv6 literal keeps its brackets in the host, and only a ':' may
+    // follow them. Any other host ends at the first ':' of the authority: a
+    // ':' in the path or query is no port.
+    size_t hostEnd;
+    if (hostStart < pathStart && url[hostStart] == Char('[')) {
+        const size_t close = url.find(Char(']'), hostStart);
+        if (close >= pathStart || !IsAddressText(url, hostStart + 1, close))
+            return false;
+        hostEnd = close + 1;
+        if (hostEnd != pathStart && url[hostEnd] != Char(':'))
+            return false;
+    } else {
+        hostEnd = url.find(Char(':'), hostStart);
+        if (hostEnd > pathStart)
+            hostEnd = pathStart;
+    }
+    const size_t portSep = hostEnd < pathStart ? hostEnd : String::npos;
     String host = url.substr(hostStart, hostEnd - hostStart);
 
     String portText;
@@ -78,6 +108,10 @@ bool CookUri(const String& url, Cooked* out, bool loose)
 
     // Throws std::invalid_argument / std::out_of_range for text that is no number.
     const int port = std::stoi(portText);
+    // What the conversion would skip (blanks, a sign, anything after the
+    // digits) makes no port: "user:12345@host" must not become port 12345.
+    if (portText.find_first_not_of(Widen<String>("0123456789")) != String::npos)
+        return false;
     // A port that does not fit is refused rather than cut to its low 16 bits,
     // which would connect somewhere else entirely.
     if (!defaultPort && (port < 1 || port > 65535))

@@ -8,7 +8,7 @@
 // An absolute URL cut into what a client connects to.
 struct hvxHttpCookedUriA {
     std::string scheme;  // as written
-    std::string host;    // without port
+    std::string host;    // without port; an IPv6 address in brackets
     std::string path;    // from the first '/' after host and port, query included; empty for "/"
     uint16_t port = 0;
     bool secure = false;  // HTTPS scheme
@@ -23,8 +23,11 @@ struct hvxHttpCookedUriW {
 };
 
 // Splits an HTTP or HTTPS URL of the form scheme "://" host [":" port] "/" [path].
-// Returns false, leaving out untouched, for a malformed URL or a port outside 1-65535;
-// a port text without digits throws std::invalid_argument, one beyond int std::out_of_range.
+// An IPv6 address is written in brackets and keeps them in host ("[::1]").
+// Returns false, leaving out untouched, for a malformed URL, one with user
+// information ('@' before the path), or a port outside 1-65535 or not all
+// digits; a port text without digits throws std::invalid_argument, one
+// beyond int std::out_of_range.
 HVXHTTP_API bool CookQualifiedURI(const std::string& url, hvxHttpCookedUriA* out);
 HVXHTTP_API bool CookQualifiedURI(const std::wstring& url, hvxHttpCookedUriW* out);
 // The same for any scheme; an unknown scheme without a port gives port 0.

@@ -409,7 +409,7 @@ void ClientConnection::SetTimeouts(int resolve, int connect, int send, int recei
 
 std::string ClientConnection::Peer() const
 {
-    return FormatString("%s:%u", m_host.c_str(), m_port);
+    return HostPort(m_host, m_port);
 }
 
 bool ClientConnection::Open(const std::string& host, unsigned int port, bool secure, std::string& error)
@@ -419,7 +419,7 @@ bool ClientConnection::Open(const std::string& host, unsigned int port, bool sec
     m_port = port;
     m_secure = secure;
     if (secure && !TlsEnsureContext(error)) {
-        m_failureReason = FormatString("TLS handshake with %s failed: %s", Peer().c_str(), error.c_str());
+        m_failureReason = TlsHandshakeReason(Peer(), error, false);
         return false;
     }
     return Connect(error);
@@ -518,7 +518,7 @@ std::string ClientConnection::TimedOutReason() const
 bool ClientConnection::Handshake(long long deadlineMs, std::string& error)
 {
     if (!TlsCreateSession(m_fd, m_host, m_sslPolicy, m_protocolPolicy, m_ssl, error)) {
-        m_failureReason = FormatString("TLS handshake with %s failed: %s", Peer().c_str(), error.c_str());
+        m_failureReason = TlsHandshakeReason(Peer(), error, false);
         return false;
     }
     for (;;) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "hvxFormat.h"
+#include "hvxHttpClient.h"
+#include "hvxHttpClientRules.h"
 #include "hvxString.h"
 
 std::string FormatString(const char* format, ...)
@@ -91,6 +93,101 @@ std::string ShownValue(const std::string& value)
 {
     return value.size() <= kShownStart ? PrintableBytes(value)
                                        : PrintableBytes(value.substr(0, kShownStart)) + "...";
+}
+
+std::string BareHost(const std::string& host)
+{
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        return host.substr(1, host.size() - 2);
+    return host;
+}
+
+std::string UrlHost(const std::string& host)
+{
+    const std::string bare = BareHost(host);
+    return bare.find(':') != std::string::npos ? "[" + bare + "]" : bare;
+}
+
+std::string HostPort(const std::string& host, unsigned int port)
+{
+    return UrlHost(host) + ":" + std::to_string(port);
+}
+
+std::string StatusLineTooLongReason()
+{
+    return "the answer's status line is longer than " +
+           FormatByteSize(static_cast<double>(HttpClient::kMaxStatusLineSize));
+}
+
+std::string HeaderBlockTooLongReason()
+{
+    return "the answer's header block is longer than " +
+           FormatByteSize(static_cast<double>(HttpClient::kMaxHeaderBlockSize));
+}
+
+std::string BodyOverLimitReason(double size)
+{
+    const std::string limit = FormatByteSize(static_cast<double>(kMaxResponseBody));
+    if (size < 0 || size >= 18446744073709551616.0)
+        return "the answer's body is over the " + limit + " limit";
+    return "the answer's " + FormatByteSize(size) + " body is over the " + limit + " limit";
+}
+
+namespace {
+
+std::string BodyProgress(unsigned long long got, bool known, unsigned long long length)
+{
+    return known ? FormatByteCount(got) + " of " + FormatByteCount(length) : FormatByteCount(got);
+}
+
+}  // namespace
+
+std::string BodyStalledReason(unsigned long long got, bool known, unsigned long long length, int windowMs)
+{
+    return FormatString("the answer stalled after %s bytes: less than %s within %d ms",
+                        BodyProgress(got, known, length).c_str(),
+                        FormatByteSize(static_cast<double>(kBodyPaceBytes)).c_str(), windowMs);
+}
+
+std::string BodyEndedReason(unsigned long long got, bool known, unsigned long long length)
+{
+    return "the answer ended after " + BodyProgress(got, known, length) + " bytes";
+}
+
+namespace {
+
+struct TlsAdvice {
+    unsigned int kind;
+    const char* text;
+};
+
+// What a user can do about each kind of failed check, in the order given.
+const TlsAdvice kTlsAdvice[] = {
+#if defined(_WIN32)
+    {1, "trust the server's certificate authority (the Windows certificate store)"},
+#else
+    {1, "trust the server's certificate authority (SSL_CERT_FILE or the system store)"},
+#endif
+    {2, "the server needs a certificate valid today (or this machine's clock is wrong)"},
+    {4, "connect by a name or address the certificate is issued for"},
+    {8, "the server needs a certificate issued for server authentication"},
+};
+
+}  // namespace
+
+std::string TlsVerifyReason(const std::string& peer, const std::string& checks, unsigned int kinds)
+{
+    std::string reason = "TLS certificate verify failed for " + peer + ": " + checks;
+    for (const TlsAdvice& advice : kTlsAdvice)
+        if (kinds & advice.kind)
+            reason += std::string("; ") + advice.text;
+    return reason;
+}
+
+std::string TlsHandshakeReason(const std::string& peer, const std::string& text, bool notTls)
+{
+    return "TLS handshake with " + peer + " failed: " + text +
+           (notTls ? "; the server may speak plain HTTP (use http://)" : "");
 }
 
 #if !defined(_WIN32)

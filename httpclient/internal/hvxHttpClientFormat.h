@@ -29,6 +29,34 @@ const size_t kShownStart = 40;
 // A header value as a reason shows it: printable, and cut short when long.
 std::string ShownValue(const std::string& value);
 
+// A host given with or without the brackets of an IPv6 literal: BareHost
+// without them ("::1"), as the resolver takes it; UrlHost with them
+// ("[::1]"), as a URL or a Host header writes it; HostPort with the port
+// ("[::1]:8080"), as a reason names a server.
+std::string BareHost(const std::string& host);
+std::string UrlHost(const std::string& host);
+std::string HostPort(const std::string& host, unsigned int port);
+
+// The sentences that name a limit of the client, built from its constants:
+// the status line and header block caps, the body cap and the pace a body
+// must keep. Both transports give these reasons.
+std::string StatusLineTooLongReason();
+std::string HeaderBlockTooLongReason();
+// size: the announced body size; a negative one, or one past any 64-bit
+// count, is not named.
+std::string BodyOverLimitReason(double size);
+// A body that stopped after got bytes of length, or of no known length.
+std::string BodyStalledReason(unsigned long long got, bool known, unsigned long long length, int windowMs);
+std::string BodyEndedReason(unsigned long long got, bool known, unsigned long long length);
+
+// Why a server's certificate was refused: the failed checks, the server and
+// what to do about each kind. kinds: the bits of HttpClientSSLPolicy that
+// would relax the failed checks (1 issuer, 2 dates, 4 name, 8 usage).
+std::string TlsVerifyReason(const std::string& peer, const std::string& checks, unsigned int kinds);
+// Why a TLS handshake failed; notTls: what the peer sent is no TLS record,
+// so it may well speak plain HTTP on that port.
+std::string TlsHandshakeReason(const std::string& peer, const std::string& text, bool notTls);
+
 #if !defined(_WIN32)
 // The C library's text for an errno value.
 std::string ErrnoText(int err);

@@ -102,10 +102,7 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
         if ((at < 7 && count > HttpClient::kMaxStatusLineSize) || count > HttpClient::kMaxHeaderBlockSize) {
             error = at < 7 ? FormatString(kStatusLineTooLong, HttpClient::kMaxStatusLineSize)
                            : FormatString(kHeaderBlockTooLong, HttpClient::kMaxHeaderBlockSize);
-            reason = at < 7 ? FormatString("the answer's status line is longer than %s",
-                                           FormatByteSize(HttpClient::kMaxStatusLineSize).c_str())
-                            : FormatString("the answer's header block is longer than %s",
-                                           FormatByteSize(HttpClient::kMaxHeaderBlockSize).c_str());
+            reason = at < 7 ? StatusLineTooLongReason() : HeaderBlockTooLongReason();
             why = eTooLong;
             statusCode = status;
             state = eError;
@@ -295,9 +292,7 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
     if (value > kMaxResponseBody) {
         error = FormatString("Value of Content-Length header exceeds the limit of %zu bytes: \"%s\"",
                              kMaxResponseBody, first->c_str());
-        reason = FormatString("the answer's %s body is over the %s limit",
-                              FormatByteSize(strtod(first->c_str(), nullptr)).c_str(),
-                              FormatByteSize(static_cast<double>(kMaxResponseBody)).c_str());
+        reason = BodyOverLimitReason(strtod(first->c_str(), nullptr));
         return false;
     }
     length = static_cast<size_t>(value);

@@ -10,6 +10,9 @@
 
 // Largest answer body the client accepts.
 const size_t kMaxResponseBody = size_t(1) << 30;
+// The pace a body must keep: this many bytes (or all that is left) within
+// each receive time-out.
+const size_t kBodyPaceBytes = 1024;
 
 // Why the request must not be sent, or empty: a carriage return, line feed or
 // zero byte in the path, a header or an argument (each would end a line

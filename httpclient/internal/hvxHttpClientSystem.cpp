@@ -10,12 +10,11 @@
 namespace {
 
 const size_t kReadChunk = 64 * 1024;
-const size_t kPaceBytes = 1024;
 
-// The pace a body must keep: at least 1 KiB, or all that is left when that
-// is less, within each receive time-out. Each single wait is bounded by the
-// time-out anyway; the pace also stops a server that trickles a byte now and
-// then from holding the call for as long as it likes.
+// The pace a body must keep: at least kBodyPaceBytes, or all that is left
+// when that is less, within each receive time-out. Each single wait is
+// bounded by the time-out anyway; the pace also stops a server that trickles
+// a byte now and then from holding the call for as long as it likes.
 class BodyPace {
 public:
     // left: bytes the body still has, SIZE_MAX when that is not known.
@@ -41,7 +40,7 @@ private:
     void Start()
     {
         m_got = 0;
-        m_need = m_left < kPaceBytes ? m_left : kPaceBytes;
+        m_need = m_left < kBodyPaceBytes ? m_left : kBodyPaceBytes;
         m_stream.SetReadDeadline(m_windowMs < 0 ? kNoDeadline : SteadyMs() + m_windowMs);
     }
 
@@ -80,13 +79,10 @@ void HttpRequest::DrainAnswer()
 std::string HttpRequest::BodyFailure(size_t got, size_t count, bool ended, const std::string& error) const
 {
     const ConnectionStream::Failure failure = m_connection.Stream().LastFailure();
-    const std::string done = FormatByteCount(got);
-    const std::string of = count ? FormatString("%s of %s", done.c_str(), FormatByteCount(count).c_str()) : done;
     if (failure == ConnectionStream::eTimedOut)
-        return FormatString("the answer stalled after %s bytes: less than 1 KiB within %d ms", of.c_str(),
-                            m_connection.ReceiveTimeout());
+        return BodyStalledReason(got, count != 0, count, m_connection.ReceiveTimeout());
     if ((ended || failure == ConnectionStream::ePeerClosed) && count)
-        return FormatString("the answer ended after %s bytes", of.c_str());
+        return BodyEndedReason(got, true, count);
     return FormatString("receiving the answer from %s failed: %s", m_connection.Peer().c_str(), error.c_str());
 }
 
@@ -151,8 +147,7 @@ bool HttpRequest::ReadToEnd(HttpMessageBuffer& body, std::string& error)
         pace.Count(got);
         if (total > kMaxResponseBody) {
             error = FormatString("answer body exceeds the limit of %zu bytes", kMaxResponseBody);
-            reason = FormatString("the answer's body is over the %s limit",
-                                  FormatByteSize(static_cast<double>(kMaxResponseBody)).c_str());
+            reason = BodyOverLimitReason(-1);
             state = eError;
             return false;
         }
@@ -202,6 +197,16 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
     head += ' ';
     head += path.empty() ? std::string("/") : path;
     head += " HTTP/1.0\r\n";
+    // Servers and proxies that host several sites pick one by this line; a
+    // Host header of the caller's own stands instead of it.
+    bool hasHost = false;
+    for (const auto& header : *requestHeaders)
+        hasHost = hasHost || strcasecmp(header.first.c_str(), "Host") == 0;
+    if (!hasHost) {
+        head += "Host: ";
+        head += hostHeader;
+        head += "\r\n";
+    }
     bool hasConnection = false;
     for (const auto& header : *requestHeaders) {
         head += header.first;
@@ -380,7 +385,7 @@ void HttpClientSystem::OpenConnection()
 {
     const unsigned int port = m_port ? m_port : (m_secure ? 443 : 80);
     std::string error;
-    if (m_connection.Open(m_host, port, m_secure, error)) {
+    if (m_connection.Open(BareHost(m_host), port, m_secure, error)) {
         if (m_logger)
             m_logger->LogEvent("Opened client connection to Server URL: '%s'", m_host.c_str());
     } else {
@@ -417,6 +422,9 @@ void HttpClientSystem::PrepareRequest(const std::wstring& relativeUrl, eHttpVerb
     if (m_logger)
         m_logger->LogEvent("Sending HTTP Request '%s' to '%s'", m_request.verbText.c_str(), m_request.path.c_str());
     m_request.secure = m_secure;
+    // The port is named unless it is the scheme's own.
+    m_request.hostHeader =
+        m_port == 0 || m_port == (m_secure ? 443 : 80) ? UrlHost(m_host) : HostPort(m_host, m_port);
     m_request.headRequest = verb == eHttpVerb_HEAD;
     m_request.state = HttpRequest::eReady;
 }

@@ -65,6 +65,9 @@ public:
     int state = eIdle;
     std::string verbText;
     std::string path;
+    // Value of the Host header: the host, with the port unless it is the
+    // scheme's default; an IPv6 address in brackets.
+    std::string hostHeader;
     bool secure = false;
     bool headRequest = false;
     unsigned int statusCode = 0;

@@ -64,6 +64,34 @@ int SocketBioCreate(BIO* bio)
     return 1;
 }
 
+// The bit of HttpClientSSLPolicy that relaxes the check behind a
+// verification error, 0 for one no policy relaxes.
+unsigned int RelaxingBit(long verifyError)
+{
+    switch (verifyError) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+    case X509_V_ERR_CERT_UNTRUSTED:
+        return kIgnoreCA;
+    case X509_V_ERR_CERT_NOT_YET_VALID:
+    case X509_V_ERR_CERT_HAS_EXPIRED:
+        return kIgnoreDate;
+    case X509_V_ERR_HOSTNAME_MISMATCH:
+    case X509_V_ERR_IP_ADDRESS_MISMATCH:
+        return kIgnoreCN;
+    case X509_V_ERR_INVALID_PURPOSE:
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
+    case X509_V_ERR_KEYUSAGE_NO_DIGITAL_SIGNATURE:
+        return kIgnoreUsage;
+    default:
+        return 0;
+    }
+}
+
 // Certificate checks the client's SSL policy explicitly relaxes.
 int VerifyCallback(int ok, X509_STORE_CTX* store)
 {
@@ -74,34 +102,24 @@ int VerifyCallback(int ok, X509_STORE_CTX* store)
         return 0;
     const unsigned int policy =
         static_cast<unsigned int>(reinterpret_cast<uintptr_t>(SSL_get_ex_data(ssl, s_policyIndex)));
-    unsigned int relaxedBy = 0;
-    switch (X509_STORE_CTX_get_error(store)) {
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
-    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
-    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
-    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-    case X509_V_ERR_CERT_UNTRUSTED:
-        relaxedBy = kIgnoreCA;
-        break;
-    case X509_V_ERR_CERT_NOT_YET_VALID:
-    case X509_V_ERR_CERT_HAS_EXPIRED:
-        relaxedBy = kIgnoreDate;
-        break;
-    case X509_V_ERR_HOSTNAME_MISMATCH:
-    case X509_V_ERR_IP_ADDRESS_MISMATCH:
-        relaxedBy = kIgnoreCN;
-        break;
-    case X509_V_ERR_INVALID_PURPOSE:
-    case X509_V_ERR_INVALID_CA:
-    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
-    case X509_V_ERR_KEYUSAGE_NO_DIGITAL_SIGNATURE:
-        relaxedBy = kIgnoreUsage;
-        break;
-    default:
-        return 0;
-    }
+    const unsigned int relaxedBy = RelaxingBit(X509_STORE_CTX_get_error(store));
     return (policy & relaxedBy) ? 1 : 0;
+}
+
+// Reasons OpenSSL gives when the peer's bytes are no TLS record at all:
+// what a plain HTTP server answers to a handshake.
+bool IsNoTlsRecord(unsigned long code)
+{
+    switch (ERR_GET_REASON(code)) {
+    case SSL_R_WRONG_VERSION_NUMBER:
+    case SSL_R_PACKET_LENGTH_TOO_LONG:
+    case SSL_R_UNKNOWN_PROTOCOL:
+    case SSL_R_HTTP_REQUEST:
+    case SSL_R_HTTPS_PROXY_REQUEST:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Called with the TLS lock held.
@@ -269,15 +287,15 @@ bool TlsHandshakeStep(ssl_st* ssl, const std::string& peer, short& waitFor, std:
     std::string text = TakeOpenSslError(code);
     if (code == 0 && err != 0) {
         text = ErrnoText(err);
-        reason = FormatString("TLS handshake with %s failed: %s", peer.c_str(), text.c_str());
+        reason = TlsHandshakeReason(peer, text, false);
     } else if (ERR_GET_REASON(code) == SSL_R_CERTIFICATE_VERIFY_FAILED) {
-        const std::string verifyText = X509_verify_cert_error_string(SSL_get_verify_result(ssl));
+        const long verifyError = SSL_get_verify_result(ssl);
+        const std::string verifyText = X509_verify_cert_error_string(verifyError);
         text += ": " + verifyText;
-        reason = "TLS certificate verify failed: " + verifyText;
+        reason = TlsVerifyReason(peer, verifyText, RelaxingBit(verifyError));
     } else {
         // Without a queued error or a system error the peer just hung up.
-        reason = FormatString("TLS handshake with %s failed: %s", peer.c_str(),
-                              code ? text.c_str() : "the server closed the connection");
+        reason = TlsHandshakeReason(peer, code ? text : "the server closed the connection", IsNoTlsRecord(code));
     }
     error = FormatString("Error opening connection: %lu (%s)", code, text.c_str());
     return false;

@@ -317,7 +317,9 @@ void WinHttpClientSystem::Reinitialize()
 HINTERNET WinHttpClientSystem::OpenConnection()
 {
     const INTERNET_PORT port = m_port ? m_port : (m_secure ? 443 : 80);
-    HINTERNET connection = WinHttpConnect(m_session, m_host.c_str(), port, 0);
+    // An IPv6 address goes in brackets, which the system keeps in the Host header.
+    const std::wstring host = ConvertString_UTF8_to_Wide(UrlHost(ConvertString_Wide_to_UTF8(m_host)));
+    HINTERNET connection = WinHttpConnect(m_session, host.c_str(), port, 0);
     const DWORD error = connection ? 0 : GetLastError();
     if (!connection)
         m_setupReason = "cannot connect to " + HostPort() + ": " + SystemErrorText(error);
@@ -451,27 +453,29 @@ bool IsConnectionEnd(DWORD error)
 
 std::string WinHttpClientSystem::HostPort() const
 {
-    const unsigned short port = m_port ? m_port : (m_secure ? 443 : 80);
-    const std::string host = ConvertString_Wide_to_UTF8(m_host);
-    return (host.find(':') != std::string::npos ? "[" + host + "]" : host) + ":" + std::to_string(port);
+    return ::HostPort(ConvertString_Wide_to_UTF8(m_host), m_port ? m_port : (m_secure ? 443 : 80));
 }
 
 // Why WinHttpSendRequest failed: it resolves, connects, shakes hands and
 // writes the request.
 std::string WinHttpClientSystem::SendFailureReason(DWORD error) const
 {
-    std::string certificate = CertificateFailureText(m_progress.secureFailureFlags);
+    unsigned int kinds = 0;
+    std::string certificate = CertificateFailureText(m_progress.secureFailureFlags, kinds);
     if (certificate.empty())
-        certificate = CertificateErrorText(error);
+        certificate = CertificateErrorText(error, kinds);
     if (!certificate.empty())
-        return "TLS certificate verify failed: " + certificate;
+        return TlsVerifyReason(HostPort(), certificate, kinds);
     if (error == ERROR_WINHTTP_NAME_NOT_RESOLVED)
         return FormatString("host \"%s\" not found (%s)", ConvertString_Wide_to_UTF8(m_host).c_str(),
                             SystemErrorText(error).c_str());
     if (error == ERROR_WINHTTP_CANNOT_CONNECT)
         return "connection refused by " + HostPort();
+    // No certificate check is named: the channel itself failed, as it does
+    // with a server that speaks no TLS (and, under Wine, with a refused
+    // certificate too, hence only "may").
     if (error == ERROR_WINHTTP_SECURE_FAILURE || error == ERROR_WINHTTP_SECURE_CHANNEL_ERROR)
-        return "TLS handshake with " + HostPort() + " failed: " + SystemErrorText(error);
+        return TlsHandshakeReason(HostPort(), SystemErrorText(error), true);
     if (IsTimeout(error) && !m_progress.connected)
         return FormatString("no connection to %s within %d ms", HostPort().c_str(),
                             m_progress.resolved ? m_connectTimeout : m_resolveTimeout);
@@ -705,10 +709,7 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
             overflow = tooLarge;
         }
         if (known && (overflow || length > kMaxResponseBody)) {
-            const std::string reason =
-                overflow ? "the answer's body is over the 1 GiB limit"
-                         : "the answer's " + FormatByteSize(static_cast<double>(length)) +
-                               " body is over the 1 GiB limit";
+            const std::string reason = BodyOverLimitReason(overflow ? -1.0 : static_cast<double>(length));
             return FailBody(*body, reason,
                             FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
                                          static_cast<unsigned int>(kMaxResponseBody)));
@@ -716,17 +717,8 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
     }
 
     size_t total = 0;
-    const auto ended = [&] {
-        return known ? FormatString("the answer ended after %s of %s bytes", FormatByteCount(total).c_str(),
-                                    FormatByteCount(length).c_str())
-                     : FormatString("the answer ended after %s bytes", FormatByteCount(total).c_str());
-    };
-    const auto stalled = [&] {
-        return known ? FormatString("the answer stalled after %s of %s bytes: less than 1 KiB within %d ms",
-                                    FormatByteCount(total).c_str(), FormatByteCount(length).c_str(), m_receiveTimeout)
-                     : FormatString("the answer stalled after %s bytes: less than 1 KiB within %d ms",
-                                    FormatByteCount(total).c_str(), m_receiveTimeout);
-    };
+    const auto ended = [&] { return BodyEndedReason(total, known, length); };
+    const auto stalled = [&] { return BodyStalledReason(total, known, length, m_receiveTimeout); };
     const auto noMemory = [&](uint64_t size) {
         return FailBody(*body, "no memory for the answer's " + FormatByteSize(static_cast<double>(size)) + " body",
                         "Error in WinHttpReadData: out of memory");
@@ -740,7 +732,7 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
             return noMemory(length);
         }
     }
-    // A body must bring 1 KiB (or its rest) within each receive time-out;
+    // A body must bring kBodyPaceBytes (or its rest) within each receive time-out;
     // the system bounds only each single wait, which a trickle never ends.
     const ULONGLONG window = m_receiveTimeout > 0 ? static_cast<ULONGLONG>(m_receiveTimeout) : 0;
     ULONGLONG windowStart = GetTickCount64();
@@ -761,7 +753,7 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
         if (known)
             available = static_cast<DWORD>(std::min<uint64_t>(available, length - total));
         else if (total + available > kMaxResponseBody)
-            return FailBody(*body, "the answer's body is over the 1 GiB limit",
+            return FailBody(*body, BodyOverLimitReason(-1),
                             FormatString("Error in WinHttpReadData: answer body exceeds the limit of %u bytes",
                                          static_cast<unsigned int>(kMaxResponseBody)));
         // Growing stops at the cap, so the block never outgrows what may come.
@@ -784,7 +776,7 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
         body->Commit(read);
         total += read;
         const ULONGLONG now = GetTickCount64();
-        const size_t wanted = known ? std::min<uint64_t>(1024, length - windowFrom) : 1024;
+        const size_t wanted = known ? std::min<uint64_t>(kBodyPaceBytes, length - windowFrom) : kBodyPaceBytes;
         if (total - windowFrom >= wanted) {
             windowFrom = total;
             windowStart = now;
@@ -964,7 +956,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             const DWORD error = GetLastError();
             if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
-                m_failureReason = "the answer's header block is longer than 300 KiB";
+                m_failureReason = HeaderBlockTooLongReason();
                 if (m_logger)
                     m_logger->LogError("Attempt to read HTTP response headers failed: header block longer than %u bytes",
                                        static_cast<unsigned int>(HttpClient::kMaxHeaderBlockSize));
@@ -997,9 +989,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         headers = ReadAnswerHeaders(request.get(), message, lengths);
         if (headers == HeaderBlock::eStatusLineTooLong || headers == HeaderBlock::eBlockTooLong) {
             // A status line or header block over its limit is no answer.
-            m_failureReason = headers == HeaderBlock::eStatusLineTooLong
-                                  ? "the answer's status line is longer than 100 KiB"
-                                  : "the answer's header block is longer than 300 KiB";
+            m_failureReason = headers == HeaderBlock::eStatusLineTooLong ? StatusLineTooLongReason()
+                                                                         : HeaderBlockTooLongReason();
             if (m_logger)
                 m_logger->LogError("Attempt to read HTTP response headers failed: status line longer than %u bytes or "
                                    "header block longer than %u bytes",

@@ -13,25 +13,28 @@ struct FlagText {
     const char* text;
 };
 
-// In the order the texts are joined.
-const FlagText kCertificateFlags[] = {
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, "unable to get local issuer certificate"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, "hostname mismatch"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, "certificate revoked"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, "certificate revocation check failed"},
-    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, "certificate is invalid"},
+// A certificate check: the notification flag and the error that report its
+// failure, its text and the bit of HttpClientSSLPolicy that relaxes it (0:
+// none does). In the order the texts are joined.
+struct CertificateCheck {
+    DWORD flag;
+    DWORD error;
+    const char* text;
+    unsigned int kind;
 };
 
-const FlagText kCertificateErrors[] = {
-    {ERROR_WINHTTP_SECURE_INVALID_CA, "unable to get local issuer certificate"},
-    {ERROR_WINHTTP_SECURE_CERT_DATE_INVALID, "certificate has expired or is not yet valid"},
-    {ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch"},
-    {ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE, "certificate is not meant for server authentication"},
-    {ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked"},
-    {ERROR_WINHTTP_SECURE_CERT_REV_FAILED, "certificate revocation check failed"},
-    {ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid"},
+const CertificateCheck kCertificateChecks[] = {
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA,
+     "unable to get local issuer certificate", 1},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID,
+     "certificate has expired or is not yet valid", 2},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", 4},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
+     "certificate is not meant for server authentication", 8},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
+     "certificate revocation check failed", 0},
+    {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CERT, ERROR_WINHTTP_SECURE_INVALID_CERT, "certificate is invalid", 0},
 };
 
 // Fallbacks where the system has no text (Wine's WinHTTP carries none).
@@ -109,24 +112,29 @@ std::string SystemErrorText(DWORD error)
     return text.empty() ? number : text + " (" + number + ")";
 }
 
-std::string CertificateFailureText(DWORD flags)
+std::string CertificateFailureText(DWORD flags, unsigned int& kinds)
 {
     std::string text;
-    for (const FlagText& row : kCertificateFlags) {
+    kinds = 0;
+    for (const CertificateCheck& row : kCertificateChecks) {
         if (!(flags & row.flag))
             continue;
         if (!text.empty())
             text += ", ";
         text += row.text;
+        kinds |= row.kind;
     }
     return text;
 }
 
-std::string CertificateErrorText(DWORD error)
+std::string CertificateErrorText(DWORD error, unsigned int& kinds)
 {
-    for (const FlagText& row : kCertificateErrors)
-        if (row.flag == error)
+    kinds = 0;
+    for (const CertificateCheck& row : kCertificateChecks)
+        if (row.error == error) {
+            kinds = row.kind;
             return row.text;
+        }
     return std::string();
 }
 

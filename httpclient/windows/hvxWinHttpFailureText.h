@@ -17,10 +17,11 @@ std::string SystemErrorText(DWORD error);
 
 // The checks a server certificate failed, from the flags of a secure-failure
 // notification, e.g. "certificate has expired or is not yet valid, hostname
-// mismatch"; empty when no certificate flag is set.
-std::string CertificateFailureText(DWORD flags);
+// mismatch"; empty when no certificate flag is set. kinds receives the bits
+// of HttpClientSSLPolicy that relax those checks.
+std::string CertificateFailureText(DWORD flags, unsigned int& kinds);
 
 // The same for a WinHTTP error that names one failed check, or empty.
-std::string CertificateErrorText(DWORD error);
+std::string CertificateErrorText(DWORD error, unsigned int& kinds);
 
 }  // namespace hvx::internal

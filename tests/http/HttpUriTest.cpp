@@ -44,10 +44,14 @@ const std::vector<SplitCase> kSplits = {
     {"http://127.0.0.1:8080/SL/Browse.svc?x=1&y=2", "http", "127.0.0.1", 8080, "/SL/Browse.svc?x=1&y=2", false},
     {"http://h:1/", "http", "h", 1, "", false},
     {"http://h:65535//", "http", "h", 65535, "//", false},
-    // The port text is read like a C number: digits up to the first other character.
-    {"http://h:81abc/x", "http", "h", 81, "/x", false},
-    {"http://h: 82/x", "http", "h", 82, "/x", false},
-    {"http://h:+83/x", "http", "h", 83, "/x", false},
+    // An IPv6 address keeps its brackets; the port follows them.
+    {"http://[::1]:8080/svc", "http", "[::1]", 8080, "/svc", false},
+    {"http://[::1]/svc", "http", "[::1]", 80, "/svc", false},
+    {"https://[2001:DB8::a:1]/", "https", "[2001:DB8::a:1]", 443, "", true},
+    {"https://[::ffff:127.0.0.1]:8443/x:y", "https", "[::ffff:127.0.0.1]", 8443, "/x:y", true},
+    {"http://[::1]:/svc", "http", "[::1]", 80, "/svc", false},
+    // An '@' after the authority is part of the path.
+    {"http://h:81/a@b", "http", "h", 81, "/a@b", false},
     // A ':' after the host's '/' belongs to the path, not to the port.
     {"http://h/a:b/c", "http", "h", 80, "/a:b/c", false},
     {"https://h/q?t=12:30", "https", "h", 443, "/q?t=12:30", true},
@@ -74,6 +78,25 @@ const std::vector<const char*> kRejected = {
     "http://h:-65535/",
     "http://h:2147483647/",
     "http://h:131152/",              // 0x20050: its low 16 bits would be 80
+    // A port text is all digits: nothing a number conversion would skip.
+    "http://h:81abc/x",
+    "http://h: 82/x",
+    "http://h:+83/x",
+    "http://h:84 /x",
+    // User information is refused, with or without a password.
+    "http://user:12345@host/svc",
+    "http://user@host/svc",
+    "https://@host/",
+    "http://host:80@evil/",
+    // Brackets hold an IPv6 address and nothing else, and only a port follows them.
+    "http://[::1/svc",
+    "http://[]/svc",
+    "http://[::1]x/svc",
+    "http://[::1]]:80/svc",
+    "http://[fe80::1%25eth0]/svc",
+    "http://[host.example]/svc",
+    "http://[::1]:8o/svc",
+    "http://[::1]:70000/svc",
 };
 
 const hvxHttpCookedUriA kSentinel = {"keep-scheme", "keep-host", "keep-path", 1234, true};
@@ -147,6 +170,7 @@ TEST(HttpUri, PortTextThatIsNoNumberThrows)
         {"https://h: /x", false},
         {"http://h:99999999999/", true},
         {"http://h:-99999999999/", true},
+        {"http://[::1]:abc/", false},
     };
     for (const ThrowCase& c : cases) {
         SCOPED_TRACE(c.url);

@@ -21,6 +21,13 @@ TEST(Factories, FromURLSplitsSchemeHostPortAndPath)
                           Case{L"ftp://h.example/x", false, L""},
                           Case{L"http://h.example", false, L""},
                           Case{L"http://h.example:abc/x", false, L""},
+                          // An IPv6 address keeps its brackets, and its port is the one after them.
+                          Case{L"http://[::1]:8080/svc", true, L"http://[::1]:8080/svc"},
+                          Case{L"https://[::1]/svc", true, L"https://[::1]:443/svc"},
+                          // Credentials never come from the URL, and a port is digits only.
+                          Case{L"http://user:12345@h.example/svc", false, L""},
+                          Case{L"http://user@h.example/svc", false, L""},
+                          Case{L"http://h.example:80x/svc", false, L""},
                           // Characters that would change the request line.
                           Case{L"http://h.example/svc\r\nX-Evil: 1", false, L""},
                           Case{L"http://h.example/svc\n", false, L""},

@@ -97,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoadCase{"LengthOneByteOverTheCap", WithLength("1073741825", "hello"), false,
                  HttpClient::eErrorDuringReadback, 200, "", {"the answer's 1.1 GiB body is over the 1 GiB limit"},
                  2},
+        // Past any 64-bit count the size is not named, on both transports.
+        RoadCase{"LengthPast64Bits", WithLength("99999999999999999999", "hello"), false,
+                 HttpClient::eErrorDuringReadback, 200, "", {"the answer's body is over the 1 GiB limit"}, 2},
         RoadCase{"LengthDigitsThenLetters", WithLength("12abc", "0123456789ab"), false,
                  HttpClient::eErrorDuringReadback, 200, "", {"the answer's Content-Length \"12abc\" is not a number"},
                  2},
@@ -277,6 +280,11 @@ TEST(ConnectRoads, SayWhatFailed)
     EXPECT_EQ(client->GetFailureReason().substr(0, notFound.size()), notFound) << client->GetFailureReason();
 
     // A peer that takes the connection but never completes the handshake.
+    // The shared TLS context, whose certificate loading is no part of the
+    // deadline, is made first and kept by a client that stays.
+    SmartPtr<HttpClient> keeper =
+        HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", static_cast<unsigned short>(closed), false);
+    Get(keeper, result);
     ScriptedServer silent({Silent()});
     client = HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", silent.Port(), false);
     client->SetTimeouts(100, 200, 1000, 1000);

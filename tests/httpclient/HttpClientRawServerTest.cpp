@@ -459,6 +459,98 @@ TEST(RequestText, EmptyPathIsSlashAndOwnConnectionHeaderWins)
     EXPECT_NE(request.find("connection: close\r\n"), std::string::npos);
 }
 
+TEST(RequestText, HostLineFollowsTheRequestLineUnlessTheCallerGivesOne)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false},
+                           {"HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false}});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    Get(client, result, L"/svc");
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->AddRequestHeader("host", "site.example");
+    ASSERT_EQ(client->SendRequest(L"/svc", eHttpVerb_GET, message), HttpClient::eResponseReceived);
+
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const std::string head = "GET /svc HTTP/1.0\r\nHost: 127.0.0.1:" + std::to_string(server.Port()) + "\r\n";
+    EXPECT_EQ(requests[0].substr(0, head.size()), head);
+    EXPECT_EQ(requests[1].find("\r\nHost:"), std::string::npos) << requests[1];
+    EXPECT_NE(requests[1].find("\r\nhost: site.example\r\n"), std::string::npos) << requests[1];
+}
+
+struct HostCase {
+    const char* name;
+    const char* url;       // {port} stands for the port the server listens on
+    const char* address;   // where the server listens
+    int port;              // 0: a free one
+    const char* host;      // the Host header expected
+};
+
+void PrintTo(const HostCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string WithPort(std::string text, int port)
+{
+    const size_t at = text.find("{port}");
+    return at == std::string::npos ? text : text.replace(at, 6, std::to_string(port));
+}
+
+class HostHeader : public ::testing::TestWithParam<HostCase> {};
+
+// The URL's host reaches the server, an IPv6 address without its brackets
+// for the connection and with them in the Host header, which names the port
+// unless it is the scheme's own.
+TEST_P(HostHeader, NamesTheUrlsHostAndPort)
+{
+    const HostCase& c = GetParam();
+    int port = 0;
+    const TestSocket listening = ListenAt(c.address, c.port, port);
+    if (listening == kNoSocket)
+        GTEST_SKIP() << "this machine cannot listen on " << c.address << " port " << c.port;
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}}, listening, port);
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = HttpClient::CreateOneFromURL(&log, Wide(WithPort(c.url, port)), L"", L"", false);
+    ASSERT_TRUE(client);
+    client->SetTimeouts(1000, 5000, 5000, 5000);
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived) << client->GetFailureReason() << "\n" << log.All();
+    EXPECT_EQ(BodyText(message), "ok");
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n\r\n")),
+              "GET /svc/x HTTP/1.0\r\nHost: " + WithPort(c.host, port) +
+                  "\r\nContent-Length: 0\r\nConnection: keep-alive");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostHeader,
+    ::testing::Values(HostCase{"Address", "http://127.0.0.1:{port}/svc", "127.0.0.1", 0, "127.0.0.1:{port}"},
+                      HostCase{"Ipv6", "http://[::1]:{port}/svc", "::1", 0, "[::1]:{port}"},
+                      HostCase{"DefaultPortLeftOut", "http://127.42.0.7/svc", "127.42.0.7", 80, "127.42.0.7"},
+                      HostCase{"DefaultPortGivenLeftOut", "http://127.42.0.7:80/svc", "127.42.0.7", 80, "127.42.0.7"},
+                      HostCase{"Ipv6DefaultPort", "http://[::1]/svc", "::1", 80, "[::1]"}),
+    [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
+
+TEST(RequestText, ReasonsNameAnIpv6ServerInBrackets)
+{
+    int port = 0;
+    const TestSocket probe = ListenAt("::1", 0, port);
+    if (probe == kNoSocket)
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    CloseSocket(probe);
+    SmartPtr<HttpClient> client =
+        HttpClient::CreateOneFromURL(nullptr, Wide("http://[::1]:" + std::to_string(port) + "/svc"), L"", L"", false);
+    ASSERT_TRUE(client);
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNotInitialized);
+    EXPECT_EQ(client->GetFailureReason(), "connection refused by [::1]:" + std::to_string(port));
+}
+
 struct InjectionCase {
     const char* name;
     std::wstring url;

@@ -71,8 +71,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!s_ready)
-            GTEST_SKIP() << "python http.server did not start";
+        ASSERT_TRUE(s_ready) << "python http.server did not start: " << ReadFile(*s_dir / "server.log");
     }
 
     SmartPtr<HttpClient> Client(ILogging* logger = nullptr)
@@ -140,12 +139,17 @@ class NginxServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (access("/usr/sbin/nginx", X_OK) != 0)
-            return;
         s_dir = new TempDir();
+        if (access("/usr/sbin/nginx", X_OK) != 0) {
+            s_trouble = "nginx is not installed (/usr/sbin/nginx)";
+            return;
+        }
         const TempDir& d = *s_dir;
-        Shell("mkdir -p '" + d / "www/auth" + "'");
+        Shell("mkdir -p '" + d / "www/auth" + "' '" + d / "named" + "'");
         WriteFile(d / "www/small.txt", "small file\n");
+        WriteFile(d / "www/site.txt", "default site\n");
+        WriteFile(d / "named/site.txt", "named site\n");
+        WriteFile(d / "named/named-only.txt", "only on the named site\n");
         WriteFile(d / "www/empty.txt", "");
         WriteFile(d / "www/big.bin", Pattern(size_t(10) << 20));
         WriteFile(d / "www/auth/secret.txt", "the secret\n");
@@ -158,24 +162,26 @@ protected:
             "  proxy_temp_path " + d / "proxy" + ";\n  fastcgi_temp_path " + d / "fastcgi" + ";\n"
             "  uwsgi_temp_path " + d / "uwsgi" + ";\n  scgi_temp_path " + d / "scgi" + ";\n"
             "  keepalive_timeout 60;\n  keepalive_requests 100000;\n"
-            "  server {\n    listen 127.0.0.1:" + std::to_string(s_port) + ";\n    root " + d / "www" + ";\n"
+            "  server {\n    listen 127.0.0.1:" + std::to_string(s_port) + " default_server;\n    root " + d / "www" + ";\n"
             "    location = /teapot { return 418 'short and stout'; }\n"
             "    location /auth/ { auth_basic \"hvx test\"; auth_basic_user_file " + d / "htpasswd" + "; }\n"
-            "  }\n}\n";
+            "  }\n"
+            // A second site on the same address, chosen by the name in the Host header.
+            "  server {\n    listen 127.0.0.1:" + std::to_string(s_port) + ";\n    server_name localhost;\n"
+            "    root " + d / "named" + ";\n  }\n}\n";
         WriteFile(d / "nginx.conf", conf);
         s_process = new ChildProcess({"/usr/sbin/nginx", "-p", d.Path(), "-c", d / "nginx.conf"}, d / "stdout.log");
-        s_ready = WaitForPort(s_port);
+        if (!WaitForPort(s_port))
+            s_trouble = "nginx did not start: " + ReadFile(d / "stdout.log") + ReadFile(d / "error.log");
     }
     static void TearDownTestSuite()
     {
         delete s_process;
         delete s_dir;
     }
-    void SetUp() override
-    {
-        if (!s_ready)
-            GTEST_SKIP() << "nginx did not start";
-    }
+    // nginx comes with the test dependencies: a server that is not there
+    // is a failure, never a skip.
+    void SetUp() override { ASSERT_TRUE(s_trouble.empty()) << s_trouble; }
 
     SmartPtr<HttpClient> Client(ILogging* logger = nullptr)
     {
@@ -205,13 +211,61 @@ protected:
     static TempDir* s_dir;
     static ChildProcess* s_process;
     static int s_port;
-    static bool s_ready;
+    static std::string s_trouble;
 };
 
 TempDir* NginxServer::s_dir = nullptr;
 ChildProcess* NginxServer::s_process = nullptr;
 int NginxServer::s_port = 0;
-bool NginxServer::s_ready = false;
+std::string NginxServer::s_trouble;
+
+// The site is picked by the name the client was made with, as a browser's
+// would be: the default one for the address, the named one for localhost.
+TEST_F(NginxServer, NameBasedSitesAnswerByTheHostsName)
+{
+    struct Case {
+        const wchar_t* host;
+        const wchar_t* url;
+        int status;
+        const char* body;
+    };
+    for (const Case& c : {Case{L"127.0.0.1", L"/site.txt", 200, "default site\n"},
+                          Case{L"127.0.0.1", L"/named-only.txt", 404, nullptr},
+                          Case{L"localhost", L"/site.txt", 200, "named site\n"},
+                          Case{L"localhost", L"/named-only.txt", 200, "only on the named site\n"}}) {
+        SmartPtr<HttpClient> client =
+            HttpClient::CreateOne(nullptr, c.host, L"", static_cast<unsigned short>(s_port), false);
+        client->SetTimeouts(1000, 5000, 5000, 5000);
+        SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+        const std::string what =
+            std::string(c.host, c.host + wcslen(c.host)) + std::string(c.url, c.url + wcslen(c.url));
+        ASSERT_EQ(client->SendRequest(c.url, eHttpVerb_GET, message), HttpClient::eResponseReceived)
+            << what << ": " << client->GetFailureReason();
+        EXPECT_EQ(message->StatusCodeValue(), c.status) << what;
+        if (c.body) {
+            EXPECT_EQ(BodyText(message), c.body) << what;
+        }
+    }
+}
+
+// https:// to a port that speaks plain HTTP: the reason names the server and
+// what to change.
+TEST_F(NginxServer, HttpsToAPlainPortSaysToUseHttp)
+{
+    SmartPtr<HttpClient> client =
+        HttpClient::CreateOneFromURL(nullptr, L"https://127.0.0.1:" + std::to_wstring(s_port) + L"/", L"", L"", false);
+    ASSERT_TRUE(client);
+    client->SetTimeouts(1000, 5000, 5000, 5000);
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eNotInitialized);
+    const std::string reason = client->GetFailureReason();
+    const std::string start = "TLS handshake with 127.0.0.1:" + std::to_string(s_port) + " failed: ";
+    const std::string end = "; the server may speak plain HTTP (use http://)";
+    EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
+    ASSERT_GT(reason.size(), start.size() + end.size()) << reason;
+    EXPECT_EQ(reason.substr(reason.size() - end.size()), end) << reason;
+}
 
 TEST_F(NginxServer, ManyRequestsShareOneConnection)
 {

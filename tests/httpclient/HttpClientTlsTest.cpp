@@ -127,7 +127,15 @@ struct RefusalCase {
     unsigned int relaxingBit;  // the ignore bit that lets the connection through
     const char* reason;        // what the log names
     const char* verifyText;    // OpenSSL's verify text, which the failure reason gives
+    const char* advice;        // what the reason says to do, after the text
 };
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+const char kTrustAdvice[] = "; trust the server's certificate authority (SSL_CERT_FILE or the system store)";
 
 void PrintTo(const RefusalCase& c, std::ostream* os)
 {
@@ -146,7 +154,8 @@ TEST_P(TlsRefusal, FailsUnlessItsCheckIsRelaxed)
     EXPECT_EQ(Fetch(c.host, port, 0, "", log, nullptr, &reason), HttpClient::eNotInitialized);
     EXPECT_TRUE(log.Has("error", "Failed to open client connection")) << log.All();
     EXPECT_TRUE(log.Has("error", c.reason)) << log.All();
-    EXPECT_EQ(reason, std::string("TLS certificate verify failed: ") + c.verifyText);
+    EXPECT_EQ(reason, "TLS certificate verify failed for " + Narrow(c.host) + ":" + std::to_string(port) + ": " +
+                          c.verifyText + c.advice);
 
     // Every other bit leaves the check in place.
     RecordingLogger others;
@@ -159,15 +168,16 @@ TEST_P(TlsRefusal, FailsUnlessItsCheckIsRelaxed)
 INSTANTIATE_TEST_SUITE_P(
     Table, TlsRefusal,
     ::testing::Values(RefusalCase{"Untrusted", "self", L"localhost", 1, "certificate verify failed: self-signed certificate",
-                                  "self-signed certificate"},
+                                  "self-signed certificate", kTrustAdvice},
                       RefusalCase{"UntrustedCA", "untrusted", L"localhost", 1, "certificate verify failed",
-                                  "unable to get local issuer certificate"},
+                                  "unable to get local issuer certificate", kTrustAdvice},
                       RefusalCase{"Expired", "expired", L"localhost", 2, "certificate verify failed: certificate has expired",
-                                  "certificate has expired"},
+                                  "certificate has expired",
+                                  "; the server needs a certificate valid today (or this machine's clock is wrong)"},
                       RefusalCase{"OtherHost", "other", L"localhost", 4, "certificate verify failed: hostname mismatch",
-                                  "hostname mismatch"},
+                                  "hostname mismatch", "; connect by a name or address the certificate is issued for"},
                       RefusalCase{"AddressNotNamed", "localhost", L"127.0.0.1", 4, "certificate verify failed: IP address mismatch",
-                                  "IP address mismatch"}),
+                                  "IP address mismatch", "; connect by a name or address the certificate is issued for"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TlsServer, ProtocolPolicyIsHonoured)
@@ -201,6 +211,37 @@ TEST_F(TlsServer, ProtocolPolicyIsHonoured)
             EXPECT_EQ(reason, "");
         }
     }
+}
+
+// The certificate authority a user adds through SSL_CERT_FILE is trusted,
+// and a server it signed is refused without it; the variable is read when
+// the shared context is made, that is once no client is left.
+TEST_F(TlsServer, TrustComesFromSslCertFile)
+{
+    int port = 0;
+    auto server = Start("localhost", port);
+    for (const bool trusted : {false, true, false}) {
+        if (trusted)
+            setenv("SSL_CERT_FILE", (*s_dir / "ca.pem").c_str(), 1);
+        else
+            unsetenv("SSL_CERT_FILE");
+        RecordingLogger log;
+        std::string reason;
+        EXPECT_EQ(Fetch(L"localhost", port, 0, "", log, nullptr, &reason),
+                  trusted ? HttpClient::eResponseReceived : HttpClient::eNotInitialized)
+            << trusted << "\n" << log.All();
+        if (trusted) {
+            EXPECT_EQ(reason, "");
+        } else {
+            // The server sends its chain up to the test CA, which nobody trusts now.
+            const std::string start = "TLS certificate verify failed for localhost:" + std::to_string(port) + ": ";
+            EXPECT_EQ(reason.substr(0, start.size()), start) << reason;
+            EXPECT_TRUE(reason.size() > start.size() + strlen(kTrustAdvice) &&
+                        reason.compare(reason.size() - strlen(kTrustAdvice), std::string::npos, kTrustAdvice) == 0)
+                << reason;
+        }
+    }
+    setenv("SSL_CERT_FILE", (*s_dir / "ca.pem").c_str(), 1);
 }
 
 TEST_F(TlsServer, ContextIsMadeAgainAfterTheLastClientWent)

@@ -8,6 +8,7 @@
 #if defined(_WIN32)
 #include "hvxTestSocketsWin.h"
 #else
+#include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -181,6 +182,38 @@ private:
     std::vector<std::pair<std::string, std::string>> m_lines;
 };
 
+// A listening socket on a numeric loopback address ("::1", "127.0.0.1"),
+// on port or, for 0, a free one (boundPort receives it); kNoSocket when the
+// machine cannot listen there (no IPv6 loopback, the port taken).
+inline TestSocket ListenAt(const std::string& address, int port, int& boundPort)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV | AI_PASSIVE;
+    addrinfo* list = nullptr;
+    if (getaddrinfo(address.c_str(), std::to_string(port).c_str(), &hints, &list) != 0 || !list)
+        return kNoSocket;
+    TestSocket s = socket(list->ai_family, SOCK_STREAM, 0);
+#if !defined(_WIN32)
+    // A fixed port is taken again while the last run's connections linger.
+    const int one = 1;
+    if (s != kNoSocket)
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+#endif
+    if (s != kNoSocket && (bind(s, list->ai_addr, static_cast<int>(list->ai_addrlen)) != 0 || listen(s, 16) != 0)) {
+        CloseSocket(s);
+        s = kNoSocket;
+    }
+    freeaddrinfo(list);
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (s != kNoSocket && getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length) == 0)
+        boundPort = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
+                                                      : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    return s;
+}
+
 // One scripted answer of the raw server.
 struct ScriptedAnswer {
     std::string bytes;           // sent as they stand
@@ -207,6 +240,12 @@ public:
 #else
         m_listen = ListenLoopback(m_port, SOCK_CLOEXEC);
 #endif
+        m_thread = std::thread([this] { Serve(); });
+    }
+    // Serves on a listening socket of the caller's (ListenAt), which it closes.
+    ScriptedServer(std::vector<ScriptedAnswer> script, TestSocket listening, int port)
+        : m_script(std::move(script)), m_listen(listening), m_port(port)
+    {
         m_thread = std::thread([this] { Serve(); });
     }
     ~ScriptedServer()

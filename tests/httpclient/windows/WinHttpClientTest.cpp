@@ -113,6 +113,29 @@ TEST(WinHttpClient, RequestLineCarriesBasePathArgumentsAndUserAgent)
     EXPECT_EQ(withArguments->StatusCodeValue(), 200);
 }
 
+// An IPv6 address in the URL reaches the server, and the Host header names
+// it in brackets, with the port.
+TEST(WinHttpClient, Ipv6AddressInTheUrl)
+{
+    int port = 0;
+    const TestSocket listening = ListenAt("::1", 0, port);
+    if (listening == kNoSocket)
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    ScriptedServer server({{Answer(200, "OK", "", "ok")}}, listening, port);
+    RecordingLogger log;
+    SmartPtr<HttpClient> client =
+        HttpClient::CreateOneFromURL(&log, L"http://[::1]:" + std::to_wstring(port) + L"/svc", L"", L"", false);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->GetURI(), L"http://[::1]:" + std::to_wstring(port) + L"/svc");
+    SmartPtr<HttpMessage> message = Message();
+    ASSERT_EQ(client->SendRequest(L"/x", eHttpVerb_GET, message), HttpClient::eResponseReceived)
+        << client->GetFailureReason() << "\n" << log.All();
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(RequestLine(requests[0]), "GET /svc/x HTTP/1.1");
+    EXPECT_EQ(HeaderOf(requests[0], "Host"), "[::1]:" + std::to_string(port));
+}
+
 TEST(WinHttpClient, VerbWrappersSendTheirVerb)
 {
     using Wrapper = HttpClient::SendRequestResult (HttpClient::*)(const std::wstring&, SmartPtr<HttpMessage>);
@@ -519,8 +542,11 @@ TEST(WinHttpClient, RelaxedHostNameCheckIsNeverSilent)
         // The peer speaks no TLS: the request fails, after its security set-up.
         EXPECT_NE(client->SendRequest(L"/t", eHttpVerb_GET, Message()), HttpClient::eResponseReceived);
         EXPECT_EQ(log.Count("warning", "host name check is off"), c.warnings) << c.policy << "\n" << log.All();
+        const std::string reason = client->GetFailureReason();
         const std::string handshake = "TLS handshake with 127.0.0.1:" + std::to_string(server.Port()) + " failed: ";
-        EXPECT_EQ(client->GetFailureReason().rfind(handshake, 0), 0u) << client->GetFailureReason();
+        const std::string plain = "; the server may speak plain HTTP (use http://)";
+        EXPECT_EQ(reason.rfind(handshake, 0), 0u) << reason;
+        EXPECT_EQ(reason.size() > plain.size() ? reason.substr(reason.size() - plain.size()) : reason, plain);
     }
 }
 

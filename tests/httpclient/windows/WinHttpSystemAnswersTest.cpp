@@ -133,17 +133,21 @@ TEST(WinHttpSystemAnswers, SendFailuresAndCertificateFlags)
         const char* logged;
     } cases[] = {
         {"expired, other name", {resolved, connected, {secureFailure, 0x20 | 0x10}}, ERROR_WINHTTP_SECURE_FAILURE,
-         "TLS certificate verify failed: certificate has expired or is not yet valid, hostname mismatch",
+         "TLS certificate verify failed for HOST: certificate has expired or is not yet valid, hostname mismatch"
+         "; the server needs a certificate valid today (or this machine's clock is wrong)"
+         "; connect by a name or address the certificate is issued for",
          "SSL failure: ' SSL certificate host name is incorrect; SSL certificate has expired'"},
         {"unknown issuer", {resolved, connected, {secureFailure, 0x8}}, ERROR_WINHTTP_SECURE_FAILURE,
-         "TLS certificate verify failed: unable to get local issuer certificate",
+         "TLS certificate verify failed for HOST: unable to get local issuer certificate"
+         "; trust the server's certificate authority (the Windows certificate store)",
          "SSL failure: ' invalid Certificate Authority;'"},
         {"revoked", {resolved, connected, {secureFailure, 0x4}}, ERROR_WINHTTP_SECURE_FAILURE,
-         "TLS certificate verify failed: certificate revoked", "SSL failure: ' SSL certificate was revoked;'"},
+         "TLS certificate verify failed for HOST: certificate revoked", "SSL failure: ' SSL certificate was revoked;'"},
         {"channel only", {resolved, connected, {secureFailure, 0x80000000}}, ERROR_WINHTTP_SECURE_FAILURE,
          "TLS handshake with HOST failed: *", "error loading SSL libraries"},
         {"a check named by the error", {resolved, connected}, ERROR_WINHTTP_SECURE_CERT_CN_INVALID,
-         "TLS certificate verify failed: hostname mismatch", ""},
+         "TLS certificate verify failed for HOST: hostname mismatch"
+         "; connect by a name or address the certificate is issued for", ""},
         // What Wine reports for a certificate it refuses.
         {"channel error", {resolved, connected}, ERROR_WINHTTP_SECURE_CHANNEL_ERROR,
          "TLS handshake with HOST failed: *", ""},
