@@ -4,6 +4,7 @@
 // session for a URL.
 
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "KXSession.h"
@@ -22,12 +23,32 @@ inline bool Succeeded(const SmartPtr<ServiceLayerResponse>& outcome, const char*
         return true;
     if (why.empty())
         why = outcome->GetResponseMessage();
+    // Status 0 is no status: the server was never reached or never answered.
+    const std::string answer = status == 0 ? std::string("no HTTP answer") : "HTTP status " + std::to_string(status);
     // The library's own failure texts already name the operation.
     if (why.rfind(std::string(what) + " FAILED: ", 0) == 0)
-        std::fprintf(stderr, "%s (HTTP status %d)\n", why.c_str(), status);
+        std::fprintf(stderr, "%s (%s)\n", why.c_str(), answer.c_str());
     else
-        std::fprintf(stderr, "%s failed (HTTP status %d): %s\n", what, status, why.c_str());
+        std::fprintf(stderr, "%s failed (%s): %s\n", what, answer.c_str(), why.c_str());
     return false;
+}
+
+// Runs one call, then Succeeded on its outcome. An answer the library cannot
+// read (a proxy's text page with status 200, a number that is no number)
+// raises after the outcome got its reason: the reason is what the user sees.
+template <class Response, class Call>
+bool Called(Response& response, const char* what, Call call)
+{
+    try {
+        call();
+    } catch (const std::exception& e) {
+        const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        if (outcome && !outcome->GetErrorMessage().empty())
+            return Succeeded(outcome, what);
+        std::fprintf(stderr, "%s failed: %s\n", what, e.what());
+        return false;
+    }
+    return Succeeded(response.GetServiceLayerResponse(), what);
 }
 
 // Six significant digits, no trailing zeros.

@@ -3,16 +3,25 @@
 through ctypes: open a session, list the databases and the tables of one,
 search it for a text, and export the attribute values of the first hit.
 
-    capi_sample.py URL [DATABASE [SEARCH_TEXT]] [--library PATH]
+    capi_sample.py URL [DATABASE [SEARCH_TEXT]] [--user USER [--domain DOMAIN]]
+                   [--library PATH]
 
-URL is the service base address (http://host:port/path). The library is
-looked for in --library, then $HVX_CAPI_LIBRARY, then the build folder of
-this source tree. Every handle and every returned string is freed by the
-script; the library never frees what it handed out."""
+URL is the service base address (http://host:port/path). Without --user the
+session is anonymous. With --user, the password is taken from
+$HVX_PASSWORD, or, when that is not set, asked for at the terminal without
+echo; --password PASSWORD also works, but shows the password to every user
+of the machine in the process list. The library is looked for in --library,
+then $HVX_CAPI_LIBRARY, then the build folder of this source tree. Every
+handle and every returned string is freed by the script; the library never
+frees what it handed out.
+
+Ctrl-C ends the script at once, also while a call waits for the server."""
 
 import argparse
 import ctypes
+import getpass
 import os
+import signal
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -27,6 +36,7 @@ PROTOTYPES = {
     "KXServiceLayerCAPI_StaticInit": (None, []),
     "KXSession_Create": (H, [ctypes.c_char_p, ctypes.c_int]),
     "KXSession_Destroy": (None, [H]),
+    "KXSession_SetCredentials": (None, [H, ctypes.c_char_p, ctypes.c_char_p, ctypes.c_char_p]),
     "Char_Destroy": (None, [ctypes.POINTER(H)]),
     "ServiceLayerResponse_Create": (H, []),
     "ServiceLayerResponse_Destroy": (None, [ctypes.POINTER(H)]),
@@ -203,7 +213,9 @@ def check(lib, handles, response_prefix, response, what):
     code = lib.ServiceLayerResponse_GetResponseCode(outcome)
     error = lib.text(lib.ServiceLayerResponse_GetErrorMessage(outcome))
     if code != 200 or error:
-        raise SampleError("%s failed with status %d: %s" % (what, code, error or "no error text"))
+        # Code 0 is no status: the server was never reached or never answered.
+        answer = "with status %d" % code if code else "(no HTTP answer)"
+        raise SampleError("%s failed %s: %s" % (what, answer, error or "no error text"))
 
 
 def number(value):
@@ -254,11 +266,14 @@ def value_text(lib, handles, value):
     return ", ".join(texts)
 
 
-def run(lib, url, database, search_text):
+def run(lib, url, database, search_text, credentials=None):
+    """credentials: (domain, user, password), or None for anonymous access."""
     lib.KXServiceLayerCAPI_StaticInit()
     session = lib.KXSession_Create(url.encode(), 0)
     if not session:
         raise SampleError("cannot open a session for %s" % url)
+    if credentials:
+        lib.KXSession_SetCredentials(session, *(part.encode() for part in credentials))
     handles = Handles(lib)
     try:
         databases = handles.own("GetDatabasesResponse", lib.Browse_GetDatabases(session))
@@ -320,18 +335,56 @@ def run(lib, url, database, search_text):
         lib.KXSession_Destroy(session)
 
 
+PASSWORD_VARIABLE = "HVX_PASSWORD"
+
+
+def password_for(arguments):
+    """--password, else $HVX_PASSWORD, else a prompt without echo."""
+    if arguments.password is not None:
+        return arguments.password
+    if PASSWORD_VARIABLE in os.environ:
+        return os.environ[PASSWORD_VARIABLE]
+    try:
+        return getpass.getpass("Password for %s: " % arguments.user)
+    except EOFError:
+        raise SampleError("no password: set %s or type it at the prompt" % PASSWORD_VARIABLE)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    paragraphs = __doc__.split("\n\n")
+    parser = argparse.ArgumentParser(description=paragraphs[0], epilog="\n\n".join(paragraphs[2:]),
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("url", help="service base address, for example http://127.0.0.1:8080/svc")
     parser.add_argument("database", nargs="?", default="", help="database key (default: the first listed)")
     parser.add_argument("search", nargs="?", default="steel", help="text to search for")
+    parser.add_argument("--user", help="user name (default: anonymous access)")
+    parser.add_argument("--domain", default="", help="domain of the user, sent as DOMAIN\\USER")
+    parser.add_argument("--password", help="the user's password; visible in the process list, prefer $%s "
+                                           "or the prompt" % PASSWORD_VARIABLE)
     parser.add_argument("--library", default=os.environ.get("HVX_CAPI_LIBRARY") or DEFAULT_LIBRARY)
     arguments = parser.parse_args()
+    if arguments.user is None and (arguments.domain or arguments.password is not None):
+        parser.error("--domain and --password need --user")
     try:
-        run(Library(os.path.abspath(arguments.library)), arguments.url, arguments.database, arguments.search)
+        credentials = None
+        if arguments.user is not None:
+            credentials = (arguments.domain, arguments.user, password_for(arguments))
+        # A ctypes call holds Python's own Ctrl-C handling until it returns,
+        # and a call can wait minutes for a stalled server: from here on,
+        # Ctrl-C ends the process at once, as it ends the C++ examples (the
+        # system frees what the library held). Set only after the prompt,
+        # which must get the chance to turn echo back on. A SIGINT that was
+        # ignored when the script started stays ignored.
+        if signal.getsignal(signal.SIGINT) is signal.default_int_handler:
+            signal.signal(signal.SIGINT, signal.SIG_DFL)
+        run(Library(os.path.abspath(arguments.library)), arguments.url, arguments.database, arguments.search,
+            credentials)
     except SampleError as e:
         print("capi_sample: %s" % e, file=sys.stderr)
         return 1
+    except KeyboardInterrupt:
+        print(file=sys.stderr)    # Ctrl-C at the prompt
+        return 130
     return 0
 
 

@@ -6,7 +6,6 @@
 // for example: search_export http://127.0.0.1:8080/svc Sample_Alloys HX
 
 #include <cstdio>
-#include <exception>
 #include <string>
 #include <vector>
 
@@ -18,21 +17,28 @@
 #include "KXTextValues.h"
 #include "hvxtkKXServiceLayer.h"
 
+using example::Called;
 using example::OpenSession;
-using example::Succeeded;
 
 namespace {
 
 const size_t kExportedHits = 3;
 
 template <class T>
-const T* As(const SmartPtr<IDataValue>& value)
+T* As(const SmartPtr<IDataValue>& value)
 {
-    return dynamic_cast<const T*>(value.Get());
+    return dynamic_cast<T*>(value.Get());
 }
 
-// A short text for the value kinds a reader most often wants to see; the
-// type code for the others.
+// Text with the spaces at its ends removed (a number without a unit).
+std::string Trimmed(const std::string& text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A short text for the value kinds a reader most often wants to see (as
+// capi_sample.py prints them); the type code for the others.
 std::string Describe(const AttributeValue& attribute)
 {
     const SmartPtr<IDataValue> value = attribute.GetDataValue();
@@ -46,16 +52,24 @@ std::string Describe(const AttributeValue& attribute)
         return flag->GetValue() ? "yes" : "no";
     if (const auto* date = As<DateTimeDataType>(value))
         return date->GetValue();
-    if (const auto* point = As<PointDataType>(value)) {
+    if (const auto* link = As<HyperlinkDataType>(value))
+        return link->GetValue();
+    if (auto* discrete = As<DiscreteDataType>(value)) {
         std::string text;
-        for (const auto& p : const_cast<PointDataType*>(point)->AccessPoints())
+        for (const auto& choice : discrete->AccessDiscreteValues())
+            text += (text.empty() ? "" : ", ") + choice->GetValue();
+        return text;
+    }
+    if (auto* point = As<PointDataType>(value)) {
+        std::string text;
+        for (const auto& p : point->AccessPoints())
             text += (text.empty() ? "" : ", ") + example::Number(p->GetValue());
-        return text + " " + point->GetUnitSymbol();
+        return Trimmed(text + " " + point->GetUnitSymbol());
     }
     if (const auto* range = As<RangeDataType>(value)) {
         const std::string low = range->HasLowBound() ? example::Number(range->GetLow()) : "";
         const std::string high = range->HasHighBound() ? example::Number(range->GetHigh()) : "";
-        return low + " to " + high + " " + range->GetUnitSymbol();
+        return Trimmed(low + " to " + high + " " + range->GetUnitSymbol());
     }
     return "(" + (value ? value->GetTypeString() : attribute.GetDataType()) + " value)";
 }
@@ -70,8 +84,7 @@ int SearchAndExport(KXSession* session, const char* dbKey, const char* text)
     query->SetDBKey(dbKey);
     query->SetSearchValue(text);
     SimpleTextSearchResponse hits;
-    search.GetSimpleTextSearchImpl()->Search(query, &hits);
-    if (!Succeeded(hits.GetServiceLayerResponse(), "SimpleTextSearch"))
+    if (!Called(hits, "SimpleTextSearch", [&] { search.GetSimpleTextSearchImpl()->Search(query, &hits); }))
         return 1;
     std::printf("%zu hits for \"%s\" in %s\n", hits.AccessSearchResults().size(), text, dbKey);
     SmartPtr<GetRecordAttributesByRefRequest> request(new GetRecordAttributesByRefRequest());
@@ -88,8 +101,9 @@ int SearchAndExport(KXSession* session, const char* dbKey, const char* text)
     name->MakePseudoAttribute(AttributeReference::PseudoAttrs::name);
     request->AddAttributeReference(name);
     GetRecordAttributesByRefResponse values;
-    dataExport.GetRecordAttributesByRefImplPtr()->RequestRecordAttributesByRef(request, &values);
-    if (!Succeeded(values.GetServiceLayerResponse(), "GetRecordAttributesByRef"))
+    if (!Called(values, "GetRecordAttributesByRef", [&] {
+            dataExport.GetRecordAttributesByRefImplPtr()->RequestRecordAttributesByRef(request, &values);
+        }))
         return 1;
     for (const SmartPtr<RecordData>& record : values.AccessRecordData()) {
         const SmartPtr<RecordReference> reference = record->GetRecordReference();
@@ -115,14 +129,7 @@ int main(int argc, char** argv)
 
     // Typed values are read through the library's registries.
     hvxtkKXServiceLayer::Initialize();
-    int status = 1;
-    try {
-        status = SearchAndExport(session.Get(), argv[2], argv[3]);
-    } catch (const std::exception& e) {
-        // An answer the library could not read (a proxy page with status 200,
-        // a number that is no number); its outcome holds the same reason.
-        std::fprintf(stderr, "call failed: %s\n", e.what());
-    }
+    const int status = SearchAndExport(session.Get(), argv[2], argv[3]);
     hvxtkKXServiceLayer::Shutdown();
     return status;
 }

@@ -9,8 +9,10 @@ capi_ctypes_test.py."""
 
 import ctypes
 import os
+import signal
 import subprocess
 import sys
+import time
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -633,10 +635,18 @@ class FailureReasonTest(CallTest):
 class SampleTest(CallTest):
     """examples/capi_sample.py as a script author runs it."""
 
-    def run_sample(self, url, *arguments):
+    def sample_command(self, url, *arguments):
         sample = os.path.join(SOURCE_DIR, "examples", "capi_sample.py")
-        return subprocess.run([sys.executable, sample, url] + list(arguments) + ["--library", LIBRARY],
-                              capture_output=True, text=True, timeout=120)
+        return [sys.executable, sample, url] + list(arguments) + ["--library", LIBRARY]
+
+    def run_sample(self, url, *arguments, env=None, typed=""):
+        """env: variables set for the sample (none of the caller's password);
+        typed: its input. In a session of its own it has no terminal, and its
+        password prompt reads the input."""
+        environment = {k: v for k, v in os.environ.items() if k != "HVX_PASSWORD"}
+        environment.update(env or {})
+        return subprocess.run(self.sample_command(url, *arguments), capture_output=True, text=True,
+                              timeout=120, env=environment, input=typed, start_new_session=True)
 
     def test_the_sample_lists_searches_and_exports(self):
         done = self.run_sample(self.server.url, "Sample_Alloys", "HX")
@@ -656,7 +666,7 @@ class SampleTest(CallTest):
     def test_the_sample_says_what_failed(self):
         cases = [  # (name, url, answers, message)
             ("nothing answers", "http://127.0.0.1:%d/svc" % unused_port(), None,
-             "listing the databases failed with status 0: GetDatabases FAILED: connection refused by 127.0.0.1:"),
+             "listing the databases failed (no HTTP answer): GetDatabases FAILED: connection refused by 127.0.0.1:"),
             ("unknown database", None, None, "Unknown database 'Nowhere'"),
             ("fault", None, [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
                                                      "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}],
@@ -671,6 +681,56 @@ class SampleTest(CallTest):
                 self.assertEqual(done.returncode, 1)
                 self.assertIn(message, done.stderr)
                 self.assertNotIn("Traceback", done.stderr)
+
+    def test_the_sample_logs_on_with_the_credentials_it_is_given(self):
+        password = {"HVX_PASSWORD": "s3cret"}
+        cases = [  # (name, user the server wants, arguments, environment, typed, message or None for success)
+            ("anonymous", "reader", [], {}, "", "listing the databases failed with status 401: "),
+            ("password from the variable", "reader", ["--user", "reader"], password, "", None),
+            ("password at the prompt", "reader", ["--user", "reader"], {}, "s3cret\n", None),
+            ("password as an option", "reader", ["--user", "reader", "--password", "s3cret"], {}, "", None),
+            ("domain", "LAB\\reader", ["--user", "reader", "--domain", "LAB"], password, "", None),
+            ("wrong password", "reader", ["--user", "reader"], {"HVX_PASSWORD": "guess"}, "",
+             "listing the databases failed with status 401: "),
+            ("nothing typed", "reader", ["--user", "reader"], {}, "", "no password: set HVX_PASSWORD"),
+        ]
+        for name, wanted, arguments, env, typed, message in cases:
+            with self.subTest(case=name):
+                self.server.reset()
+                self.server.control("basic", {"user": wanted, "password": "s3cret"})
+                done = self.run_sample(self.server.url, "Sample_Alloys", "HX", *arguments, env=env, typed=typed)
+                self.assertNotIn("Traceback", done.stderr)
+                self.assertNotIn("s3cret", done.stdout + done.stderr)
+                if message is None:
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertIn("Search for 'HX': 3 hit(s)", done.stdout.splitlines())
+                else:
+                    self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
+                    self.assertIn(message, done.stderr)
+
+    def test_ctrl_c_ends_the_sample_while_a_call_waits(self):
+        # The server takes the request and never answers; the session's
+        # time-outs would keep the call waiting for minutes.
+        self.server.script([{"raw": "", "hold": 60}])
+        sample = subprocess.Popen(self.sample_command(self.server.url, "Sample_Alloys", "HX"),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            deadline = time.monotonic() + 30
+            while not self.server.requests() and time.monotonic() < deadline and sample.poll() is None:
+                time.sleep(0.05)
+            self.assertTrue(self.server.requests(), "the sample sent nothing")
+            sample.send_signal(signal.SIGINT)
+            try:
+                sample.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.fail("the sample still runs 5 s after Ctrl-C")
+            # Ended by the signal, as a shell expects of Ctrl-C (status 130 there).
+            self.assertEqual(sample.returncode, -signal.SIGINT, sample.stderr.read())
+        finally:
+            if sample.poll() is None:
+                sample.kill()
+                sample.wait()
+            sample.stderr.close()
 
 
 if __name__ == "__main__":

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "hvxHttpClientTestSupport.h"
 #include "hvxTestProcess.h"
 
 using namespace hvx::test;
@@ -15,7 +17,8 @@ namespace {
 
 struct ExampleCase {
     const char* name;
-    std::string url;
+    std::string url;     // empty: a scripted server that sends answer
+    std::string answer;  // the raw answer of the scripted server
     std::string says;
 };
 
@@ -35,24 +38,36 @@ class ListTablesExample : public ::testing::TestWithParam<ExampleCase> {};
 TEST_P(ListTablesExample, SaysWhyItFailed)
 {
     const ExampleCase& c = GetParam();
+    std::unique_ptr<ScriptedServer> server;
+    std::string url = c.url;
+    if (url.empty()) {
+        server.reset(new ScriptedServer({{c.answer, true}}));
+        url = "http://127.0.0.1:" + std::to_string(server->Port()) + "/svc";
+    }
     int exitCode = 0;
-    const std::string output = RunExample(c.url, exitCode);
+    const std::string output = RunExample(url, exitCode);
     EXPECT_EQ(exitCode, 1) << output;
     EXPECT_NE(output.find(c.says), std::string::npos) << output;
 }
 
 const std::string kClosedPort = std::to_string(FreePort());
+const std::string kProxyPage = "Please log in to the proxy first.";
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ListTablesExample,
     ::testing::Values(
-        ExampleCase{"ClosedPort", "http://127.0.0.1:" + kClosedPort + "/svc",
-                    "GetDatabases FAILED: connection refused by 127.0.0.1:" + kClosedPort + " (HTTP status 0)"},
-        ExampleCase{"NoPath", "http://127.0.0.1:" + kClosedPort,
+        ExampleCase{"ClosedPort", "http://127.0.0.1:" + kClosedPort + "/svc", "",
+                    "GetDatabases FAILED: connection refused by 127.0.0.1:" + kClosedPort + " (no HTTP answer)\n"},
+        // The outcome's reason, not the parser's bare words.
+        ExampleCase{"ProxyTextWithStatus200", "",
+                    "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                        std::to_string(kProxyPage.size()) + "\r\n\r\n" + kProxyPage,
+                    "GetDatabases FAILED: the answer cannot be read as XML (expected <): "},
+        ExampleCase{"NoPath", "http://127.0.0.1:" + kClosedPort, "",
                     "not a usable server URL: the session URL \"http://127.0.0.1:" + kClosedPort +
                         "\" needs a path after the host (for example \"http://host:port/\")"},
-        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "must start with http:// or https://"},
-        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "must be a number from 1 to 65535"}),
+        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "", "must start with http:// or https://"},
+        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "", "must be a number from 1 to 65535"}),
     [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -30,9 +30,16 @@ TEST(SessionSearchExportExample, PrintsTheHitsAndTheValuesOfTheFirstThree)
     for (const char* record : {"record 101 of Sample_Alloys", "record 102 of Sample_Alloys",
                                "record 103 of Sample_Alloys"})
         EXPECT_TRUE(Has(output, record)) << record << "\n" << output;
-    EXPECT_TRUE(Has(output, "    Density: 7850 kg/m^3")) << output;
-    EXPECT_TRUE(Has(output, "    Yield strength: 235 to 275 MPa")) << output;
-    EXPECT_TRUE(Has(output, "    Batch count: 42")) << output;
+    // Every kind of the sample records as the Python sample prints it.
+    for (const char* line : {"    Density: 7850 kg/m^3\n", "    Yield strength: 235 to 275 MPa\n", "    Batch count: 42\n",
+                             "    Weldable: yes\n", "    Corrosion class: C3 medium\n", "    Grade: S235JR\n",
+                             "    Notes: Hot rolled; tested at 20 \u00b0C & 50 % RH.\n",
+                             "    Tested on: 2021-03-04T00:00:00Z\n",
+                             "    Datasheet: http://127.0.0.1/sheets/s235.pdf\n", "    Micrograph: (PICT value)\n",
+                             "    Certificate: (FILE value)\n", "    Composition: (TABL value)\n",
+                             "    Stress-strain curve: (FLOAT_FUNCTIONAL_SERIES value)\n",
+                             "    Fatigue strength: (FLOAT_FUNCTIONAL_GRIDDED value)\n"})
+        EXPECT_TRUE(Has(output, line)) << line << output;
 
     // The export asked for the three hits by reference, with the name pseudo-attribute.
     const std::vector<hvx::test::Request> requests = server.Requests();
@@ -45,14 +52,26 @@ TEST(SessionSearchExportExample, SaysWhyASearchFailed)
 {
     struct Case {
         std::string arguments;
+        std::vector<hvx::test::Answer> answers;
         std::string says;
     };
     hvx::test::FixtureServer server;
-    const std::string refused = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
-    for (const Case& c : {Case{"'" + refused + "' Sample_Alloys HX",
-                               "SimpleTextSearch FAILED: connection refused by 127.0.0.1:"},
-                          Case{"'" + server.Url() + "' No_Such_Db HX", "Unknown database 'No_Such_Db'."},
-                          Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or https://"}}) {
+    hvx::test::Answer proxyText;
+    proxyText.body = "Please log in to the proxy first.";
+    proxyText.headers = {{"Content-Type", "text/plain"}};
+    const std::string refusedPort = std::to_string(hvx::test::UnusedPort());
+    const std::string refused = "http://127.0.0.1:" + refusedPort + "/svc";
+    const std::string fixture = "'" + server.Url() + "' ";
+    for (const Case& c :
+         {Case{"'" + refused + "' Sample_Alloys HX", {},
+               "SimpleTextSearch FAILED: connection refused by 127.0.0.1:" + refusedPort + " (no HTTP answer)\n"},
+          Case{fixture + "No_Such_Db HX", {}, "Unknown database 'No_Such_Db'."},
+          // The outcome's reason, not the parser's bare words.
+          Case{fixture + "Sample_Alloys HX", {proxyText},
+               "SimpleTextSearch FAILED: the answer cannot be read as XML (expected <): "},
+          Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", {},
+               "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or https://"}}) {
+        server.Script(c.answers);
         int exitCode = -1;
         const std::string output = RunExample(c.arguments, exitCode);
         EXPECT_EQ(exitCode, 1) << output;
