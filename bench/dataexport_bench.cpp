@@ -68,7 +68,7 @@ const char* const kKinds[] = {
     "</FloatFunctionalSeriesDataValue>",
     "<FloatFunctionalGriddedDataValue><Unit><UnitSymbol>MPa</UnitSymbol></Unit><Values>"
     "<Value type=\"FloatFunctionalPointValue\"><Value>16@</Value></Value>"
-    "<Value type=\"FloatFunctionalRangeValue\"><Low>150</Low><High>170</High></Value></Values>"
+    "<Value type=\"FloatFunctionalRangedValue\"><Low>150</Low><High>170</High></Value></Values>"
     "</FloatFunctionalGriddedDataValue>",
 };
 constexpr int kKindCount = sizeof(kKinds) / sizeof(kKinds[0]);
