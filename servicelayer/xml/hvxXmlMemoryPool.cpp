@@ -276,18 +276,15 @@ void hvx::internal::HoldXmlBlockCache()
 
 void hvx::internal::LetGoXmlBlockCache()
 {
-    BlockList released{};
     bool last;
     {
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
         last = --shared.users == 0;
-        if (last)
-            shared.Empty(released);
     }
-    DestroyAll(released);
+    // A session made meanwhile only loses what was kept for it so far.
     if (last)
-        MineNow();
+        XmlMemoryPool::ReleaseBlockCache();
 }
 
 char* XmlMemoryPool::TakeBlock(std::size_t size)
