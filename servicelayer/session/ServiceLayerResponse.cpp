@@ -29,11 +29,13 @@ struct ServiceLayerResponse::KeptBodies {
     {
         std::lock_guard<std::mutex> hold(lock);
         if (!printed) {
-            // Printed exactly as the call road would have printed them at once.
-            XmlDocument<char> responseDocument;
-            XmlDocument<char> requestDocument;
-            responseText = hvx::internal::ParseAndPrint(response.Data(), response.Size(), responseDocument);
-            requestText = hvx::internal::ParseAndPrint(request.Data(), request.Size(), requestDocument);
+            {
+                // Printed exactly as the call road would have printed them at once.
+                XmlDocument<char> responseDocument;
+                XmlDocument<char> requestDocument;
+                responseText = hvx::internal::ParseAndPrint(response.Data(), response.Size(), responseDocument);
+                requestText = hvx::internal::ParseAndPrint(request.Data(), request.Size(), requestDocument);
+            }
             printed = true;
             response.Drop();
             request.Drop();
