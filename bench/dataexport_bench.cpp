@@ -4,9 +4,11 @@
 // same answer with pugixml and walking it to the same values.
 //
 // TypedRoad is what the operation template does with an answer: parse the
-// body in place, print it back into the call's outcome, look up the answer
+// body in place, keep a copy of it for the call's outcome, look up the answer
 // element, build the response objects and assign them to the caller's
-// response. TypedObjects leaves out the print. PugixmlWalk parses the same
+// response. TypedRoadThenStatus adds what every script does next: copy the
+// outcome into a record of its own and read the status. TypedObjects leaves
+// out the outcome. PugixmlWalk parses the same
 // bytes in place and collects every value's identifier fields and content
 // into plain structures. TypedParse and PugixmlParse are the two parses
 // alone, to tell the parse from the objects. Each iteration copies the
@@ -28,8 +30,10 @@
 #include "alloc_counter.h"
 #include "KXDataExportOperations.h"
 #include "KXSession.h"
+#include "ServiceLayerResponse.h"
 #include "hvxXmlDocument.h"
 #include "hvxtkKXServiceLayer.h"
+#include "run_session.h"
 
 namespace {
 
@@ -166,7 +170,9 @@ std::size_t CountValues(GetRecordAttributesByRefResponse& response)
     return count;
 }
 
-void TypedRoad(benchmark::State& state)
+// The typed road; with `readStatus`, each outcome is copied into the
+// caller's record and its status read.
+void RunTypedRoad(benchmark::State& state, bool readStatus)
 {
     hvxtkKXServiceLayer::Initialize();
     // No server: the answer is handed to the operation as the client would.
@@ -181,11 +187,19 @@ void TypedRoad(benchmark::State& state)
             state.SkipWithError("typed road did not read every value");
             break;
         }
+        if (readStatus) {
+            ServiceLayerResponse record;
+            record = *response.GetServiceLayerResponse();
+            benchmark::DoNotOptimize(record.GetResponseCode());
+        }
         benchmark::DoNotOptimize(response.GetServiceLayerResponse().Get());
     }
     Count(state, start);
     hvxtkKXServiceLayer::Shutdown();
 }
+
+void TypedRoad(benchmark::State& state) { RunTypedRoad(state, false); }
+void TypedRoadThenStatus(benchmark::State& state) { RunTypedRoad(state, true); }
 
 void TypedObjects(benchmark::State& state)
 {
@@ -371,6 +385,7 @@ void PugixmlParse(benchmark::State& state)
 }
 
 BENCHMARK(TypedRoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(TypedRoadThenStatus)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypedObjects)->Unit(benchmark::kMillisecond);
 BENCHMARK(PugixmlWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(TypedParse)->Unit(benchmark::kMillisecond);
@@ -382,6 +397,7 @@ int main(int argc, char** argv)
 {
     // Built before any timing starts.
     Answer();
+    const SmartPtr<KXSession> session = hvx::bench::SessionForTheRun();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -26,6 +26,7 @@
 #include "alloc_counter.h"
 #include "hvxXmlDocument.h"
 #include "hvxtkKXServiceLayer.h"
+#include "run_session.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ BENCHMARK(TypedParse)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     Answer();  // built before any timing starts
+    const SmartPtr<KXSession> session = hvx::bench::SessionForTheRun();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -26,6 +26,7 @@
 
 #include "hvxXmlDocument.h"
 #include "hvxXmlPrinter.h"
+#include "run_session.h"
 
 namespace {
 
@@ -281,6 +282,7 @@ BENCHMARK(BM_PugiPrint)->HVX_XML_SIZES;
 int main(int argc, char** argv)
 {
     MakeSamples();
+    const SmartPtr<KXSession> session = hvx::bench::SessionForTheRun();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -1,6 +1,5 @@
 #include "KXSession.h"
 
-#include <atomic>
 #include <cctype>
 
 #include "KXKeptText.h"
@@ -12,9 +11,6 @@
 #include "hvxXmlDocument.h"
 
 namespace {
-
-// Sessions alive; when the last goes, the memory kept for calls goes too.
-std::atomic<long> s_liveSessions{0};
 
 // Why HttpClient::CreateOneFromURL gives no client for this URL, in words a
 // user can act on. The checks mirror the client's and the URL splitter's
@@ -65,16 +61,13 @@ KXSession::KXSession(const std::string& url, SmartPtr<IKXSLAuthModule> module, I
     m_interfaceVersion = "16/01";
     CreateHttpClientPtr();
     Time::StaticInit();
-    ++s_liveSessions;
+    hvx::internal::HoldCallCaches();
 }
 
 KXSession::~KXSession()
 {
     Time::StaticShutdown();
-    if (--s_liveSessions == 0) {
-        hvx::internal::KeptBytes::ReleaseCachedBlocks();
-        XmlMemoryPool::ReleaseBlockCache();
-    }
+    hvx::internal::LetGoCallCaches();
 }
 
 SmartPtr<KXSession> KXSession::CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module)

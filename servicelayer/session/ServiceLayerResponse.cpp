@@ -10,9 +10,44 @@
 
 using hvx::internal::KeptBytes;
 
+// The bodies of one call, shared by the outcome and its copies until each
+// reads a text. They are parsed in place to be printed, so they are printed
+// once, under the lock, and every holder gets the texts.
 struct ServiceLayerResponse::KeptBodies {
+    std::mutex lock;
     KeptBytes response;
     KeptBytes request;
+    bool printed = false;
+    std::string responseText;
+    std::string requestText;
+
+    KeptBodies(KeptBytes&& kept, KeptBytes&& sent) : response(std::move(kept)), request(std::move(sent)) {}
+
+    // The texts into `responseOut` and `requestOut`; moved there when the
+    // caller is the last holder.
+    void HandTexts(std::string& responseOut, std::string& requestOut, bool lastHolder)
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (!printed) {
+            {
+                // Printed exactly as the call road would have printed them at once.
+                XmlDocument<char> responseDocument;
+                XmlDocument<char> requestDocument;
+                responseText = hvx::internal::ParseAndPrint(response.Data(), response.Size(), responseDocument);
+                requestText = hvx::internal::ParseAndPrint(request.Data(), request.Size(), requestDocument);
+            }
+            printed = true;
+            response.Drop();
+            request.Drop();
+        }
+        if (lastHolder) {
+            responseOut = std::move(responseText);
+            requestOut = std::move(requestText);
+        } else {
+            responseOut = responseText;
+            requestOut = requestText;
+        }
+    }
 };
 
 ServiceLayerResponse::ServiceLayerResponse() = default;
@@ -28,15 +63,28 @@ ServiceLayerResponse& ServiceLayerResponse::operator=(const ServiceLayerResponse
 {
     if (this == &other)
         return *this;
-    other.PrintKeptBodies();
+    // Kept bodies are shared, not printed: most copies are made to read the
+    // code alone. Each lock is taken alone, so two outcomes assigned to each
+    // other on two threads cannot wait for each other.
+    std::shared_ptr<KeptBodies> kept;
+    std::string responseMessage;
+    std::string requestMessage;
+    std::string errorMessage;
+    int responseCode;
     {
-        std::lock_guard<std::mutex> lock(m_printLock);
-        m_kept.reset();
+        std::lock_guard<std::mutex> hold(other.m_lock);
+        kept = other.m_kept;
+        responseMessage = other.m_responseMessage;
+        responseCode = other.m_responseCode;
+        requestMessage = other.m_requestMessage;
+        errorMessage = other.m_errorMessage;
     }
-    m_responseMessage = other.m_responseMessage;
-    m_responseCode = other.m_responseCode;
-    m_requestMessage = other.m_requestMessage;
-    m_errorMessage = other.m_errorMessage;
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_kept = std::move(kept);
+    m_responseMessage = std::move(responseMessage);
+    m_responseCode = responseCode;
+    m_requestMessage = std::move(requestMessage);
+    m_errorMessage = std::move(errorMessage);
     return *this;
 }
 
@@ -44,50 +92,52 @@ int ServiceLayerResponse::GetResponseCode() const { return m_responseCode; }
 
 std::string ServiceLayerResponse::GetResponseMessage() const
 {
-    PrintKeptBodies();
+    std::lock_guard<std::mutex> hold(m_lock);
+    TakePrintedBodies();
     return m_responseMessage;
 }
 
 std::string ServiceLayerResponse::GetRequestMessage() const
 {
-    PrintKeptBodies();
+    std::lock_guard<std::mutex> hold(m_lock);
+    TakePrintedBodies();
     return m_requestMessage;
 }
 
 void ServiceLayerResponse::SetRequestMessage(const std::string& requestMessage)
 {
-    PrintKeptBodies();
+    std::lock_guard<std::mutex> hold(m_lock);
+    TakePrintedBodies();
     m_requestMessage = requestMessage;
 }
 
 void ServiceLayerResponse::KeepBodies(KeptBytes&& response, KeptBytes&& request)
 {
-    std::lock_guard<std::mutex> lock(m_printLock);
-    m_kept.reset(new KeptBodies{std::move(response), std::move(request)});
+    auto kept = std::make_shared<KeptBodies>(std::move(response), std::move(request));
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_kept = std::move(kept);
 }
 
-void ServiceLayerResponse::PrintKeptBodies() const
+void ServiceLayerResponse::TakePrintedBodies() const
 {
-    std::lock_guard<std::mutex> lock(m_printLock);
     if (!m_kept)
         return;
-    // Printed exactly as the call road would have printed them at once.
-    XmlDocument<char> responseDocument;
-    XmlDocument<char> requestDocument;
-    std::string response = hvx::internal::ParseAndPrint(m_kept->response.Data(), m_kept->response.Size(),
-                                                        responseDocument);
-    std::string request = hvx::internal::ParseAndPrint(m_kept->request.Data(), m_kept->request.Size(),
-                                                       requestDocument);
-    m_responseMessage = std::move(response);
-    m_requestMessage = std::move(request);
+    // Only holders copy m_kept, each under its own lock, which is held here:
+    // a count of one cannot grow meanwhile.
+    m_kept->HandTexts(m_responseMessage, m_requestMessage, m_kept.use_count() == 1);
     m_kept.reset();
 }
 
-void ServiceLayerResponse::SetErrorMessage(const std::string& errorMessage) { m_errorMessage = errorMessage; }
+void ServiceLayerResponse::SetErrorMessage(const std::string& errorMessage)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_errorMessage = errorMessage;
+}
 
 std::string ServiceLayerResponse::GetErrorMessage() const
 {
-    PrintKeptBodies();
+    std::lock_guard<std::mutex> hold(m_lock);
+    TakePrintedBodies();
     if (m_responseCode == 200 || !m_errorMessage.empty() || m_responseMessage.empty())
         return m_errorMessage;
     // The in-place parse decodes character references, so the caller gets

@@ -34,15 +34,19 @@ private:
     friend class OperationBase;
     friend struct ServiceLayerResponseErrorSetter;
     void SetErrorMessage(const std::string& errorMessage);
-    // The call's bodies, whose printed texts are made when first read.
+    // The call's bodies, whose printed texts are made when first read. Copies
+    // of the outcome share them until then, and they are printed once for all.
     void KeepBodies(hvx::internal::KeptBytes&& response, hvx::internal::KeptBytes&& request);
-    void PrintKeptBodies() const;
+    // With m_lock held: the printed texts of the kept bodies become this
+    // outcome's own.
+    void TakePrintedBodies() const;
 
     struct KeptBodies;
     mutable std::string m_responseMessage;
     mutable std::string m_requestMessage;
     int m_responseCode = 0;
     mutable std::string m_errorMessage;
-    mutable std::unique_ptr<KeptBodies> m_kept;
-    mutable std::mutex m_printLock;
+    mutable std::shared_ptr<KeptBodies> m_kept;
+    // Guards the texts and m_kept: an outcome may be read by several threads.
+    mutable std::mutex m_lock;
 };

@@ -197,19 +197,21 @@ inline XmlAttribute<Ch>* XmlAttribute<Ch>::PreviousAttribute() const
 //
 // Without hooks, heap blocks of the standard size are kept when a document
 // lets them go and handed to the next one: given back to malloc they would be
-// returned to the system page by page and faulted in again by the next
-// parse, which costs more than the parse. They are kept first by the thread
-// (no lock, up to ThreadCacheBlocks), then for the whole process. The process
-// store keeps what the largest recent document needed, never more than
-// SharedCacheLimitBlocks: every document that ends reports how many blocks it
-// used, the largest count of the current and the previous window (a window
-// is CacheWindowDocuments documents or CacheWindowSeconds, whichever ends
-// first) is the store's size, and blocks beyond it are freed at once. So a
-// loop of the same call keeps exactly its blocks, and the store shrinks to
-// the new need within two windows once documents get smaller, or at the
-// first document after a pause of two windows. ReleaseBlockCache gives
-// everything back. A thread's blocks pass to the process store when it ends.
-// A larger block, made for one allocation above 64 KiB, is never kept.
+// returned to the system page by page and faulted in again by the next parse,
+// which costs more than the parse. They are kept first by the thread (taken
+// again without a lock, up to ThreadCacheBlocks), then for the whole process.
+// The process store keeps what the largest recent document needed, never more
+// than SharedCacheLimitBlocks: every document that ends reports how many
+// blocks it used, the largest count of the current and the previous window (a
+// window is CacheWindowDocuments documents or CacheWindowSeconds, whichever
+// ends first) is the store's size, and blocks beyond it are freed at once. So
+// a loop of the same call keeps exactly its blocks, and the store shrinks to
+// the new need within two windows once documents get smaller, or at the first
+// document after a pause of two windows. ReleaseBlockCache gives everything
+// back. A thread's blocks pass to the process store when it ends. A larger
+// block, made for one allocation above 64 KiB, is never kept. Blocks are kept
+// for calls, so only while a session lives: when the last session ends the
+// cache is released, and a block given back with no session alive is freed.
 class XmlMemoryPool {
 public:
     typedef void* (*AllocateHook)(std::size_t size);
@@ -235,7 +237,8 @@ public:
     };
     static HVXSL_API BlockCacheCounts BlockCacheState();
 
-    // Frees the blocks of the process store and of the calling thread, and
+    // Frees the blocks of the process store and of the calling thread (other
+    // threads free theirs at their next use of a pool, or when they end), and
     // forgets the documents seen so far: for a program that is done with
     // calls for a while.
     static HVXSL_API void ReleaseBlockCache();

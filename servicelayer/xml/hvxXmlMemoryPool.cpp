@@ -1,9 +1,13 @@
 #include "hvxXmlDocument.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <new>
+
+#include "hvxXmlCacheUse.h"
 
 #if defined(_WIN32)
 #include <pthread.h>
@@ -73,11 +77,29 @@ using Clock = std::chrono::steady_clock;
 struct SharedStore {
     std::mutex lock;
     BlockList blocks{};
+    // Sessions holding the cache; with none, nothing is kept.
+    std::size_t users = 0;
+    // Counts the times the cache was emptied (written under the lock): a
+    // thread's blocks kept before the last time are freed at its next use.
+    std::atomic<std::uint64_t> generation{0};
     std::size_t target = 0;
     std::size_t windowMost = 0;
     std::size_t previousWindowMost = 0;
     unsigned windowDocuments = 0;
     Clock::time_point windowStart{};
+
+    // Frees nothing itself: moves every kept block to `out` and forgets the
+    // documents seen so far. Called with the lock held.
+    void Empty(BlockList& out)
+    {
+        while (blocks.count != 0)
+            out.Push(blocks.Pop());
+        target = 0;
+        windowMost = 0;
+        previousWindowMost = 0;
+        windowDocuments = 0;
+        generation.fetch_add(1, std::memory_order_release);
+    }
 
     // A document that used `used` standard blocks has ended.
     void NoteDocument(std::size_t used, Clock::time_point now)
@@ -114,7 +136,18 @@ struct ThreadStore {
     BlockList blocks;
     std::size_t made;
     ThreadStoreState state;
+    std::uint64_t generation;  // of the shared store when the blocks were kept
 };
+
+// Moves the blocks a thread kept before the cache was last emptied to `out`.
+void TakeStale(ThreadStore& store, std::uint64_t generation, BlockList& out)
+{
+    if (store.generation == generation)
+        return;
+    while (store.blocks.count != 0)
+        out.Push(store.blocks.Pop());
+    store.generation = generation;
+}
 
 // Moves blocks to the shared store while it is below its size and returns
 // what did not fit; the caller frees that outside the lock.
@@ -132,14 +165,15 @@ void DestroyAll(BlockList& blocks)
 
 // Moves an ending thread's blocks to the shared store while it has room and
 // frees the rest.
-void HandOver(BlockList& mine)
+void HandOver(ThreadStore& ending)
 {
     {
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        KeepShared(shared, mine);
+        if (shared.users != 0 && ending.generation == shared.generation.load(std::memory_order_relaxed))
+            KeepShared(shared, ending.blocks);
     }
-    DestroyAll(mine);
+    DestroyAll(ending.blocks);
 }
 
 #if defined(_WIN32)
@@ -155,7 +189,7 @@ void EndThreadStore(void* store)
 {
     t_store = nullptr;
     ThreadStore* ending = static_cast<ThreadStore*>(store);
-    HandOver(ending->blocks);
+    HandOver(*ending);
     delete ending;
 }
 
@@ -208,7 +242,7 @@ struct ThreadStoreGuard {
     ~ThreadStoreGuard()
     {
         t_store.state = kClosed;
-        HandOver(t_store.blocks);
+        HandOver(t_store);
     }
 };
 
@@ -219,13 +253,45 @@ void ArmThreadStore()
 }
 #endif
 
+// The thread's store, its blocks from before the cache was last emptied freed.
+ThreadStore* MineNow() noexcept
+{
+    ThreadStore* mine = Mine();
+    if (mine) {
+        BlockList stale{};
+        TakeStale(*mine, Shared().generation.load(std::memory_order_acquire), stale);
+        DestroyAll(stale);
+    }
+    return mine;
+}
+
 }  // namespace
+
+void hvx::internal::HoldXmlBlockCache()
+{
+    SharedStore& shared = Shared();
+    std::lock_guard<std::mutex> hold(shared.lock);
+    ++shared.users;
+}
+
+void hvx::internal::LetGoXmlBlockCache()
+{
+    bool last;
+    {
+        SharedStore& shared = Shared();
+        std::lock_guard<std::mutex> hold(shared.lock);
+        last = --shared.users == 0;
+    }
+    // A session made meanwhile only loses what was kept for it so far.
+    if (last)
+        XmlMemoryPool::ReleaseBlockCache();
+}
 
 char* XmlMemoryPool::TakeBlock(std::size_t size)
 {
     if (size == StandardBlockSize) {
         BlockPrefix* block = nullptr;
-        ThreadStore* mine = Mine();
+        ThreadStore* mine = MineNow();
         if (mine && mine->blocks.count != 0) {
             block = mine->blocks.Pop();
         } else {
@@ -267,19 +333,25 @@ void XmlMemoryPool::GiveBackBlocks(char* newest, const char* end) noexcept
     ThreadStore* mine = Mine();
     if (mine && mine->state == kUnarmed)
         ArmThreadStore();
-    if (mine && mine->state == kArmed) {
-        while (kept.count != 0 && mine->blocks.count < ThreadCacheBlocks)
-            mine->blocks.Push(kept.Pop());
-    }
     BlockList excess{};
     {
+        // Under the lock, so that a session that ends meanwhile finds the
+        // blocks kept or sees them freed.
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        shared.NoteDocument(used, Clock::now());
-        KeepShared(shared, kept);
-        // A smaller size frees what the store holds beyond it.
-        while (shared.blocks.count > shared.target)
-            excess.Push(shared.blocks.Pop());
+        if (mine)
+            TakeStale(*mine, shared.generation.load(std::memory_order_relaxed), excess);
+        if (shared.users != 0) {
+            if (mine && mine->state == kArmed) {
+                while (kept.count != 0 && mine->blocks.count < ThreadCacheBlocks)
+                    mine->blocks.Push(kept.Pop());
+            }
+            shared.NoteDocument(used, Clock::now());
+            KeepShared(shared, kept);
+            // A smaller size frees what the store holds beyond it.
+            while (shared.blocks.count > shared.target)
+                excess.Push(shared.blocks.Pop());
+        }
     }
     DestroyAll(kept);
     DestroyAll(excess);
@@ -288,28 +360,20 @@ void XmlMemoryPool::GiveBackBlocks(char* newest, const char* end) noexcept
 void XmlMemoryPool::ReleaseBlockCache()
 {
     BlockList released{};
-    if (ThreadStore* mine = Mine()) {
-        while (mine->blocks.count != 0)
-            released.Push(mine->blocks.Pop());
-    }
     {
         SharedStore& shared = Shared();
         std::lock_guard<std::mutex> hold(shared.lock);
-        while (shared.blocks.count != 0)
-            released.Push(shared.blocks.Pop());
-        shared.target = 0;
-        shared.windowMost = 0;
-        shared.previousWindowMost = 0;
-        shared.windowDocuments = 0;
+        shared.Empty(released);
     }
     DestroyAll(released);
+    MineNow();
 }
 
 XmlMemoryPool::BlockCacheCounts XmlMemoryPool::BlockCacheState()
 {
+    const ThreadStore* mine = MineNow();
     SharedStore& shared = Shared();
     std::lock_guard<std::mutex> hold(shared.lock);
-    const ThreadStore* mine = Mine();
     return BlockCacheCounts{mine ? mine->blocks.count : 0, shared.blocks.count, shared.target,
                             mine ? mine->made : 0};
 }

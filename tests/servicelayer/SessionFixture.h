@@ -200,4 +200,19 @@ inline std::string SoapAnswer(const std::string& inner)
            inner + "</s:Body></s:Envelope>";
 }
 
+// A GetDatabases answer of `count` databases (about 90 bytes each), written
+// as an outcome prints an answer back, so that its response text is the
+// answer itself.
+inline std::string ManyDatabasesAnswer(size_t count)
+{
+    std::string answer = "<s:Envelope xmlns:s=\"http://schemas.xmlsoap.org/soap/envelope/\"><s:Body>"
+                         "<GetDatabasesResponse><databaseDetails>";
+    for (size_t i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        answer += "<database><dbKey>Sample_" + n + "</dbKey><volumeName>Sample volume " + n +
+                  " &amp; notes</volumeName></database>";
+    }
+    return answer + "</databaseDetails></GetDatabasesResponse></s:Body></s:Envelope>";
+}
+
 }  // namespace hvx::test

@@ -147,12 +147,23 @@ TEST_F(XmlMemoryPoolTest, FailedBlockAllocationLeavesThePoolUsable)
 
 TEST(XmlMemoryPool, DefaultHeapBlocksComeFromNewAndGoBack)
 {
-    // Under ASan this also proves the new[]/delete[] pairing and no leak.
+    // No session lives, so no block is kept: every heap block is made with
+    // new[] and Clear gives it back (under ASan: paired, and no leak).
+    const XmlMemoryPool::BlockCacheCounts before = XmlMemoryPool::BlockCacheState();
     auto doc = std::make_unique<XmlDocument<char>>();
     for (int i = 0; i < 40; ++i)
         std::memset(doc->AllocateAligned(9000), i, 9000);
+    // Seven allocations fill the static block and each heap block.
+    EXPECT_EQ(XmlMemoryPool::BlockCacheState().threadMade - before.threadMade, 5u);
     doc->Clear();
-    std::memset(doc->AllocateAligned(9000), 1, 9000);
+    const XmlMemoryPool::BlockCacheCounts after = XmlMemoryPool::BlockCacheState();
+    EXPECT_EQ(after.threadBlocks, 0u);
+    EXPECT_EQ(after.sharedBlocks, 0u);
+
+    void* again = doc->AllocateAligned(9000);
+    std::memset(again, 1, 9000);
+    EXPECT_TRUE(InsideObject(again, doc.get(), sizeof(XmlDocument<char>)));
+    EXPECT_EQ(XmlMemoryPool::BlockCacheState().threadMade, after.threadMade);
 }
 
 TEST(XmlMemoryPool, AllocateStringCopiesTerminatorOnlyWithoutSize)

@@ -1,17 +1,27 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
 #include <memory>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "KXSession.h"
 #include "hvxXmlDocument.h"
 
 // Heap blocks of documents without hooks are kept for later documents: by
 // the thread, then for the process, each up to its bound.
 
 namespace {
+
+// Blocks are kept for calls, so only while a session lives: every test runs
+// with one.
+class XmlPoolBlockCache : public ::testing::Test {
+protected:
+    SmartPtr<KXSession> m_session = KXSession::CreateOne("http://127.0.0.1:9/svc", SmartPtr<IKXSLAuthModule>());
+};
+using XmlPoolBlockCacheDeathTest = XmlPoolBlockCache;
 
 using Counts = XmlMemoryPool::BlockCacheCounts;
 
@@ -52,7 +62,7 @@ std::unique_ptr<XmlDocument<char>> DrainStores()
     return holder;
 }
 
-TEST(XmlPoolBlockCache, LaterDocumentsOfAThreadReuseTheBlocksOfEarlierOnes)
+TEST_F(XmlPoolBlockCache, LaterDocumentsOfAThreadReuseTheBlocksOfEarlierOnes)
 {
     InNewThread([] {
         std::set<char*> first;
@@ -76,7 +86,7 @@ TEST(XmlPoolBlockCache, LaterDocumentsOfAThreadReuseTheBlocksOfEarlierOnes)
     });
 }
 
-TEST(XmlPoolBlockCache, ParsedDocumentsReuseBlocksToo)
+TEST_F(XmlPoolBlockCache, ParsedDocumentsReuseBlocksToo)
 {
     std::string text = "<list>";
     for (int i = 0; i < 4000; ++i)
@@ -104,7 +114,7 @@ void OneDocument(std::size_t blocks)
     TakeBlocks(doc, blocks);
 }
 
-TEST(XmlPoolBlockCache, ALoopOfOneLargeDocumentStopsMakingBlocks)
+TEST_F(XmlPoolBlockCache, ALoopOfOneLargeDocumentStopsMakingBlocks)
 {
     XmlMemoryPool::ReleaseBlockCache();
     const std::size_t large = XmlMemoryPool::ThreadCacheBlocks + 1500;
@@ -120,7 +130,7 @@ TEST(XmlPoolBlockCache, ALoopOfOneLargeDocumentStopsMakingBlocks)
     });
 }
 
-TEST(XmlPoolBlockCache, TheSharedStoreShrinksWhenDocumentsGetSmaller)
+TEST_F(XmlPoolBlockCache, TheSharedStoreShrinksWhenDocumentsGetSmaller)
 {
     XmlMemoryPool::ReleaseBlockCache();
     InNewThread([] {
@@ -140,7 +150,7 @@ TEST(XmlPoolBlockCache, TheSharedStoreShrinksWhenDocumentsGetSmaller)
     });
 }
 
-TEST(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
+TEST_F(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
 {
     XmlMemoryPool::ReleaseBlockCache();
     const std::size_t many = XmlMemoryPool::ThreadCacheBlocks + XmlMemoryPool::SharedCacheLimitBlocks + 20;
@@ -154,7 +164,7 @@ TEST(XmlPoolBlockCache, StoresKeepNoMoreThanTheirBounds)
     EXPECT_EQ(State().sharedBlocks, XmlMemoryPool::SharedCacheLimitBlocks);
 }
 
-TEST(XmlPoolBlockCache, ReleaseGivesEveryKeptBlockBack)
+TEST_F(XmlPoolBlockCache, ReleaseGivesEveryKeptBlockBack)
 {
     InNewThread([] {
         OneDocument(XmlMemoryPool::ThreadCacheBlocks + 30);
@@ -168,7 +178,7 @@ TEST(XmlPoolBlockCache, ReleaseGivesEveryKeptBlockBack)
     });
 }
 
-TEST(XmlPoolBlockCache, ThreadsSharingTheStoreStayWithinItsSize)
+TEST_F(XmlPoolBlockCache, ThreadsSharingTheStoreStayWithinItsSize)
 {
     XmlMemoryPool::ReleaseBlockCache();
     std::vector<std::thread> threads;
@@ -185,7 +195,7 @@ TEST(XmlPoolBlockCache, ThreadsSharingTheStoreStayWithinItsSize)
     EXPECT_LE(after.sharedTarget, XmlMemoryPool::ThreadCacheBlocks / 2 + 89);
 }
 
-TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
+TEST_F(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
 {
     auto holder = DrainStores();
     ASSERT_EQ(State().sharedBlocks, 0u);
@@ -209,7 +219,7 @@ TEST(XmlPoolBlockCache, AnEndingThreadHandsItsBlocksToTheSharedStore)
     });
 }
 
-TEST(XmlPoolBlockCache, BlocksForOneLargeAllocationAreNotKept)
+TEST_F(XmlPoolBlockCache, BlocksForOneLargeAllocationAreNotKept)
 {
     InNewThread([] {
         for (int round = 0; round < 2; ++round) {
@@ -219,6 +229,32 @@ TEST(XmlPoolBlockCache, BlocksForOneLargeAllocationAreNotKept)
         EXPECT_EQ(State().threadBlocks, 0u);
         EXPECT_EQ(State().threadMade, 2u);
     });
+}
+
+// The last session may end on another thread than one that keeps blocks:
+// that thread's blocks go at its next use of a pool, and blocks given back
+// with no session alive are freed.
+TEST_F(XmlPoolBlockCache, AThreadsBlocksGoAtItsNextDocumentOnceTheLastSessionEnded)
+{
+    XmlMemoryPool::ReleaseBlockCache();
+    std::promise<void> kept;
+    std::promise<void> sessionGone;
+    std::thread worker([&] {
+        OneDocument(12);
+        EXPECT_EQ(State().threadBlocks, 12u);
+        kept.set_value();
+        sessionGone.get_future().wait();
+        OneDocument(12);
+        const Counts after = State();
+        EXPECT_EQ(after.threadMade, 24u);  // none of the kept blocks served again
+        EXPECT_EQ(after.threadBlocks, 0u);
+        EXPECT_EQ(after.sharedBlocks, 0u);
+    });
+    kept.get_future().wait();
+    m_session = SmartPtr<KXSession>();
+    sessionGone.set_value();
+    worker.join();
+    EXPECT_EQ(State().sharedBlocks, 0u);
 }
 
 // Records the blocks a pool takes and gives back through its hooks.
@@ -239,7 +275,7 @@ struct HookLog {
 std::vector<std::size_t> HookLog::sizes;
 std::size_t HookLog::released = 0;
 
-TEST(XmlPoolBlockCache, DocumentsWithHooksBypassTheStores)
+TEST_F(XmlPoolBlockCache, DocumentsWithHooksBypassTheStores)
 {
     InNewThread([] {
         {
@@ -265,7 +301,7 @@ TEST(XmlPoolBlockCache, DocumentsWithHooksBypassTheStores)
 #if defined(__SANITIZE_ADDRESS__)
 // A kept block is poisoned: memory of a document that is gone still reads
 // as an error, as it would after delete[].
-TEST(XmlPoolBlockCacheDeathTest, ReadingMemoryOfAGoneDocumentIsReported)
+TEST_F(XmlPoolBlockCacheDeathTest, ReadingMemoryOfAGoneDocumentIsReported)
 {
     EXPECT_DEATH(
         {

@@ -1,11 +1,14 @@
 #include "KXKeptText.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <utility>
 
+#include "hvxXmlCacheUse.h"
 #include "hvxXmlPrinter.h"
 
 namespace hvx::internal {
@@ -30,6 +33,8 @@ std::mutex s_cacheLock;
 CachedBlock s_cache[kCachedBlocks];
 std::size_t s_cacheCount = 0;
 std::size_t s_cacheBytes = 0;
+std::size_t s_cacheUsers = 0;  // sessions alive; with none, nothing is cached
+std::atomic<std::size_t> s_heldBytes{0};
 
 char* TakeBlock(std::size_t size, std::size_t& capacity)
 {
@@ -61,7 +66,7 @@ void GiveBack(char* data, std::size_t capacity)
 {
     if (capacity >= kCachedFrom) {
         std::lock_guard<std::mutex> lock(s_cacheLock);
-        if (s_cacheCount < kCachedBlocks && s_cacheBytes + capacity <= kCachedBytes) {
+        if (s_cacheUsers != 0 && s_cacheCount < kCachedBlocks && s_cacheBytes + capacity <= kCachedBytes) {
             s_cache[s_cacheCount++] = CachedBlock{data, capacity};
             s_cacheBytes += capacity;
             return;
@@ -80,6 +85,7 @@ void AppendToString(void* context, const char* data, std::size_t size)
 KeptBytes::KeptBytes(const void* data, std::size_t size) : m_size(size)
 {
     m_data = TakeBlock(size, m_capacity);
+    s_heldBytes.fetch_add(m_capacity, std::memory_order_relaxed);
     if (size)
         std::memcpy(m_data, data, size);
 }
@@ -106,19 +112,45 @@ KeptBytes& KeptBytes::operator=(KeptBytes&& other) noexcept
 
 void KeptBytes::Drop()
 {
-    if (m_data)
+    if (m_data) {
+        s_heldBytes.fetch_sub(m_capacity, std::memory_order_relaxed);
         GiveBack(m_data, m_capacity);
+    }
     m_data = nullptr;
     m_size = m_capacity = 0;
 }
 
-void KeptBytes::ReleaseCachedBlocks()
+KeptBytes::Counts KeptBytes::State()
 {
     std::lock_guard<std::mutex> lock(s_cacheLock);
-    for (std::size_t i = 0; i < s_cacheCount; ++i)
-        std::free(s_cache[i].data);
-    s_cacheCount = 0;
-    s_cacheBytes = 0;
+    return Counts{s_heldBytes.load(std::memory_order_relaxed), s_cacheBytes};
+}
+
+void HoldCallCaches()
+{
+    {
+        std::lock_guard<std::mutex> lock(s_cacheLock);
+        ++s_cacheUsers;
+    }
+    HoldXmlBlockCache();
+}
+
+void LetGoCallCaches()
+{
+    CachedBlock released[kCachedBlocks];
+    std::size_t count = 0;
+    {
+        std::lock_guard<std::mutex> lock(s_cacheLock);
+        if (--s_cacheUsers == 0) {
+            count = s_cacheCount;
+            std::copy(s_cache, s_cache + count, released);
+            s_cacheCount = 0;
+            s_cacheBytes = 0;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        std::free(released[i].data);
+    LetGoXmlBlockCache();
 }
 
 std::string ParseAndPrint(char* text, std::size_t size, XmlDocument<char>& document)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 
+#include "hvxSLExport.h"
 #include "hvxXmlDocument.h"
 
 namespace hvx::internal {
@@ -14,7 +15,8 @@ namespace hvx::internal {
 // A copy of a body. Long copies live in blocks that go back to a small
 // process-wide cache when they are dropped, so that a loop of calls reuses
 // them instead of handing the memory back to the system and faulting it in
-// again on the next call.
+// again on the next call. The cache serves calls: it keeps blocks only while
+// a session lives (HoldCallCaches).
 class KeptBytes {
 public:
     KeptBytes() = default;
@@ -30,14 +32,23 @@ public:
     std::size_t Size() const { return m_size; }
     void Drop();
 
-    // Empties the cache of blocks (the last session went).
-    static void ReleaseCachedBlocks();
+    // Bytes in the blocks of live copies and in the cache, for tests.
+    struct Counts {
+        std::size_t heldBytes;
+        std::size_t cachedBytes;
+    };
+    static HVXSL_API Counts State();
 
 private:
     char* m_data = nullptr;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
 };
+
+// Every session holds the caches of calls (these blocks and the XML pools'
+// blocks) while it lives; when the last lets go, the caches are emptied.
+void HoldCallCaches();
+void LetGoCallCaches();
 
 // The text parsed where it lies and printed back compactly, as an outcome
 // shows it; throws std::runtime_error when it is no XML.
