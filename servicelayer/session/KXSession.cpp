@@ -134,32 +134,65 @@ void KXSession::FillRequestHeaders(SmartPtr<HttpMessage>& message, const std::st
     message->AddRequestHeader("SOAPAction", soapAction);
 }
 
-void KXSession::SetActAsReadUser(HeaderVals::eOptionalBool actAsReadUser) { m_actAsReadUser = actAsReadUser; }
-HeaderVals::eOptionalBool KXSession::GetActAsReadUser() const { return m_actAsReadUser; }
+void KXSession::SetActAsReadUser(HeaderVals::eOptionalBool actAsReadUser)
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    m_actAsReadUser = actAsReadUser;
+}
+
+HeaderVals::eOptionalBool KXSession::GetActAsReadUser() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_actAsReadUser;
+}
 
 void KXSession::SetApplicationName(const std::string& applicationName)
 {
     if (applicationName.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return;
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     m_applicationName = applicationName;
 }
 
-std::string KXSession::GetApplicationName() const { return m_applicationName; }
+std::string KXSession::GetApplicationName() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_applicationName;
+}
 
 bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
 {
+    return ConnectionIsValid(status, nullptr);
+}
+
+bool KXSession::ConnectionIsValid(eHttpStatusCode* status, std::string* reason)
+{
     const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
-    if (!m_httpClient)
-        return false;
-    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
-    if (m_httpClient->SendRequest(L"/", eHttpVerb_GET, message) != HttpClient::eResponseReceived) {
-        if (status)
-            *status = eHttpStatusCode_Unknown;
+    if (!m_httpClient) {
+        if (reason)
+            *reason = m_urlRefusal;
         return false;
     }
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    const std::string failure = Exchange(L"/", eHttpVerb_GET, message);
+    if (reason)
+        *reason = failure;
+    // A status line followed by broken headers is no answer either: calls fail on it.
+    const eHttpStatusCode answered = failure.empty() ? message->StatusCode() : eHttpStatusCode_Unknown;
     if (status)
-        *status = message->StatusCode();
-    return message->StatusCode() == eHttpStatusCode_OK;
+        *status = answered;
+    return answered == eHttpStatusCode_OK;
+}
+
+std::string KXSession::Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message)
+{
+    if (!m_httpClient)
+        return m_urlRefusal.empty() ? std::string("the session has no HTTP client") : m_urlRefusal;
+    const HttpClient::SendRequestResult result = m_httpClient->SendRequest(path, verb, message);
+    std::string failure = m_httpClient->GetFailureReason();
+    if (failure.empty() && result != HttpClient::eResponseReceived)
+        failure = FormatString("the transport gave up (%s)", HttpClient::SendRequestResultString(result));
+    return failure;
 }
 
 namespace {
@@ -197,5 +230,14 @@ std::string KXSession::GetHolvexBaseTypeDefinition() const
 
 CriticalSection& KXSession::CallLock() { return m_callLock; }
 
-ILogger* KXSession::GetLogger() const { return m_logger; }
-void KXSession::SetLogger(ILogger* logger) { m_logger = logger; }
+ILogger* KXSession::GetLogger() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_logger;
+}
+
+void KXSession::SetLogger(ILogger* logger)
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    m_logger = logger;
+}

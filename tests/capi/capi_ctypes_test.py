@@ -1137,22 +1137,27 @@ class SessionCallTest(unittest.TestCase):
                 self.assertEqual(base64.b64decode(auth[-1].split()[1]).decode(), sent_user + ":pw")
 
     def test_connection_test(self):
+        port = unused_port()
         cases = [  # (name, answers or None for no server, expected flag, expected text)
             ("ok", [], True, "OK"),
             ("not found", [{"status": 404}], False, "Not Found"),
             # The bare text, then the transport's reason.
-            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:"),
+            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:%d" % port),
+            # A status line, then no whole answer: every call fails the same way.
+            ("a header line without a colon", [{"raw": "HTTP/1.0 200 OK\r\nNoColonHere\r\n\r\n"}], False,
+             NO_STATUS_TEXT + ": the answer's header lines break the HTTP rules "
+             "(encountered disallowed space, tab, carriage return or line feed)"),
         ]
         for name, answers, flag, text in cases:
             with self.subTest(case=name):
                 if answers is None:
-                    s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
+                    s = self.session(url="http://127.0.0.1:%d/svc" % port)
                 else:
                     s = self.session()
                     self.server.script(answers)
                 message = ctypes.c_void_p(None)
                 self.assertEqual(capi.KXSession_TestConnection(s, ctypes.byref(message)), flag)
-                self.assertTrue(ctypes.string_at(message.value).decode().startswith(text))
+                self.assertEqual(ctypes.string_at(message.value).decode(), text)
                 if answers is not None:
                     self.server.script(answers)
                 self.assertEqual(capi.KXSession_TestConnection(s, None), flag)

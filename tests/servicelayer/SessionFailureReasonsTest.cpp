@@ -276,4 +276,68 @@ TEST(SessionFailureReasons, RequestTextXmlCannotCarry)
     ASSERT_EQ(server.Requests().size(), 1u);
 }
 
+
+// The connection test fails wherever a call fails for want of a whole
+// answer, with the same reason, taken in the same hold of the session.
+TEST(SessionFailureReasons, ConnectionTestFailsWhereCallsFail)
+{
+    struct Case {
+        const char* name;
+        std::string raw;  // the answer to every request; empty: the URL of the case is used
+        std::string url;  // "{refused}" for a port nobody listens on
+        std::string linuxReason;
+    };
+    const std::vector<Case> cases = {
+        {"a header line without a colon", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\nNoColonHere\r\n\r\n", "",
+         "the answer's header lines break the HTTP rules ("},
+        {"a header line that starts with a colon", "HTTP/1.0 200 OK\r\n:v\r\nContent-Length: 0\r\n\r\n", "",
+         "the answer's header lines break the HTTP rules (unexpected colon)"},
+        {"a body cut by a close", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n<s:Env", "",
+         "the answer ended after 6 of 100 bytes"},
+        {"connection refused", "", "{refused}", "connection refused by 127.0.0.1:"},
+    };
+    FixtureServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Reset();
+        Answer always = Raw(c.raw);
+        always.repeat = true;
+        if (!c.raw.empty())
+            server.Script({always});
+        const std::string url = c.url == "{refused}"
+                                    ? "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc"
+                                    : server.Url();
+        SmartPtr<KXSession> session = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
+        session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+
+        GetTablesResponse response;
+        GetTablesImpl(session.Get()).RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+        const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        ASSERT_EQ(outcome->GetResponseCode(), 0) << outcome->GetErrorMessage();
+        const std::string callReason = outcome->GetErrorMessage().substr(std::string("GetTables FAILED: ").size());
+
+        eHttpStatusCode status = eHttpStatusCode_OK;
+        std::string reason;
+        EXPECT_FALSE(session->ConnectionIsValid(&status, &reason));
+        EXPECT_EQ(status, eHttpStatusCode_Unknown);
+        EXPECT_EQ(reason, callReason);
+#if !defined(_WIN32)
+        EXPECT_EQ(reason.rfind(c.linuxReason, 0), 0u) << reason;
+#endif
+        status = eHttpStatusCode_OK;
+        EXPECT_FALSE(session->ConnectionIsValid(&status));
+        EXPECT_EQ(status, eHttpStatusCode_Unknown);
+    }
+
+    // Without an HTTP client the status stays as it was; the reason is the URL's.
+    SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:8080", KXSLAuth_Annonymous::CreateOne());
+    eHttpStatusCode status = eHttpStatusCode_OK;
+    std::string reason;
+    EXPECT_FALSE(session->ConnectionIsValid(&status, &reason));
+    EXPECT_EQ(status, eHttpStatusCode_OK);
+    EXPECT_EQ(reason, session->GetConnectionFailureReason());
+    EXPECT_NE(reason, "");
+}
+
 }  // namespace
