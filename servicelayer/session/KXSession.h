@@ -34,8 +34,8 @@ public:
 // GetConnectionFailureReason, and the getters and setters of the
 // act-as-read-user flag, the application name and the logger. Once SetLogger
 // returns, no call uses the old logger. GetUrl, HttpClientPtr,
-// GetInterfaceVersion, GetHolvexBaseTypeDefinition and FillRequestHeaders
-// read what never changes and do not wait.
+// GetInterfaceVersion and GetHolvexBaseTypeDefinition read what is fixed at
+// creation, FillRequestHeaders nothing of the session: they do not wait.
 // The logger's Log and the module's ApplyAuthentication are called while the
 // session is held: they must not wait for another thread that uses it.
 class HVXSL_API KXSession : public SmartPtrTarget_ts {
