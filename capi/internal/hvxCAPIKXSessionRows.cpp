@@ -21,12 +21,20 @@ const char kPythonApplicationName[] = "KX:Vendrel for Python";
 const char kMatlabApplicationName[] = "KX:Vendrel for MATLAB";
 const char kNoStatusText[] = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)";
 
+// A live session and the logger it was made with (null without one), kept
+// here: asking the session would wait for a call running on it, with the
+// registry lock held.
+struct LiveEntry {
+    SmartPtr<KXSession> session;
+    const ILogger* logger;
+};
+
 // Scripts may make and drop sessions from several threads: one lock guards
 // both registries. They are keyed by address so that an unknown handle is
 // looked up without being touched. Sessions are built before loggers, so at
 // unload the loggers go first.
 std::mutex s_registryLock;
-std::unordered_map<const KXSession*, SmartPtr<KXSession>> s_liveSessions(1);
+std::unordered_map<const KXSession*, LiveEntry> s_liveSessions(1);
 std::unordered_map<const ILogger*, SmartPtr<FileLogger>> s_liveLoggers(1);
 
 std::once_flag s_staticInitOnce;
@@ -63,8 +71,8 @@ LiveSession FindLiveSession(KXSession* handle)
     auto found = s_liveSessions.find(handle);
     if (found == s_liveSessions.end())
         return live;
-    live.session = found->second;
-    auto logger = s_liveLoggers.find(live.session->GetLogger());
+    live.session = found->second.session;
+    auto logger = s_liveLoggers.find(found->second.logger);
     if (logger != s_liveLoggers.end())
         live.logger = logger->second;
     return live;
@@ -107,7 +115,7 @@ extern "C" KXSession* KXSession_Create(const char* url, int logLevel)
         std::lock_guard<std::mutex> lock(s_registryLock);
         if (logger)
             s_liveLoggers.emplace(logger.Get(), logger);
-        s_liveSessions.emplace(session.Get(), session);
+        s_liveSessions.emplace(session.Get(), LiveEntry{session, logger.Get()});
         return session.Get();
     });
 }
@@ -124,8 +132,8 @@ extern "C" void KXSession_Destroy(KXSession* handle)
             auto found = s_liveSessions.find(handle);
             if (found == s_liveSessions.end())
                 return;
-            session = found->second;
-            auto foundLogger = s_liveLoggers.find(session->GetLogger());
+            session = found->second.session;
+            auto foundLogger = s_liveLoggers.find(found->second.logger);
             if (foundLogger != s_liveLoggers.end()) {
                 logger = foundLogger->second;
                 s_liveLoggers.erase(foundLogger);
@@ -196,13 +204,13 @@ extern "C" bool KXSession_TestConnection(KXSession* handle, const char** message
         if (!live)
             return false;
         eHttpStatusCode status = eHttpStatusCode_Unknown;
-        const bool valid = live.session->ConnectionIsValid(&status);
+        std::string reason;
+        const bool valid = live.session->ConnectionIsValid(&status, &reason);
         if (status != eHttpStatusCode_Unknown) {
             if (message)
                 *message = eHttpStatusCode_ToString(status);
             return valid;
         }
-        const std::string reason = live.session->GetConnectionFailureReason();
         if (!reason.empty())
             live.LogError("KXSession_TestConnection: " + reason);
         if (message) {

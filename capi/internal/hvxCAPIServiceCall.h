@@ -104,14 +104,14 @@ Response* RunServiceCall(KXSession* handle, const Request* request, NullRequest 
     }
 
 // A new service object; the operation object its getter hands out runs the
-// call directly, with the session's own logger.
+// call directly, with the session's own logger (read in the call's hold).
 #define HVXCAPI_ROUTE_ServiceExecute(Service, Getter) \
     [](KXSession* session, const auto& copy, auto* response) { \
         const SmartPtr<Service> service(new Service(session)); \
         const auto operation = service->Getter(); \
         if (!operation) \
             return false; \
-        operation->ExecuteRequestInternal(SmartPtr<IRequest>(copy), response, session->GetLogger()); \
+        operation->ExecuteRequest(copy, response); \
         return true; \
     }
 

@@ -61,7 +61,7 @@ void GetRecordAttributesImpl::RequestRecordAttributes(const std::vector<SmartPtr
 {
     SmartPtr<GetRecordAttributesRequest> request = GetRecordAttributesRequest::CreateOne();
     request->SetRecordReferences(records);
-    ExecuteRequestInternal(request, response, m_session->GetLogger());
+    ExecuteRequest(request, response);
 }
 
 void GetRecordAttributesImpl::RequestRecordAttributes(SmartPtr<GetRecordAttributesRequest> request,

@@ -110,34 +110,27 @@ void OperationBase::LogNullRequest(ILogger* logger) const
         logger->Log(1, FormatString("%s: Request cannot be NULL.", GetOperationName().c_str()));
 }
 
+CriticalSection& OperationBase::SessionLock() const { return m_session->CallLock(); }
+
 void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot, ILogger* logger)
 {
-    const hvx::internal::LockHold<CriticalSection> hold(m_session->CallLock());
+    const hvx::internal::LockHold<CriticalSection> hold(SessionLock());
     const uint64_t start = Time::GetPerformanceTime();
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
     // The session's buffers: calls one after another reuse their memory.
     message->SetRequestBodyRef(m_session->CallRequestBody());
     message->SetResponseBodyRef(m_session->CallAnswerBody());
     std::string failure = ComposeRequest(message, request);
-    SmartPtr<HttpClient> client = m_session->HttpClientPtr();
     const std::string applicationName = m_session->GetApplicationName();
     if (!applicationName.empty())
         message->AddRequestHeader("X-Holvex-ApplicationName", applicationName);
     const std::wstring& path = GetService();
 
     const uint64_t sendStart = Time::GetPerformanceTime();
-    if (!failure.empty()) {
+    if (!failure.empty())
         failure = "not sent: " + failure;
-    } else if (client) {
-        const HttpClient::SendRequestResult result = client->SendRequest(path, eHttpVerb_POST, message);
-        failure = client->GetFailureReason();
-        if (failure.empty() && result != HttpClient::eResponseReceived)
-            failure = FormatString("the transport gave up (%s)", HttpClient::SendRequestResultString(result));
-    } else {
-        failure = m_session->GetConnectionFailureReason();
-        if (failure.empty())
-            failure = "the session has no HTTP client";
-    }
+    else
+        failure = m_session->Exchange(path, eHttpVerb_POST, message);
     message->AddExternalTime(static_cast<uint64_t>(Time::GetPerformanceTime() - sendStart));
 
     HandleAnswer(slot, message, logger, failure);

@@ -56,6 +56,8 @@ protected:
     // missing, with the name of the missing element in `missing`.
     const XmlNode<char>* FindResponseElement(const XmlDocument<char>* document, std::string* missing) const;
     void LogNullRequest(ILogger* logger) const;
+    // The session's hold that a call takes; taken again inside, it nests.
+    CriticalSection& SessionLock() const;
 
     KXSession* m_session;
 
@@ -81,6 +83,9 @@ public:
 
     void ExecuteRequest(SmartPtr<Request> request, Response* response)
     {
+        // The session's logger is read in the call's own hold: a SetLogger
+        // on another thread waits until the call no longer uses it.
+        const hvx::internal::LockHold<CriticalSection> hold(SessionLock());
         ILogger* logger = m_session->GetLogger();
         if (!request) {
             LogNullRequest(logger);
@@ -93,6 +98,7 @@ public:
     template <class R = Request, class = std::enable_if_t<std::is_same<R, EmptyRequest>::value>>
     void ExecuteRequest(Response* response)
     {
+        const hvx::internal::LockHold<CriticalSection> hold(SessionLock());
         ExecuteRequestInternal(SmartPtr<IRequest>(), response, m_session->GetLogger());
     }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "KXKeptText.h"
+#include "KXUrlText.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
@@ -20,31 +21,42 @@ std::string WhyUrlIsNotUsable(const std::wstring& url)
     for (wchar_t c : url)
         if (c < 0x20 || c == 0x7F || c == L' ')
             return "the session URL holds a control character or a space";
-    std::string text = ConvertString_Wide_to_UTF8(url);
+    const std::string text = ConvertString_Wide_to_UTF8(url);
+    // The reason is shown and logged: credentials written into the URL stay out of it.
+    const std::string quoted = "the session URL \"" + hvx::internal::HideUrlCredentials(text) + "\"";
     const size_t schemeEnd = text.find("://");
-    const size_t hostStart = schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
-    // The reason is logged: credentials written into the URL stay out of it.
-    const size_t at = text.find('@', hostStart);
-    if (schemeEnd != std::string::npos && at != std::string::npos && at < text.find('/', hostStart))
-        text.replace(hostStart, at - hostStart, "***");
     std::string scheme = text.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
     for (char& c : scheme)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "http" && scheme != "https")
-        return FormatString("the session URL \"%s\" must start with http:// or https://", text.c_str());
+        return quoted + " must start with http:// or https://";
+    const size_t hostStart = schemeEnd + 3;
     const size_t pathStart = text.find('/', hostStart);
+    const std::string authority =
+        text.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
+    if (authority.find('@') != std::string::npos)
+        return quoted + " must not carry a user name or password; credentials go through the session's "
+                        "authentication (KXSession_SetCredentials, or an authentication module)";
     if (pathStart == std::string::npos)
-        return FormatString("the session URL \"%s\" needs a path after the host (for example \"http://host:port/\")",
-                            text.c_str());
-    const size_t colon = text.find(':', hostStart);
-    if (colon < pathStart) {
-        const std::string port = text.substr(colon + 1, pathStart - colon - 1);
+        return quoted + " needs a path after the host (for example \"http://host:port/\")";
+    // A bracketed IPv6 host holds colons of its own: the port follows its "]".
+    size_t hostEnd = 0;
+    if (!authority.empty() && authority[0] == '[') {
+        hostEnd = authority.find(']');
+        if (hostEnd == std::string::npos)
+            return "the IPv6 host of " + quoted + " lacks its closing \"]\"";
+        if (++hostEnd < authority.size() && authority[hostEnd] != ':')
+            return quoted + " does not split into scheme, host, port and path";
+    }
+    const size_t colon = authority.find(':', hostEnd);
+    if (colon != std::string::npos) {
+        const std::string port = authority.substr(colon + 1);
         const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
         const int number = digits && !port.empty() ? std::stoi(port) : 1;
         if (!digits || number < 1 || number > 65535)
-            return FormatString("the port of the session URL \"%s\" must be a number from 1 to 65535", text.c_str());
+            return "the port of " + quoted + " must be a number from 1 to 65535";
     }
-    return FormatString("the session URL \"%s\" does not split into scheme, host, port and path", text.c_str());
+    return quoted + " does not split into scheme, host, port and path";
 }
 
 }  // namespace
@@ -127,32 +139,65 @@ void KXSession::FillRequestHeaders(SmartPtr<HttpMessage>& message, const std::st
     message->AddRequestHeader("SOAPAction", soapAction);
 }
 
-void KXSession::SetActAsReadUser(HeaderVals::eOptionalBool actAsReadUser) { m_actAsReadUser = actAsReadUser; }
-HeaderVals::eOptionalBool KXSession::GetActAsReadUser() const { return m_actAsReadUser; }
+void KXSession::SetActAsReadUser(HeaderVals::eOptionalBool actAsReadUser)
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    m_actAsReadUser = actAsReadUser;
+}
+
+HeaderVals::eOptionalBool KXSession::GetActAsReadUser() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_actAsReadUser;
+}
 
 void KXSession::SetApplicationName(const std::string& applicationName)
 {
     if (applicationName.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
         return;
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
     m_applicationName = applicationName;
 }
 
-std::string KXSession::GetApplicationName() const { return m_applicationName; }
+std::string KXSession::GetApplicationName() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_applicationName;
+}
 
 bool KXSession::ConnectionIsValid(eHttpStatusCode* status)
 {
+    return ConnectionIsValid(status, nullptr);
+}
+
+bool KXSession::ConnectionIsValid(eHttpStatusCode* status, std::string* reason)
+{
     const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
-    if (!m_httpClient)
-        return false;
-    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
-    if (m_httpClient->SendRequest(L"/", eHttpVerb_GET, message) != HttpClient::eResponseReceived) {
-        if (status)
-            *status = eHttpStatusCode_Unknown;
+    if (!m_httpClient) {
+        if (reason)
+            *reason = m_urlRefusal;
         return false;
     }
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    const std::string failure = Exchange(L"/", eHttpVerb_GET, message);
+    if (reason)
+        *reason = failure;
+    // A status line followed by broken headers is no answer either: calls fail on it.
+    const eHttpStatusCode answered = failure.empty() ? message->StatusCode() : eHttpStatusCode_Unknown;
     if (status)
-        *status = message->StatusCode();
-    return message->StatusCode() == eHttpStatusCode_OK;
+        *status = answered;
+    return answered == eHttpStatusCode_OK;
+}
+
+std::string KXSession::Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message)
+{
+    if (!m_httpClient)
+        return m_urlRefusal.empty() ? std::string("the session has no HTTP client") : m_urlRefusal;
+    const HttpClient::SendRequestResult result = m_httpClient->SendRequest(path, verb, message);
+    std::string failure = m_httpClient->GetFailureReason();
+    if (failure.empty() && result != HttpClient::eResponseReceived)
+        failure = FormatString("the transport gave up (%s)", HttpClient::SendRequestResultString(result));
+    return failure;
 }
 
 namespace {
@@ -190,5 +235,14 @@ std::string KXSession::GetHolvexBaseTypeDefinition() const
 
 CriticalSection& KXSession::CallLock() { return m_callLock; }
 
-ILogger* KXSession::GetLogger() const { return m_logger; }
-void KXSession::SetLogger(ILogger* logger) { m_logger = logger; }
+ILogger* KXSession::GetLogger() const
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    return m_logger;
+}
+
+void KXSession::SetLogger(ILogger* logger)
+{
+    const hvx::internal::LockHold<CriticalSection> hold(m_callLock);
+    m_logger = logger;
+}

@@ -26,6 +26,18 @@ public:
 
 // The link to one service-layer server: its URL, HTTP client,
 // authentication, logger and the options every SOAP request repeats.
+//
+// Threads: a call holds the session from reading its logger to its last log
+// line, so calls through one session take turns. The members that read or
+// change what a call uses take the same hold and so wait for a running call:
+// ApplyAuthenticationModule, SetTimeouts, ConnectionIsValid,
+// GetConnectionFailureReason, and the getters and setters of the
+// act-as-read-user flag, the application name and the logger. Once SetLogger
+// returns, no call uses the old logger. GetUrl, HttpClientPtr,
+// GetInterfaceVersion and GetHolvexBaseTypeDefinition read what is fixed at
+// creation, FillRequestHeaders nothing of the session: they do not wait.
+// The logger's Log and the module's ApplyAuthentication are called while the
+// session is held: they must not wait for another thread that uses it.
 class HVXSL_API KXSession : public SmartPtrTarget_ts {
 public:
     static SmartPtr<KXSession> CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module);
@@ -48,6 +60,12 @@ public:
     std::string GetApplicationName() const;
 
     bool ConnectionIsValid(eHttpStatusCode* status);
+    // The same test; `reason` (may be null) gets why no whole answer came
+    // back, from the same hold of the session (another thread's call cannot
+    // replace it first): the URL's refusal without an HTTP client, else the
+    // exchange's failure; empty when a whole answer came. Such a failure
+    // gives false and the unknown status, even after a status line arrived.
+    bool ConnectionIsValid(eHttpStatusCode* status, std::string* reason);
     // Why the session cannot reach its server: why its URL gave no HTTP
     // client, else why the client's last exchange brought no complete
     // answer; empty when there is nothing to tell.
@@ -68,6 +86,9 @@ private:
     SmartPtr<HttpMessageBuffer> CallAnswerBody();
     void CreateHttpClientPtr();
     CriticalSection& CallLock();
+    // One exchange over the session's client, which the caller holds: why it
+    // brought no whole answer, empty when it did.
+    std::string Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message);
 
     std::string m_interfaceVersion;
     std::wstring m_url;

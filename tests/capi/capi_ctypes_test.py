@@ -1137,22 +1137,27 @@ class SessionCallTest(unittest.TestCase):
                 self.assertEqual(base64.b64decode(auth[-1].split()[1]).decode(), sent_user + ":pw")
 
     def test_connection_test(self):
+        port = unused_port()
         cases = [  # (name, answers or None for no server, expected flag, expected text)
             ("ok", [], True, "OK"),
             ("not found", [{"status": 404}], False, "Not Found"),
             # The bare text, then the transport's reason.
-            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:"),
+            ("nothing answers", None, False, NO_STATUS_TEXT + ": connection refused by 127.0.0.1:%d" % port),
+            # A status line, then no whole answer: every call fails the same way.
+            ("a header line without a colon", [{"raw": "HTTP/1.0 200 OK\r\nNoColonHere\r\n\r\n"}], False,
+             NO_STATUS_TEXT + ": the answer's header lines break the HTTP rules "
+             "(encountered disallowed space, tab, carriage return or line feed)"),
         ]
         for name, answers, flag, text in cases:
             with self.subTest(case=name):
                 if answers is None:
-                    s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
+                    s = self.session(url="http://127.0.0.1:%d/svc" % port)
                 else:
                     s = self.session()
                     self.server.script(answers)
                 message = ctypes.c_void_p(None)
                 self.assertEqual(capi.KXSession_TestConnection(s, ctypes.byref(message)), flag)
-                self.assertTrue(ctypes.string_at(message.value).decode().startswith(text))
+                self.assertEqual(ctypes.string_at(message.value).decode(), text)
                 if answers is not None:
                     self.server.script(answers)
                 self.assertEqual(capi.KXSession_TestConnection(s, None), flag)
@@ -1352,6 +1357,33 @@ class LogFileTest(ServerAndHomeTest):
         lines = self.read_lines(before, after)
         self.assertTrue(lines and all(l.startswith("[ERROR]") for l in lines), lines)
         self.assertIn("%n%s%x%99999d", "\n".join(lines))
+
+    def test_a_password_in_the_session_url_stays_hidden(self):
+        cases = [  # (session URL, the URL as the texts quote it)
+            ("http://reader:s3cret@127.0.0.1:%d/svc" % self.server.port, "http://***@127.0.0.1:%d/svc" % self.server.port),
+            ("http://reader:p@ss@s3cret@127.0.0.1/svc", "http://***@127.0.0.1/svc"),
+            ("reader:s3cret@127.0.0.1/svc", "***@127.0.0.1/svc"),
+        ]
+        for url, quoted in cases:
+            with self.subTest(url=url):
+                before = datetime.datetime.now(datetime.timezone.utc)
+                s = capi.KXSession_Create(url.encode(), 3)
+                message = ctypes.c_void_p(None)
+                self.assertFalse(capi.KXSession_TestConnection(s, ctypes.byref(message)))
+                tested = ctypes.string_at(message.value).decode()
+                response = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+                record = self.h.new("ServiceLayerResponse")
+                capi.GetDatabasesResponse_GetServiceLayerResponse(response, record)
+                texts = [tested, capi.get("ServiceLayerResponse_GetResponseMessage", record),
+                         capi.get("ServiceLayerResponse_GetErrorMessage", record)]
+                capi.KXSession_Destroy(s)
+                after = datetime.datetime.now(datetime.timezone.utc)
+                texts += self.read_lines(before, after)
+                self.assertTrue(tested.startswith(NO_STATUS_TEXT + ": the session URL \"%s\" " % quoted), tested)
+                self.assertEqual(texts[1], "GetDatabases FAILED: " + tested[len(NO_STATUS_TEXT) + 2:])
+                self.assertTrue(any(quoted in line for line in texts[3:]), texts[3:])
+                for text in texts:
+                    self.assertNotIn("s3cret", text)
 
     def test_two_sessions_share_the_day_file(self):
         before = datetime.datetime.now(datetime.timezone.utc)

@@ -142,6 +142,12 @@ std::vector<ReasonCase> Cases()
          "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) and redirects to \"{base}/v2/Browse.svc\"; "
                   "the session URL should be \"{base}/v2\" (redirects are not followed)",
          Raises::Nothing, false},
+        {"302 to an address with a password",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
+         302, "GetTables FAILED: the server answered HTTP 302 (Found) and redirects to "
+              "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://***@127.0.0.1:9/v2\" "
+              "(redirects are not followed)",
+         Raises::Nothing, false},
         {"a number that is no number", {Page(200, "text/xml", TablesAnswer("abc"))}, "", 200,
          "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument, false},
     };
@@ -209,6 +215,8 @@ TEST(SessionFailureReasons, HostileServersTable)
             EXPECT_EQ(what, c.reason);
         }
         EXPECT_TRUE(response.AccessTableDetails().empty());
+        for (const auto& line : logger.lines)
+            EXPECT_EQ(line.second.find("p@ss"), std::string::npos) << line.second;
         // The failure line of the log carries the reason too.
         if (ResponseTextIsReason(c)) {
             ASSERT_FALSE(logger.lines.empty());
@@ -274,6 +282,122 @@ TEST(SessionFailureReasons, RequestTextXmlCannotCarry)
     GetTablesImpl(session.Get()).RequestTables(fine, &response);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);  // the fixture knows no such database
     ASSERT_EQ(server.Requests().size(), 1u);
+}
+
+
+// The connection test fails wherever a call fails for want of a whole
+// answer, with the same reason, taken in the same hold of the session.
+TEST(SessionFailureReasons, ConnectionTestFailsWhereCallsFail)
+{
+    struct Case {
+        const char* name;
+        std::string raw;  // the answer to every request; empty: the URL of the case is used
+        std::string url;  // "{refused}" for a port nobody listens on
+        std::string linuxReason;
+    };
+    const std::vector<Case> cases = {
+        {"a header line without a colon", "HTTP/1.0 200 OK\r\nContent-Length: 0\r\nNoColonHere\r\n\r\n", "",
+         "the answer's header lines break the HTTP rules ("},
+        {"a header line that starts with a colon", "HTTP/1.0 200 OK\r\n:v\r\nContent-Length: 0\r\n\r\n", "",
+         "the answer's header lines break the HTTP rules (unexpected colon)"},
+        {"a body cut by a close", "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n<s:Env", "",
+         "the answer ended after 6 of 100 bytes"},
+        {"connection refused", "", "{refused}", "connection refused by 127.0.0.1:"},
+    };
+    FixtureServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Reset();
+        Answer always = Raw(c.raw);
+        always.repeat = true;
+        if (!c.raw.empty())
+            server.Script({always});
+        const std::string url = c.url == "{refused}"
+                                    ? "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc"
+                                    : server.Url();
+        SmartPtr<KXSession> session = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
+        session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+
+        GetTablesResponse response;
+        GetTablesImpl(session.Get()).RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+        const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        ASSERT_EQ(outcome->GetResponseCode(), 0) << outcome->GetErrorMessage();
+        const std::string callReason = outcome->GetErrorMessage().substr(std::string("GetTables FAILED: ").size());
+
+        eHttpStatusCode status = eHttpStatusCode_OK;
+        std::string reason;
+        EXPECT_FALSE(session->ConnectionIsValid(&status, &reason));
+        EXPECT_EQ(status, eHttpStatusCode_Unknown);
+        EXPECT_EQ(reason, callReason);
+#if !defined(_WIN32)
+        EXPECT_EQ(reason.rfind(c.linuxReason, 0), 0u) << reason;
+#endif
+        status = eHttpStatusCode_OK;
+        EXPECT_FALSE(session->ConnectionIsValid(&status));
+        EXPECT_EQ(status, eHttpStatusCode_Unknown);
+    }
+
+    // Without an HTTP client the status stays as it was; the reason is the URL's.
+    SmartPtr<KXSession> session = KXSession::CreateOne("http://127.0.0.1:8080", KXSLAuth_Annonymous::CreateOne());
+    eHttpStatusCode status = eHttpStatusCode_OK;
+    std::string reason;
+    EXPECT_FALSE(session->ConnectionIsValid(&status, &reason));
+    EXPECT_EQ(status, eHttpStatusCode_OK);
+    EXPECT_EQ(reason, session->GetConnectionFailureReason());
+    EXPECT_NE(reason, "");
+}
+
+struct UrlCase {
+    std::string url;
+    std::string reason;  // why the session has no HTTP client, exactly
+};
+
+const char kSecret[] = "s3cret";
+
+// A password written into the session URL reaches no text: the URL is
+// quoted without its user part wherever a reason names it.
+TEST(SessionFailureReasons, UrlCredentialsStayHidden)
+{
+    const std::string credentials =
+        " must not carry a user name or password; credentials go through the session's authentication "
+        "(KXSession_SetCredentials, or an authentication module)";
+    const std::vector<UrlCase> cases = {
+        {"reader:s3cret@127.0.0.1/svc",
+         "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"},
+        {"ftp://reader:s3cret@127.0.0.1/svc",
+         "the session URL \"ftp://***@127.0.0.1/svc\" must start with http:// or https://"},
+        {"http://reader:s3cret@127.0.0.1:8080/svc", "the session URL \"http://***@127.0.0.1:8080/svc\"" + credentials},
+        {"http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
+        {"HTTPS://reader:s3cret@[::1]:8443/svc", "the session URL \"HTTPS://***@[::1]:8443/svc\"" + credentials},
+        {"http://reader:s3cret@127.0.0.1", "the session URL \"http://***@127.0.0.1\"" + credentials},
+        {"http://reader:s3cret@127.0.0.1/svc x", "the session URL holds a control character or a space"},
+        {"http://[::1]:70000/svc", "the port of the session URL \"http://[::1]:70000/svc\" must be a number from 1 to 65535"},
+        {"http://[::1]:8a/svc", "the port of the session URL \"http://[::1]:8a/svc\" must be a number from 1 to 65535"},
+        {"http://[::1/svc", "the IPv6 host of the session URL \"http://[::1/svc\" lacks its closing \"]\""},
+        {"http://[::1]x/svc", "the session URL \"http://[::1]x/svc\" does not split into scheme, host, port and path"},
+    };
+    for (const UrlCase& c : cases) {
+        SCOPED_TRACE(c.url);
+        RecordingLogger logger;
+        SmartPtr<KXSession> session = KXSession::CreateOneWithLogger(c.url, KXSLAuth_Annonymous::CreateOne(), &logger);
+        EXPECT_FALSE(session->HttpClientPtr());
+        EXPECT_EQ(session->GetConnectionFailureReason(), c.reason);
+        std::string reason;
+        EXPECT_FALSE(session->ConnectionIsValid(nullptr, &reason));
+        EXPECT_EQ(reason, c.reason);
+
+        GetTablesResponse response;
+        GetTablesImpl(session.Get()).RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+        const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetErrorMessage(), "GetTables FAILED: " + c.reason);
+        EXPECT_EQ(outcome->GetResponseMessage(), "GetTables FAILED: " + c.reason);
+        ASSERT_FALSE(logger.lines.empty());
+        for (const auto& line : logger.lines)
+            EXPECT_EQ(line.second.find(kSecret), std::string::npos) << line.second;
+        EXPECT_NE(logger.lines[0].second.find(c.reason), std::string::npos) << logger.lines[0].second;
+    }
 }
 
 }  // namespace

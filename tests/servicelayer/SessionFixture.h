@@ -40,6 +40,7 @@ struct Answer {
     std::string raw;
     double trickle = 0;  // with raw: seconds between its bytes
     double hold = 0;     // with raw: seconds the connection stays open after them
+    std::string method;  // when set, only requests of this method take the answer
 };
 
 struct Request {
@@ -142,6 +143,8 @@ private:
                 out += ",\"trickle\":" + std::to_string(a.trickle);
             if (a.hold > 0)
                 out += ",\"hold\":" + std::to_string(a.hold);
+            if (!a.method.empty())
+                out += ",\"method\":" + JsonText(a.method);
             out += ",\"headers\":[";
             for (size_t i = 0; i < a.headers.size(); ++i)
                 out += (i ? "," : "") + std::string("[") + JsonText(a.headers[i].first) + "," +

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "KXUrlText.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
 #include "hvxXmlLookup.h"
@@ -224,7 +225,7 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     const std::string location = HeaderValue(message, "Location");
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
-        std::string target = Printable(location, 300);
+        std::string target = Printable(HideUrlCredentials(location), 300);
         const std::string service = ConvertString_Wide_to_UTF8(servicePath);
         std::string advice = "the session URL should point there";
         if (target.size() > service.size() && target.compare(target.size() - service.size(), service.size(), service) == 0)

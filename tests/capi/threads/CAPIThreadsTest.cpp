@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,7 @@
 
 using hvx::test::Answer;
 using hvx::test::FixtureServer;
+using hvx::test::Request;
 
 namespace {
 
@@ -161,6 +163,100 @@ TEST(CAPIThreads, ThreadsShareOneSessionAndItsLogFile)
     EXPECT_EQ(timingLines, calls - kBrokenAnswers);
     EXPECT_EQ(debugEntries, calls - kBrokenAnswers);
     EXPECT_EQ(exceptionLines, kBrokenAnswers);
+}
+
+
+const char kPythonName[] = "KX:Vendrel for Python";
+const char kMatlabName[] = "KX:Vendrel for MATLAB";
+
+// A script's second thread changes the session's name and flag while the
+// first one calls: every request carries one of the names, whole.
+TEST(CAPIThreads, SettersRunBesideCalls)
+{
+    FixtureServer server;
+    KXServiceLayerCAPI_StaticInit();
+    KXSession* session = KXSession_Create(server.Url().c_str(), 0);
+    ASSERT_TRUE(session);
+
+    const size_t callers = 2;
+    std::atomic<size_t> callersLeft{callers};
+    std::vector<std::vector<Outcome>> outcomes(callers);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < callers; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i)
+                outcomes[t].push_back(CallOnce(session, kCases[t]));
+            --callersLeft;
+        });
+    }
+    threads.emplace_back([&] {
+        for (int i = 0; callersLeft > 0 || i < 4; ++i) {
+            if (i % 2)
+                KXSession_IdentifyAsPython(session);
+            else
+                KXSession_IdentifyAsMatlab(session);
+            KXSession_SetActAsReadUser(session, i % 3 == 0);
+            KXSession_GetActAsReadUser(session);
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    KXSession_Destroy(session);
+
+    for (size_t t = 0; t < callers; ++t)
+        for (Outcome outcome : outcomes[t])
+            EXPECT_EQ(outcome, Outcome::Own) << kCases[t].dbKey;
+    for (const Request& r : server.Requests()) {
+        for (const std::string& name : r.Header("X-Holvex-ApplicationName"))
+            EXPECT_TRUE(name == kPythonName || name == kMatlabName) << name;
+    }
+}
+
+// The connection test's text is the reason its own exchange failed for,
+// while other threads' calls through the session go well and leave none.
+TEST(CAPIThreads, ConnectionTestKeepsItsOwnReason)
+{
+    FixtureServer server;
+    Answer closes;
+    closes.hasRaw = true;
+    closes.method = "GET";
+    closes.repeat = true;
+    server.Script({closes});
+    KXServiceLayerCAPI_StaticInit();
+    KXSession* session = KXSession_Create(server.Url().c_str(), 0);
+    ASSERT_TRUE(session);
+    const std::string bare = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)";
+    const char* first = nullptr;
+    ASSERT_FALSE(KXSession_TestConnection(session, &first));
+    const std::string expected = first;
+    ASSERT_EQ(expected.rfind(bare + ": ", 0), 0u) << expected;
+
+    std::atomic<bool> testing{true};
+    std::atomic<int> calls{0};
+    std::vector<std::string> texts;
+    std::vector<Outcome> outcomes;
+    std::thread caller([&] {
+        while (testing) {
+            outcomes.push_back(CallOnce(session, kCases[0]));
+            ++calls;
+        }
+    });
+    while (calls == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 100; ++i) {
+        const char* text = nullptr;
+        if (KXSession_TestConnection(session, &text))
+            texts.push_back("true");
+        else if (text != expected)
+            texts.push_back(text ? text : "null");
+    }
+    testing = false;
+    caller.join();
+    KXSession_Destroy(session);
+
+    EXPECT_TRUE(texts.empty()) << texts.size() << " other texts, first: " << texts.front();
+    for (Outcome outcome : outcomes)
+        EXPECT_EQ(outcome, Outcome::Own);
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "ServiceLayerResponse.h"
 
 using hvx::test::FixtureServer;
+using hvx::test::Request;
 
 namespace {
 
@@ -108,6 +112,92 @@ TEST(SessionThreads, EightThreadsThroughOneSessionEachGetTheirOwnAnswers)
     // Every exchange reached the server as one whole request.
     const std::vector<hvx::test::Request> requests = server.Requests();
     EXPECT_EQ(requests.size(), kCases.size() * kCallsPerThread);
+}
+
+
+// A logger that counts the lines it gets after the session was given another
+// one: once SetLogger returns, the caller may free the old logger.
+class RetiringLogger : public ILogger {
+public:
+    void SetLevel(int) override {}
+    void Log(int, const std::string&) override
+    {
+        if (retired)
+            ++lateLines;
+    }
+    std::atomic<bool> retired{false};
+    std::atomic<int> lateLines{0};
+};
+
+// Longer than any in-place string buffer: a copy read while another thread
+// assigns would follow a freed pointer.
+const std::vector<std::string> kApplicationNames = {"Setter thread's first application name",
+                                                    "Setter thread's second application name, longer"};
+
+// Calls through one session while another thread keeps changing what every
+// call reads: its flag, its application name and its logger.
+TEST(SessionThreads, SettersRunBesideCalls)
+{
+    FixtureServer server;
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    ASSERT_TRUE(session->HttpClientPtr());
+    session->SetTimeouts(2000, 2000, 2000, 2000);
+
+    const int kCallers = 4, kCalls = 20, kMaxLoggers = 2000;
+    std::vector<std::unique_ptr<RetiringLogger>> loggers;
+    for (int i = 0; i < kMaxLoggers; ++i)
+        loggers.emplace_back(new RetiringLogger());
+    std::atomic<int> callersLeft{kCallers};
+    std::vector<std::vector<std::string>> failures(kCallers);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kCallers; ++t) {
+        threads.emplace_back([&, t] {
+            const Case& c = kCases[static_cast<size_t>(t) % 2];
+            GetTablesImpl kept(session.Get());
+            for (int i = 0; i < kCalls; ++i) {
+                SmartPtr<GetTables> request(new GetTables());
+                request->SetDBKey(c.dbKey);
+                GetTablesResponse response;
+                // A new operation copies the flag and the name; a kept one reads the name at send time.
+                if (i % 2)
+                    GetTablesImpl(session.Get()).RequestTables(request, &response);
+                else
+                    kept.RequestTables(request, &response);
+                const std::string wrong = Mismatch(c, response);
+                if (!wrong.empty())
+                    failures[t].push_back(c.dbKey + " call " + std::to_string(i) + ": " + wrong);
+            }
+            --callersLeft;
+        });
+    }
+    int swaps = 0;
+    threads.emplace_back([&] {
+        for (int i = 1; i < kMaxLoggers && (callersLeft > 0 || i < 4); ++i) {
+            session->SetActAsReadUser(i % 2 ? HeaderVals::eTrue : HeaderVals::eFalse);
+            session->SetApplicationName(kApplicationNames[static_cast<size_t>(i) % 2]);
+            session->SetLogger(loggers[i].get());
+            loggers[i - 1]->retired = true;
+            swaps = i;
+            // Paced, so the swaps spread over the calls rather than end before them.
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int t = 0; t < kCallers; ++t)
+        EXPECT_TRUE(failures[t].empty()) << failures[t].size() << " wrong, first: " << failures[t].front();
+    int lateLines = 0;
+    for (const auto& logger : loggers)
+        lateLines += logger->lateLines;
+    EXPECT_EQ(lateLines, 0) << "lines reached a logger after SetLogger had replaced it (" << swaps << " swaps)";
+    // Whatever a request carries is one of the names, whole.
+    const std::vector<Request> requests = server.Requests();
+    EXPECT_EQ(requests.size(), static_cast<size_t>(kCallers * kCalls));
+    for (const Request& r : requests) {
+        for (const std::string& name : r.Header("X-Holvex-ApplicationName"))
+            EXPECT_TRUE(name == kApplicationNames[0] || name == kApplicationNames[1]) << name;
+    }
 }
 
 }  // namespace
