@@ -278,6 +278,8 @@ std::string HttpClient::GetFailureReason() const
     return m_system->FailureReason();
 }
 
+bool HttpClient::HasCredentials() const { return m_system->HasCredentials(); }
+
 HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                       SmartPtr<HttpMessage> message)
 {

@@ -207,6 +207,9 @@ public:
     // 2000 ms", "the answer ended after 3 of 120 bytes"); empty when the
     // status line, the headers and the whole body arrived.
     std::string GetFailureReason() const;
+    // Whether a user name is set for the server, so a refused log-on can
+    // tell missing credentials from refused ones.
+    bool HasCredentials() const;
 
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 

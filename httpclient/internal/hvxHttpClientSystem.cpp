@@ -587,13 +587,19 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
         const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));
         if (status == 401 && message.HasResponseHeader("WWW-Authenticate")) {
+            // A refused log-on ends with the server's page, which says what it wants.
+            const auto refused = [&] {
+                message.Respond(row);
+                if (headersRead)
+                    return ReadBody(message, encrypt);
+                m_request.Finish();
+                return HttpClient::eResponseReceived;
+            };
             if (m_logger)
                 m_logger->LogWarning("HTTP request received response code 401");
             if (m_useAutoLogin) {
                 m_serverAuthState = 1;
-                message.Respond(row);
-                m_request.Finish();
-                return HttpClient::eResponseReceived;
+                return refused();
             }
             if (m_serverAuthState == 2) {
                 // Credentials that worked before are refused now: start over.
@@ -620,18 +626,14 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             if (m_challenges.empty()) {
                 if (m_logger)
                     m_logger->LogError("All supported authentication schemes tried, request failed");
-                message.Respond(row);
-                m_request.Finish();
-                return HttpClient::eResponseReceived;
+                return refused();
             }
             SelectAuthScheme();
             if (m_chosenScheme.empty()) {
                 if (m_logger)
                     m_logger->LogError("Failed to select an authentication scheme from remaining untried supported "
                                        "schemes");
-                message.Respond(row);
-                m_request.Finish();
-                return HttpClient::eResponseReceived;
+                return refused();
             }
             m_request.scheme = m_chosenScheme;
             m_request.user = m_user;

@@ -124,6 +124,7 @@ public:
     const std::string& FailureReason() const { return m_failureReason; }
     // For a call refused before it reached this object.
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
+    bool HasCredentials() const { return !m_user.empty(); }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);

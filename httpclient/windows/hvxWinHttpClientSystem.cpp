@@ -791,10 +791,9 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
 WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
                                                                       HttpMessage& message, unsigned int status)
 {
-    // The refusing answer's body is not read: the caller gets an empty, complete body.
+    // The caller reads the refusing answer's body, or completes it empty.
     auto end = [&] {
         message.Respond(eHttpStatusCode_FromValue(static_cast<int>(status)));
-        message.AccessResponseBody()->Complete();
         return PassOutcome::eEnd;
     };
     if (m_logger)
@@ -923,6 +922,14 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     DWORD status = 0;
     HeaderBlock headers = HeaderBlock::eUnreadable;
     std::vector<std::string> lengths;
+    // Reads the answer's body into the message, decrypting a marked one.
+    const auto readBody = [&](bool expectBody) {
+        if (!ReadAnswerBody(request.get(), message, expectBody, lengths))
+            return HttpClient::eErrorDuringReadback;
+        if (encrypt)
+            DecryptMarkedAnswer(message, m_cipherKey);
+        return HttpClient::eResponseReceived;
+    };
     for (;;) {
         if (m_proxyScheme &&
             !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, m_proxyScheme, m_proxyUser.c_str(),
@@ -1030,8 +1037,13 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                                   SystemErrorText(headerError) + ")";
             break;
         }
-        if (outcome == PassOutcome::eEnd)
+        if (outcome == PassOutcome::eEnd) {
+            // A refused log-on ends with the server's page, which says what it wants.
+            if (status == HTTP_STATUS_DENIED && headers == HeaderBlock::eRead)
+                return readBody(true);
+            answerBody->Complete();
             return HttpClient::eResponseReceived;
+        }
     }
 
     // A final answer.
@@ -1047,11 +1059,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     }
     const bool expectBody = verb != eHttpVerb_HEAD && !(status >= 100 && status < 200) &&
                             status != HTTP_STATUS_NO_CONTENT && status != HTTP_STATUS_NOT_MODIFIED;
-    if (!ReadAnswerBody(request.get(), message, expectBody, lengths))
-        return HttpClient::eErrorDuringReadback;
-    if (encrypt)
-        DecryptMarkedAnswer(message, m_cipherKey);
-    return HttpClient::eResponseReceived;
+    return readBody(expectBody);
 }
 
 // ---------------------------------------------------------------------------

@@ -40,6 +40,7 @@ public:
     const std::string& FailureReason() const { return m_failureReason; }
     // For a call refused before it reached this object.
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
+    bool HasCredentials() const { return !m_user.empty(); }
 
     static std::string AuthSchemeName(uint32_t scheme);
     static std::string AuthSchemeSetText(uint32_t schemes);

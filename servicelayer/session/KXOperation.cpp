@@ -1,6 +1,7 @@
 #include "KXOperation.h"
 
 #include <cstdint>
+#include <stdexcept>
 #include <utility>
 
 #include "KXCallFailure.h"
@@ -9,8 +10,11 @@
 #include "hvxSLFormat.h"
 #include "hvxSync.h"
 #include "hvxTime.h"
+#include "hvxXmlLookup.h"
 #include "hvxXmlPrinter.h"
 
+using hvx::internal::CallPlace;
+using hvx::internal::DescribeAnswer;
 using hvx::internal::DescribeFailedAnswer;
 using hvx::internal::FaultText;
 using hvx::internal::IsRedirect;
@@ -146,13 +150,13 @@ void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot
 const XmlNode<char>* OperationBase::FindResponseElement(const XmlDocument<char>* document,
                                                         std::string* missing) const
 {
-    const XmlNode<char>* envelope = document->FirstNode("s:Envelope");
+    const XmlNode<char>* envelope = XmlFindSoapChild(document, "Envelope");
     if (!envelope) {
         if (missing)
             *missing = "s:Envelope";
         return nullptr;
     }
-    const XmlNode<char>* body = envelope->FirstNode("s:Body");
+    const XmlNode<char>* body = XmlFindSoapChild(envelope, "Body");
     if (!body) {
         if (missing)
             *missing = "s:Body";
@@ -195,7 +199,7 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
                                         operation.c_str(), code, request.c_str(), responseText.c_str()));
         }
     };
-    // A failed call whose outcome carries its reason as both texts.
+    // A failed call whose outcome carries its reason as both texts; returns that text.
     const auto fail = [&](int code, const std::string& reason) {
         const std::string text = FormatString("%s FAILED: %s", operation.c_str(), reason.c_str());
         SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(text, code));
@@ -203,6 +207,7 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         outcome->SetRequestMessage(printedRequest());
         slot.storeOutcome(slot.response, outcome);
         logFailure(code, printedRequest(), text);
+        return text;
     };
 
     // Nothing, or not all, of an answer arrived: whatever the message holds
@@ -230,16 +235,27 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     const int status = message->StatusCodeValue();
     const bool success = message->StatusCode() == eHttpStatusCode_OK;
 
+    // Where the call went, for the failure texts only.
+    const auto place = [&]() {
+        CallPlace call;
+        call.servicePath = GetService();
+        if (SmartPtr<HttpClient> client = m_session->HttpClientPtr()) {
+            call.address = client->GetURI();
+            call.credentialsGiven = client->HasCredentials();
+        }
+        return call;
+    };
+
     XmlDocument<char> responseDocument;
     try {
         responseDocument.Parse(BodyText(*responseBody), BodyText(*responseBody) + responseBody->BufferSize());
     } catch (const std::runtime_error& e) {
         // An error page: the status and what the body holds say why. Only a
-        // 200 answer that is no XML keeps raising, once its outcome is stored.
-        fail(status, DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(), GetService(),
-                                          e.what()));
+        // 200 answer that is no XML keeps raising, with its outcome's reason.
+        const std::string reason =
+            fail(status, DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(), place(), e.what()));
         if (success)
-            throw;
+            throw std::runtime_error(reason);
         return;
     }
 
@@ -247,9 +263,19 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     std::string statusReason;
     if (!success && (responseBytes.Size() == 0 || IsRedirect(status) || FaultText(responseDocument).empty())) {
         statusReason = FormatString("%s FAILED: %s", operation.c_str(),
-                                    DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(),
-                                                         GetService(), nullptr)
+                                    DescribeFailedAnswer(*message, responseBytes.Data(), responseBytes.Size(), place(),
+                                                         nullptr)
                                         .c_str());
+    }
+    std::string missing;
+    const XmlNode<char>* element = success ? FindResponseElement(&responseDocument, &missing) : nullptr;
+    std::string noElement;
+    if (success && !element) {
+        noElement = FormatString("The answer holds no \"%s\" element", missing.c_str());
+        // A page that is no SOAP answer at all shows its start.
+        noElement += missing == "s:Envelope"
+                         ? ": " + DescribeAnswer(*message, responseBytes.Data(), responseBytes.Size())
+                         : std::string(".");
     }
 
     SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::string(), status));
@@ -260,25 +286,20 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     slot.storeOutcome(slot.response, outcome);
 
     bool failed = !success;
-    if (success) {
-        std::string missing;
-        if (const XmlNode<char>* element = FindResponseElement(&responseDocument, &missing)) {
-            try {
-                slot.read(slot.response, element);
-            } catch (const std::exception& e) {
-                // The reader's reason stays with the outcome the caller holds.
-                outcome->SetErrorMessage(e.what());
-                throw;
-            }
-        } else {
-            // A 200 answer without the operation's element (a fault, a proxy
-            // page, a wrong endpoint) is a failure the caller must be able to see.
-            const std::string fault = FaultText(responseDocument);
-            outcome->SetErrorMessage(!fault.empty() ? fault
-                                                    : FormatString("The answer holds no \"%s\" element.",
-                                                                   missing.c_str()));
-            failed = true;
+    if (element) {
+        try {
+            slot.read(slot.response, element);
+        } catch (const std::exception& e) {
+            // The reader's reason stays with the outcome the caller holds.
+            outcome->SetErrorMessage(e.what());
+            throw;
         }
+    } else if (success) {
+        // A 200 answer without the operation's element (a fault, a proxy
+        // page, a wrong endpoint) is a failure the caller must be able to see.
+        const std::string fault = FaultText(responseDocument);
+        outcome->SetErrorMessage(!fault.empty() ? fault : noElement);
+        failed = true;
     } else if (!statusReason.empty()) {
         outcome->SetErrorMessage(statusReason);
     }

@@ -52,8 +52,9 @@ protected:
     // such a call fails with that reason whatever the message holds.
     void HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger,
                       const std::string& failure);
-    // The operation's element under "s:Envelope"/"s:Body"; null when one is
-    // missing, with the name of the missing element in `missing`.
+    // The operation's element under the SOAP envelope and body, whatever
+    // prefix binds their namespace; null when one is missing, with the name
+    // of the missing element in `missing` ("s:Envelope", "s:Body" or the tag).
     const XmlNode<char>* FindResponseElement(const XmlDocument<char>* document, std::string* missing) const;
     void LogNullRequest(ILogger* logger) const;
     // The session's hold that a call takes; taken again inside, it nests.

@@ -24,8 +24,11 @@ public:
     std::string GetResponseMessage() const;
     std::string GetRequestMessage() const;
     void SetRequestMessage(const std::string& requestMessage);
-    // The SOAP fault text of the answer ("faultstring"), references decoded;
-    // empty for a 200 answer. Looked up once, then kept.
+    // Why the call failed; empty when it did not. The reason the call stored
+    // (the transport's, an error page's, a 200 answer's fault or missing
+    // element, a reader's), or else the fault text of the answer
+    // ("faultstring" under the SOAP envelope, body and fault, whatever prefix
+    // binds their namespace), references decoded; found once, then kept.
     std::string GetErrorMessage() const;
 
 private:

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr const char kSoapEnvelopeNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
 constexpr const char kSchemaInstanceNamespace[] = "http://www.w3.org/2001/XMLSchema-instance";
 
 // Copies `text` up to its first zero byte into the pool. Pool strings carry no

@@ -609,8 +609,8 @@ class FailureReasonTest(CallTest):
              "GetTables FAILED: the answer ended after 11 of 50 bytes"),
             ("503 with plain text", [{"status": 503, "body": "Down for maintenance",
                                      "headers": [["Content-Type", "text/plain"]]}], 503,
-             'GetTables FAILED: the server answered HTTP 503 (Service Unavailable) with text/plain: '
-             '"Down for maintenance"'),
+             'GetTables FAILED: the server answered HTTP 503 (Service Unavailable) for POST /svc/Browse.svc '
+             'with text/plain: "Down for maintenance"'),
             ("200 with an HTML page", [{"status": 200, "body": "<html><p>proxy</html>",
                                         "headers": [["Content-Type", "text/html"]]}], 200,
              "GetTables FAILED: the answer cannot be read as XML ("),

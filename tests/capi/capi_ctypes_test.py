@@ -980,7 +980,8 @@ class SessionCallTest(unittest.TestCase):
                         "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}], 500,
              lambda text, error: self.assertEqual(error, "Denied")),
             ("not found", [{"status": 404, "body": "<gone/>"}], 404,
-             lambda text, error: self.assertEqual(error, "GetTables FAILED: the server answered HTTP 404 (Not Found)")),
+             lambda text, error: self.assertEqual(error, "GetTables FAILED: the server answered HTTP 404 (Not Found) "
+                                                         "for POST /svc/Browse.svc with no content type: \"<gone/>\"")),
             ("malformed answer", [{"status": 200, "body": broken}], 200,
              lambda text, error: (self.assertIn("the answer cannot be read as XML (", error),
                                   self.assertEqual(text, error))),

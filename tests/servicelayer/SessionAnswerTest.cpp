@@ -24,6 +24,21 @@ const std::string kTwoTables =
 const std::string kFault =
     "<s:Fault><faultcode>s:Client</faultcode><faultstring>Table 'X' isn&apos;t there &amp; never was"
     "</faultstring></s:Fault>";
+const std::string kSoapFault =
+    "<soap:Fault><faultcode>soap:Client</faultcode><faultstring>Table 'X' isn&apos;t there &amp; never was"
+    "</faultstring></soap:Fault>";
+
+// The answer envelope as other SOAP stacks write it.
+std::string SoapOf(const std::string& inner)
+{
+    return "<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\">"
+           "<soap:Body>" + inner + "</soap:Body></soap:Envelope>";
+}
+
+const std::string kSoapTwoTables = SoapOf(kTwoTables);
+const std::string kBareSoap = "<soap:Envelope><soap:Body>" + kTwoTables + "</soap:Body></soap:Envelope>";
+const std::string kSoap12 = "<soap:Envelope xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>" +
+                            kTwoTables + "</soap:Body></soap:Envelope>";
 
 std::vector<std::string> TableNames(GetTablesResponse& response)
 {
@@ -31,6 +46,15 @@ std::vector<std::string> TableNames(GetTablesResponse& response)
     for (const auto& detail : response.AccessTableDetails())
         names.push_back(detail->GetTableReference() ? detail->GetTableReference()->GetTableName() : "-");
     return names;
+}
+
+const std::string kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+
+// How a failure text quotes a body without runs of white space: its first
+// 200 characters, "..." when cut.
+std::string Quoted(const std::string& body)
+{
+    return "\"" + body.substr(0, 200) + (body.size() > 200 ? "...\"" : "\"");
 }
 
 Answer Xml(int status, const std::string& body)
@@ -60,10 +84,34 @@ TEST(SessionAnswerTest, AnswerSideTable)
          {"Alloys", "Polymers"}, {3}},
         {"200 empty tableDetails", {Xml(200, SoapAnswer("<GetTablesResponse><tableDetails/></GetTablesResponse>"))},
          200, "<s:Envelope", "", {}, {3}},
-        {"200 empty body", {Xml(200, "")}, 200, "", "The answer holds no \"s:Envelope\" element.", {"Old"}, {1, 3}},
-        {"200 other envelope prefix",
-         {Xml(200, "<soap:Envelope><soap:Body>" + kTwoTables + "</soap:Body></soap:Envelope>")}, 200,
-         "<soap:Envelope", "The answer holds no \"s:Envelope\" element.", {"Old"}, {1, 3}},
+        {"200 empty body", {Xml(200, "")}, 200, "",
+         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with an empty body", {"Old"}, {1, 3}},
+        // The envelope, the body and the fault are found by their namespace, whatever the prefix.
+        {"200 under soap:", {Xml(200, kSoapTwoTables)}, 200, "<soap:Envelope", "", {"Alloys", "Polymers"}, {3}},
+        {"200 under SOAP-ENV: declared on each element",
+         {Xml(200, "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"" + kSoap11 + "\"><SOAP-ENV:Body xmlns:SOAP-ENV=\"" + kSoap11 +
+                       "\">" + kTwoTables + "</SOAP-ENV:Body></SOAP-ENV:Envelope>")},
+         200, "<SOAP-ENV:Envelope", "", {"Alloys", "Polymers"}, {3}},
+        {"200 in the default namespace",
+         {Xml(200, "<Envelope xmlns=\"" + kSoap11 + "\"><Body>" + kTwoTables + "</Body></Envelope>")}, 200,
+         "<Envelope", "", {"Alloys", "Polymers"}, {3}},
+        {"200 under s: bound to anything", {Xml(200, "<s:Envelope xmlns:s=\"urn:s\"><s:Body>" + kTwoTables +
+                                                         "</s:Body></s:Envelope>")},
+         200, "<s:Envelope", "", {"Alloys", "Polymers"}, {3}},
+        {"200 under an undeclared prefix", {Xml(200, kBareSoap)}, 200, "<soap:Envelope",
+         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with text/xml: " + Quoted(kBareSoap), {"Old"},
+         {1, 3}},
+        {"200 under another namespace", {Xml(200, kSoap12)}, 200, "<soap:Envelope",
+         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with text/xml: " + Quoted(kSoap12), {"Old"},
+         {1, 3}},
+        {"200 with the body's prefix bound again below",
+         {Xml(200, "<soap:Envelope xmlns:soap=\"" + kSoap11 + "\"><soap:Body xmlns:soap=\"urn:other\">" + kTwoTables +
+                       "</soap:Body></soap:Envelope>")},
+         200, "<soap:Envelope", "The answer holds no \"s:Body\" element.", {"Old"}, {1, 3}},
+        {"200 holding a fault under soap:", {Xml(200, SoapOf(kSoapFault))}, 200, "<soap:Envelope",
+         "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
+        {"500 with a fault under soap:", {Xml(500, SoapOf(kSoapFault))}, 500, "<soap:Envelope",
+         "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"200 without the operation element", {Xml(200, SoapAnswer("<Other/>"))}, 200, "<s:Envelope",
          "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
         {"200 holding a fault", {Xml(200, SoapAnswer(kFault))}, 200, "<s:Envelope",
@@ -71,9 +119,12 @@ TEST(SessionAnswerTest, AnswerSideTable)
         {"500 with s:Fault", {Xml(500, SoapAnswer(kFault))}, 500, "<s:Envelope",
          "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"201 is a failure", {Xml(201, SoapAnswer(kTwoTables))}, 201, "<s:Envelope",
-         "GetTables FAILED: the server answered HTTP 201 (Created)", {"Old"}, {1, 3}},
+         "GetTables FAILED: the server answered HTTP 201 (Created) for POST /svc/Browse.svc with text/xml: " +
+             Quoted(SoapAnswer(kTwoTables)),
+         {"Old"}, {1, 3}},
         {"404 empty", {Xml(404, "")}, 404, "",
-         "GetTables FAILED: the server answered HTTP 404 (Not Found) with an empty body", {"Old"}, {1, 3}},
+         "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with an empty body",
+         {"Old"}, {1, 3}},
     };
     FixtureServer server;
     RecordingLogger logger;
@@ -152,8 +203,8 @@ TEST(SessionAnswerTest, NonXmlAnswers)
     html.headers = {{"Content-Type", "text/html"}};
     server.Script({html});
     operation.GetDatabases(&response);
-    const std::string reason = "GetDatabases FAILED: the server answered HTTP 502 (Bad Gateway) with text/html: "
-                               "\"Bad gateway: the upstream server did not answer.\"";
+    const std::string reason = "GetDatabases FAILED: the server answered HTTP 502 (Bad Gateway) for POST "
+                               "/svc/Browse.svc with text/html: \"Bad gateway: the upstream server did not answer.\"";
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 502);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseMessage(), reason);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), reason);
@@ -163,16 +214,17 @@ TEST(SessionAnswerTest, NonXmlAnswers)
 
     html.status = 200;
     server.Script({html});
+    // The exception says what the outcome says: operation, status, content type and the body's start.
+    const std::string unreadable = "GetDatabases FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) "
+                                   "with text/html: \"Bad gateway: the upstream server did not answer.\"";
     try {
         operation.GetDatabases(&response);
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Failed parsing 'text/xml' with error: expected <");
+        EXPECT_EQ(std::string(e.what()), unreadable);
     }
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
-    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-              "GetDatabases FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with text/html: "
-              "\"Bad gateway: the upstream server did not answer.\"");
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), unreadable);
     EXPECT_EQ(response.AccessDatabases().size(), 2u);
 
     // The connection and the operation stay usable after the throw.

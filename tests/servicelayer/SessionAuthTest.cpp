@@ -84,6 +84,40 @@ TEST(SessionAuthTest, ChallengeAnsweredWithModuleCredentials)
     }
 }
 
+// A refused log-on says what the server asks for and whether credentials
+// were given, beside the server's page.
+TEST(SessionAuthTest, RefusedLogOnSaysWhy)
+{
+    struct Case {
+        const char* name;
+        SmartPtr<IKXSLAuthModule> module;
+        const char* credentials;
+    };
+    const std::vector<Case> cases = {
+        {"none", KXSLAuth_Annonymous::CreateOne(), "none were given"},
+        {"refused", KXSLAuth_Authenticated::CreateOne("alice", "wrong"), "refused the ones given"},
+        {"automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), "none were given"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server;
+        Answer page = Challenge();
+        page.body = "<html><body>Sign in first</body></html>";
+        page.headers.emplace_back("Content-Type", "text/html");
+        page.repeat = true;
+        server.Script({page});
+        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), c.module);
+        GetDatabasesResponse response;
+        GetDatabaseImpl(session.Get()).GetDatabases(&response);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+                  "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
+                  "text/html: \"<html><body>Sign in first</body></html>\"; it asks for credentials (Basic "
+                  "realm=\"fixture\") and " +
+                      std::string(c.credentials));
+    }
+}
+
 TEST(SessionAuthTest, AnonymousDropsEarlierCredentials)
 {
     FixtureServer server;

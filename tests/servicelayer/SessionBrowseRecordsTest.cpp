@@ -433,7 +433,8 @@ TEST_F(SessionBrowseRecordsTest, FailedAndEmptyAnswers)
         {"another operation's answer", Xml(200, SoapAnswer("<GetRootNodeResponse/>")), 200,
          "The answer holds no \"%sResponse\" element.", "old", "old"},
         {"fault", Xml(500, SoapAnswer(fault)), 500, "Record 7 is not in this table.", "old", "old"},
-        {"not found, empty", Xml(404, ""), 404, "%s FAILED: the server answered HTTP 404 (Not Found) with an empty body",
+        {"not found, empty", Xml(404, ""), 404,
+         "%s FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with an empty body",
          "old", "old"},
     };
     GetTreeRecordsImpl treeOperation(session.Get());

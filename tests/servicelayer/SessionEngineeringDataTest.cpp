@@ -344,7 +344,7 @@ TEST_F(SessionEngineeringDataTest, FaultsAndEmptyAnswersLeaveTheContent)
              exportOperation.ExportRecordData(exportRequest, &exported);
              return exported.GetServiceLayerResponse();
          },
-         200, "The answer holds no \"s:Envelope\" element."},
+         200, "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with an empty body"},
         {"unknown key for the parameters",
          [&] {
              SmartPtr<GetExporterParametersRequest> request(new GetExporterParametersRequest());

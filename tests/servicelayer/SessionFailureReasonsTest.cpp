@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <stdexcept>
 
 #include "KXBrowseOperations.h"
 #include "KXSession.h"
 #include "SessionFixture.h"
+#include "hvxXmlDocument.h"
 #if !defined(_WIN32)
 #include "hvxTestProcess.h"
 #endif
@@ -55,6 +57,22 @@ std::string TablesAnswer(const std::string& identity)
     return SoapAnswer(inner);
 }
 
+// A Basic challenge with the page a web server shows beside it, on every attempt.
+Answer Challenge401()
+{
+    Answer a = Page(401, "text/html",
+                    "<html><body><h1>Sign in</h1><p>This service needs an account of the materials group.</p>"
+                    "</body></html>",
+                    {{"WWW-Authenticate", "Basic realm=\"Materials data\""}});
+    a.repeat = true;
+    return a;
+}
+
+const std::string kSignInPage =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<html xmlns=\"http://www.w3.org/1999/xhtml\">\n"
+    "<head><title>Sign in</title></head>\n<body>\n  <form method=\"post\" action=\"/login\">\n"
+    "    <input name=\"user\"/>\n    <input type=\"password\" name=\"password\"/>\n  </form>\n</body>\n</html>\n";
+
 enum class Raises { Nothing, RuntimeError, InvalidArgument };
 
 struct ReasonCase {
@@ -64,14 +82,25 @@ struct ReasonCase {
     int code;
     std::string reason;           // the error text starts with it
     Raises raises;
-    bool linuxOnly;               // the wording of the Linux transport
 };
+
+bool IsXml(std::string text)
+{
+    XmlDocument<char> document;
+    try {
+        document.Parse(&text[0], &text[0] + text.size());
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+    return true;
+}
 
 // Whether the response text is the reason too: nothing usable arrived, or
 // what arrived was no XML to print.
 bool ResponseTextIsReason(const ReasonCase& c)
 {
-    return c.code == 0 || c.raises == Raises::RuntimeError || (c.code >= 500 && c.reason.find(" with ") != std::string::npos);
+    return c.code == 0 || c.raises == Raises::RuntimeError ||
+           (c.code != 200 && c.answers.size() == 1 && !IsXml(c.answers[0].body));
 }
 
 std::string Excerpt(size_t n)
@@ -84,73 +113,138 @@ std::vector<ReasonCase> Cases()
     const std::string big = "HTTP/1.0 200 OK\r\nContent-Type: text/xml\r\nContent-Length: ";
     return {
         {"connection refused", {}, "{refused}", 0, "GetTables FAILED: connection refused by 127.0.0.1:",
-         Raises::Nothing, false},
+         Raises::Nothing},
         {"unknown host", {}, "http://nohost.invalid:8080/svc", 0, "GetTables FAILED: host \"nohost.invalid\" not found",
-         Raises::Nothing, false},
+         Raises::Nothing},
         {"no HTTP client for the URL", {}, "http://127.0.0.1:8080", 0,
-         "GetTables FAILED: the session URL \"http://127.0.0.1:8080\" needs a path after the host", Raises::Nothing,
-         false},
+         "GetTables FAILED: the session URL \"http://127.0.0.1:8080\" needs a path after the host", Raises::Nothing},
         {"closed before answering", {Raw("")}, "", 0,
-         "GetTables FAILED: the server closed the connection without answering", Raises::Nothing, false},
+         "GetTables FAILED: the server closed the connection without answering", Raises::Nothing},
         {"a banner that is no HTTP", {Raw("SSH-2.0-OpenSSH_9.2p1\r\n", 3)}, "", 0,
-         "GetTables FAILED: the answer is not HTTP: it began \"SSH-2.0-OpenSSH_9.2p1", Raises::Nothing, true},
+         "GetTables FAILED: the answer is not HTTP: it began \"SSH-2.0-OpenSSH_9.2p1", Raises::Nothing},
         {"accepts and never answers", {Raw("", 5)}, "", 0, "GetTables FAILED: no answer within 1000 ms",
-         Raises::Nothing, false},
+         Raises::Nothing},
         {"header block trickled", {Raw("HTTP/1.0 200 OK\r\nX-Slow: " + Excerpt(40) + "\r\n\r\n", 0, 0.1)}, "", 0,
-         "GetTables FAILED: the answer's status line and headers did not arrive within 1000 ms", Raises::Nothing,
-         true},
+         "GetTables FAILED: the answer's status line and headers did not arrive within 1000 ms", Raises::Nothing},
         {"body cut by a close", {Raw(big + "100\r\n\r\n<s:Env")}, "", 0,
-         "GetTables FAILED: the answer ended after 6 of 100 bytes", Raises::Nothing, false},
+         "GetTables FAILED: the answer ended after 6 of 100 bytes", Raises::Nothing},
         {"length over the body cap", {Raw(big + "2147483648\r\n\r\n<s:", 3)}, "", 0,
-         "GetTables FAILED: the answer's 2 GiB body is over the 1 GiB limit", Raises::Nothing, false},
+         "GetTables FAILED: the answer's 2 GiB body is over the 1 GiB limit", Raises::Nothing},
         {"1 GiB announced, then a stall", {Raw(big + "1073741824\r\n\r\nabc", 5)}, "", 0,
-         "GetTables FAILED: the answer stalled after 3 of 1,073,741,824 bytes", Raises::Nothing, false},
+         "GetTables FAILED: the answer stalled after 3 of 1,073,741,824 bytes", Raises::Nothing},
         {"chunked on a kept-alive connection",
          {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
               3)},
-         "", 0, "GetTables FAILED: the answer uses the transfer coding \"chunked\"", Raises::Nothing, true},
+         "", 0, "GetTables FAILED: the answer uses the transfer coding \"chunked\"", Raises::Nothing},
         {"two lengths that disagree", {Raw(big + "5\r\nContent-Length: 7\r\n\r\nhello!!")}, "", 0,
-         "GetTables FAILED: the answer gives two different Content-Length values (", Raises::Nothing, true},
+         "GetTables FAILED: the answer gives two different Content-Length values (", Raises::Nothing},
         {"500 with an HTML page",
          {Page(500, "text/html",
                "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n  <h1>Internal error</h1>\n"
                "</body></html>")},
          "", 500,
-         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) with text/html: \"<!DOCTYPE html> "
-         "<html><head><meta charset=\"utf-8\"></head><body> <h1>Internal error</h1> </body></html>\"",
-         Raises::Nothing, false},
+         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) for POST /svc/Browse.svc with "
+         "text/html: \"<!DOCTYPE html> <html><head><meta charset=\"utf-8\"></head><body> <h1>Internal error</h1> "
+         "</body></html>\"",
+         Raises::Nothing},
         {"500 with XML that is no fault", {Page(500, "text/xml", "<error>database offline</error>")}, "", 500,
-         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error)", Raises::Nothing, false},
+         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) for POST /svc/Browse.svc with "
+         "text/xml: \"<error>database offline</error>\"",
+         Raises::Nothing},
         {"503 with plain text", {Page(503, "text/plain", "Down for maintenance\x01\r\n")}, "", 503,
-         "GetTables FAILED: the server answered HTTP 503 (Service Unavailable) with text/plain: \"Down for "
-         "maintenance\"",
-         Raises::Nothing, false},
+         "GetTables FAILED: the server answered HTTP 503 (Service Unavailable) for POST /svc/Browse.svc with "
+         "text/plain: \"Down for maintenance\"",
+         Raises::Nothing},
         {"a long error page is cut", {Page(502, nullptr, std::string(300, 'y'))}, "", 502,
-         "GetTables FAILED: the server answered HTTP 502 (Bad Gateway) with no content type: \"" +
-             std::string(200, 'y') + "...\"",
-         Raises::Nothing, false},
+         "GetTables FAILED: the server answered HTTP 502 (Bad Gateway) for POST /svc/Browse.svc with no content "
+         "type: \"" + std::string(200, 'y') + "...\"",
+         Raises::Nothing},
         {"404 with an empty body", {Page(404, "text/html", "")}, "", 404,
-         "GetTables FAILED: the server answered HTTP 404 (Not Found) with an empty body", Raises::Nothing, false},
-        {"200 with an HTML page", {Page(200, "text/html", "<html><body>Sign in to the proxy<br></body></html>")}, "", 200,
-         "GetTables FAILED: the answer cannot be read as XML (unexpected end of data): HTTP 200 (OK) with text/html: \"<html><body>Sign in to the proxy<br></body></html>\"", Raises::RuntimeError, false},
+         "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with an empty body",
+         Raises::Nothing},
+        {"404 with a well-formed HTML page", {Page(404, "text/html", "<html><body><h1>Not Found</h1></body></html>")},
+         "", 404,
+         "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with text/html: "
+         "\"<html><body><h1>Not Found</h1></body></html>\"",
+         Raises::Nothing},
+        // The path posted to, without the session URL's query.
+        {"405 behind a URL with a query", {Page(405, "text/plain", "Method Not Allowed", {{"Allow", "GET"}})},
+         "{base}/svc?apikey=s3cret", 405,
+         "GetTables FAILED: the server answered HTTP 405 (Method Not Allowed) for POST /svc/Browse.svc with "
+         "text/plain: \"Method Not Allowed\"",
+         Raises::Nothing},
+        {"401 with a Basic challenge and a page", {Challenge401()}, "", 401,
+         "GetTables FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with text/html: "
+         "\"<html><body><h1>Sign in</h1><p>This service needs an account of the materials group.</p></body></html>\"; "
+         "it asks for credentials (Basic realm=\"Materials data\") and none were given",
+         Raises::Nothing},
+        {"200 with an HTML page", {Page(200, "text/html", "<html><body>Sign in to the proxy<br></body></html>")}, "",
+         200,
+         "GetTables FAILED: the answer cannot be read as XML (unexpected end of data): HTTP 200 (OK) with text/html: "
+         "\"<html><body>Sign in to the proxy<br></body></html>\"",
+         Raises::RuntimeError},
+        {"200 with plain text",
+         {Page(200, "text/plain", "Service temporarily unavailable, please try again in a few minutes.\n")}, "", 200,
+         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with text/plain: "
+         "\"Service temporarily unavailable, please try again in a few minutes.\"",
+         Raises::RuntimeError},
+        {"200 with an XHTML sign-in page", {Page(200, "application/xhtml+xml", kSignInPage)}, "", 200,
+         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with application/xhtml+xml: \"<?xml "
+         "version=\"1.0\" encoding=\"UTF-8\"?> <html xmlns=\"http://www.w3.org/1999/xhtml\"> <head><title>Sign "
+         "in</title></head> <body> <form method=\"post\" action=\"/login\"> <input name=\"user\"/> <input "
+         "type=\"pas...\"",
+         Raises::Nothing},
         {"200 holding a SOAP fault",
          {Page(200, "text/xml",
                SoapAnswer("<s:Fault><faultcode>s:Server</faultcode><faultstring>Database 'DB' is offline"
                           "</faultstring></s:Fault>"))},
-         "", 200, "Database 'DB' is offline", Raises::Nothing, false},
+         "", 200, "Database 'DB' is offline", Raises::Nothing},
         {"302 to another address", {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc"}})},
-         "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) and redirects to \"{base}/v2/Browse.svc\"; "
-                  "the session URL should be \"{base}/v2\" (redirects are not followed)",
-         Raises::Nothing, false},
+         "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+                  "\"{base}/v2/Browse.svc\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
+         Raises::Nothing},
         {"302 to an address with a password",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
-         302, "GetTables FAILED: the server answered HTTP 302 (Found) and redirects to "
+         302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
               "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://***@127.0.0.1:9/v2\" "
               "(redirects are not followed)",
-         Raises::Nothing, false},
+         Raises::Nothing},
         {"a number that is no number", {Page(200, "text/xml", TablesAnswer("abc"))}, "", 200,
-         "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument, false},
+         "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument},
     };
+}
+
+// The rows the Windows transport (WinHTTP, as Wine gives it) ends otherwise.
+struct WindowsRow {
+    const char* name;
+    int code;
+    std::string reason;
+    Raises raises;
+    const char* skip;  // why no result can be asserted there; null when one can
+};
+
+[[maybe_unused]] const WindowsRow* OnWindows(const char* name)
+{
+    static const std::vector<WindowsRow> rows = {
+        // The system refuses the banner at once, without a status line to quote.
+        {"a banner that is no HTTP", 0,
+         "GetTables FAILED: the answer is not HTTP: it does not begin with an HTTP status line", Raises::Nothing,
+         nullptr},
+        {"header block trickled", 0, "", Raises::Nothing,
+         "Wine bounds each read of the header block, not the whole block: it reads the trickle to its end in 7 s "
+         "and hands on a 200 answer"},
+        // The system decodes the chunked body: "hello" is no XML.
+        {"chunked on a kept-alive connection", 200,
+         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with no content type: "
+         "\"hello\"",
+         Raises::RuntimeError, nullptr},
+        // The system waits for a body of neither length until the time-out.
+        {"two lengths that disagree", 0, "GetTables FAILED: no answer within 1000 ms", Raises::Nothing, nullptr},
+    };
+    for (const WindowsRow& row : rows)
+        if (std::string(row.name) == name)
+            return &row;
+    return nullptr;
 }
 
 std::string Substitute(std::string text, const std::string& key, const std::string& value)
@@ -165,16 +259,23 @@ TEST(SessionFailureReasons, HostileServersTable)
     FixtureServer server;
     const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
     for (ReasonCase c : Cases()) {
-#if defined(_WIN32)
-        if (c.linuxOnly)
-            continue;
-#endif
         SCOPED_TRACE(c.name);
+#if defined(_WIN32)
+        if (const WindowsRow* windows = OnWindows(c.name)) {
+            if (windows->skip) {
+                std::printf("[  SKIPPED ] row \"%s\" on Windows: %s\n", c.name, windows->skip);
+                continue;
+            }
+            c.code = windows->code;
+            c.reason = windows->reason;
+            c.raises = windows->raises;
+        }
+#endif
         for (Answer& a : c.answers)
             for (auto& header : a.headers)
                 header.second = Substitute(header.second, "{base}", base);
         c.reason = Substitute(c.reason, "{base}", base);
-        std::string url = c.url.empty() ? server.Url() : c.url;
+        std::string url = c.url.empty() ? server.Url() : Substitute(c.url, "{base}", base);
         if (url == "{refused}")
             url = "http://127.0.0.1:" + std::to_string(hvx::test::UnusedPort()) + "/svc";
         server.Script(c.answers);
@@ -199,6 +300,7 @@ TEST(SessionFailureReasons, HostileServersTable)
             what = e.what();
         }
         const auto took = std::chrono::steady_clock::now() - start;
+
         // Every hostile server is given up on within a few time-outs.
         EXPECT_LT(took, std::chrono::milliseconds(4 * kTimeoutMs));
 
@@ -211,8 +313,9 @@ TEST(SessionFailureReasons, HostileServersTable)
         if (ResponseTextIsReason(c)) {
             EXPECT_EQ(outcome->GetResponseMessage(), error);
         }
-        if (c.raises == Raises::InvalidArgument) {
-            EXPECT_EQ(what, c.reason);
+        // What is thrown says why as the outcome does.
+        if (c.raises != Raises::Nothing) {
+            EXPECT_EQ(what, error);
         }
         EXPECT_TRUE(response.AccessTableDetails().empty());
         for (const auto& line : logger.lines)

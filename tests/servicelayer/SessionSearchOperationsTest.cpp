@@ -282,7 +282,8 @@ TEST_F(SessionSearchOperations, NullEmptyMalformedAndDeepAnswers)
     SimpleTextSearchImpl(session.Get()).Search(request, &response);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
     EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-              "SimpleTextSearch FAILED: the server answered HTTP 500 (Internal Server Error) with text/xml: "
+              "SimpleTextSearch FAILED: the server answered HTTP 500 (Internal Server Error) for POST /svc/Search.svc "
+              "with text/xml: "
               "\"<<not xml\"");
 
     const int count = 5000;

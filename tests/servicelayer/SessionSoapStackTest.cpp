@@ -631,6 +631,10 @@ TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
         {"action of another operation", browse + "/GetSubsetsRequest",
          open + "<brow:GetTables><brow:dbKey>Sample_Alloys</brow:dbKey></brow:GetTables>" + end,
          "does not hold the element of GetSubsetsRequest"},
+        // Valid, but about a database the sample does not hold: the stack's own fault, not a sample answer.
+        {"a database the peer does not know", tables,
+         open + "<brow:GetTables><brow:dbKey>No_Such_DB</brow:dbKey></brow:GetTables>" + end,
+         "<faultstring>Unknown database 'No_Such_DB'.</faultstring>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -646,6 +650,10 @@ TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
         const bool accepted = std::string(c.name) == "accepted as the toolkit writes it";
         EXPECT_EQ(answer.compare(0, 12, accepted ? "HTTP/1.0 200" : "HTTP/1.0 500"), 0) << answer;
         EXPECT_NE(answer.find(c.says), std::string::npos) << answer;
+        // The stack writes its own envelope prefix, which the toolkit must read.
+        if (accepted) {
+            EXPECT_EQ(answer.find("<s:Envelope"), std::string::npos) << answer;
+        }
     }
 }
 

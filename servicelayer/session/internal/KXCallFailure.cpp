@@ -169,6 +169,35 @@ std::string DescribeBody(const char* body, std::size_t size, const std::string& 
     return FormatString("%s: \"%s%s\"", type.c_str(), line.c_str(), cut ? "..." : "");
 }
 
+// " with " and what the body holds, as DescribeBody quotes it.
+std::string WithBody(HttpMessage& message, const char* body, std::size_t size)
+{
+    return " with " + DescribeBody(body, size, HeaderValue(message, "Content-Type"));
+}
+
+// The path a call posted to: the path of the client's address, up to any
+// query, followed by the service path; credentials and query values stay out.
+std::string PostedPath(const std::wstring& address, const std::wstring& servicePath)
+{
+    const std::string text = ConvertString_Wide_to_UTF8(address);
+    const std::size_t host = text.find("://");
+    const std::size_t start = text.find('/', host == std::string::npos ? 0 : host + 3);
+    std::string path;
+    if (start != std::string::npos)
+        path = text.substr(start, text.find_first_of("?#", start) - start);
+    return Printable(path + ConvertString_Wide_to_UTF8(servicePath), 300);
+}
+
+// The challenges of an answer's "WWW-Authenticate" headers, joined by "; ".
+std::string Challenges(HttpMessage& message)
+{
+    std::string text;
+    const HttpHeaderMap* headers = message.AccessResponseHeaders();
+    for (auto range = headers->equal_range("WWW-Authenticate"); range.first != range.second; ++range.first)
+        text += (text.empty() ? "" : "; ") + Printable(range.first->second, 200);
+    return text;
+}
+
 }  // namespace
 
 std::string RequestTextRefusal(const XmlDocument<char>& document)
@@ -198,30 +227,38 @@ bool IsRedirect(int status)
 
 std::string FaultText(const XmlDocument<char>& document)
 {
-    const XmlNode<char>* node = document.FirstNode("s:Envelope");
+    const XmlNode<char>* node = XmlFindSoapChild(&document, "Envelope");
     if (node)
-        node = node->FirstNode("s:Body");
+        node = XmlFindSoapChild(node, "Body");
     if (node)
-        node = node->FirstNode("s:Fault");
+        node = XmlFindSoapChild(node, "Fault");
     if (node)
         node = node->FirstNode("faultstring");
     return node ? XmlText(node) : std::string();
 }
 
-std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size,
-                                 const std::wstring& servicePath, const char* parseError)
+std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size)
 {
+    return StatusText(message) + WithBody(message, body, size);
+}
+
+std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
+                                 const char* parseError)
+{
+    const std::wstring& servicePath = call.servicePath;
     const int status = message.StatusCodeValue();
-    std::string text;
     if (status == 200 && parseError) {
         // The parser's own words, without its prefix naming the content type.
         static const char kPrefix[] = "with error: ";
         const char* reason = std::strstr(parseError, kPrefix);
-        text = FormatString("the answer cannot be read as XML (%s): %s", reason ? reason + sizeof kPrefix - 1 : parseError,
-                            StatusText(message).c_str());
-    } else {
-        text = "the server answered " + StatusText(message);
+        return FormatString("the answer cannot be read as XML (%s): %s",
+                            reason ? reason + sizeof kPrefix - 1 : parseError,
+                            DescribeAnswer(message, body, size).c_str());
     }
+    std::string text = "the server answered " + StatusText(message);
+    if (!call.address.empty())
+        text += FormatString(" for %s %s", message.GetRequestVerbAsString().c_str(),
+                             PostedPath(call.address, servicePath).c_str());
     const std::string location = HeaderValue(message, "Location");
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
@@ -235,8 +272,11 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
                              advice.c_str());
         return text;
     }
-    if (parseError || size == 0)
-        text += " with " + DescribeBody(body, size, HeaderValue(message, "Content-Type"));
+    text += WithBody(message, body, size);
+    const std::string challenges = status == 401 ? Challenges(message) : std::string();
+    if (!challenges.empty())
+        text += FormatString("; it asks for credentials (%s) and %s", challenges.c_str(),
+                             call.credentialsGiven ? "refused the ones given" : "none were given");
     return text;
 }
 

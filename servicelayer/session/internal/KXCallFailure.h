@@ -18,18 +18,32 @@ std::string RequestTextRefusal(const XmlDocument<char>& document);
 
 bool IsRedirect(int status);
 
-// Why an answer is no answer of the operation: the status and its reason
-// phrase, where a redirect points, and what the body (the size bytes at
-// body, as they arrived) holds: at most 200 characters of its start as one
-// line, runs of white space and control characters folded into one space.
-// parseError is the parser's reason when the body is no XML, null when it
-// is. servicePath is the operation's endpoint path ("/Browse.svc"): a
-// redirect whose target ends with it names the session URL to use instead.
-std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size,
-                                 const std::wstring& servicePath, const char* parseError);
+// What a failure text tells of the call besides its answer.
+struct CallPlace {
+    std::wstring address;      // the client's address ("http://host:port/svc"); empty without a client
+    std::wstring servicePath;  // the operation's endpoint path ("/Browse.svc")
+    bool credentialsGiven = false;  // a user name was set for the server
+};
 
-// The text of "faultstring" under "s:Envelope", "s:Body" and "s:Fault" (full
-// names, first match at each level); empty when the answer holds no fault.
+// The status of an answer and what its body (the size bytes at body, as
+// they arrived) holds: 'HTTP 200 (OK) with text/html: "<html>..."', the
+// start of the body quoted as one line of at most 200 characters, runs of
+// white space and control characters folded into one space.
+std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size);
+
+// Why an answer is no answer of the operation. For a status other than 200:
+// the status and its reason phrase, the method and path posted to (no
+// query), where a redirect points or else what the body holds, and for a
+// 401 what the server asks for and whether credentials were given. For a
+// 200 answer that is no XML: the parser's reason (parseError; null when the
+// body is XML) and what the body holds. A redirect whose target ends with
+// the service path names the session URL to use instead.
+std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
+                                 const char* parseError);
+
+// The text of "faultstring" under the SOAP envelope, body and fault elements
+// (first match at each level, whatever prefix binds the envelope namespace);
+// empty when the answer holds no fault.
 std::string FaultText(const XmlDocument<char>& document);
 
 }  // namespace hvx::internal

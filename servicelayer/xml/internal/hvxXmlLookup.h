@@ -99,6 +99,48 @@ inline XmlAttribute<char>* XmlFindAttribute(const XmlNode<char>* node, const cha
     return nullptr;
 }
 
+// The namespace of SOAP 1.1 envelopes.
+inline constexpr char kSoapEnvelopeNamespace[] = "http://schemas.xmlsoap.org/soap/envelope/";
+
+// Whether the prefix of the element's name (none: the default namespace) is
+// bound to the `size` bytes at `uri` by the nearest declaration of it, on
+// the element or an ancestor. Walks the attributes in place.
+inline bool XmlElementIsIn(const XmlNode<char>* element, const char* uri, size_t size)
+{
+    const char* name = element->Name();
+    const void* colon = element->NameSize() ? std::memchr(name, ':', element->NameSize()) : nullptr;
+    const size_t prefix = colon ? static_cast<size_t>(static_cast<const char*>(colon) - name) : 0;
+    for (const XmlNode<char>* e = element; e && e->Type() == eXMLEntity_Element; e = e->Parent()) {
+        for (const XmlAttribute<char>* a = e->FirstAttribute(); a; a = a->NextAttribute()) {
+            const char* declared = a->Name();
+            const bool declares = colon ? a->NameSize() == 6 + prefix && std::memcmp(declared, "xmlns:", 6) == 0 &&
+                                              std::memcmp(declared + 6, name, prefix) == 0
+                                        : a->NameSize() == 5 && std::memcmp(declared, "xmlns", 5) == 0;
+            if (declares)
+                return XmlTextSize(a) == size && std::memcmp(a->Value(), uri, size) == 0;
+        }
+    }
+    return false;
+}
+
+// First child of `parent` that is the SOAP 1.1 envelope element of that
+// local name ("Envelope", "Body", "Fault"), whatever prefix the answer binds
+// the namespace to. A child named "s:" and the name counts whatever "s"
+// stands for, as answers under that prefix were always read.
+inline XmlNode<char>* XmlFindSoapChild(const XmlNode<char>* parent, const char* localName)
+{
+    const size_t size = std::strlen(localName);
+    for (XmlNode<char>* node = parent->FirstNode(); node; node = node->NextSibling()) {
+        if (!XmlHasPlainLocalName(node, localName, size))
+            continue;
+        if ((node->NameSize() == size + 2 && node->Name()[0] == 's') ||
+            (node->Type() == eXMLEntity_Element &&
+             XmlElementIsIn(node, kSoapEnvelopeNamespace, sizeof kSoapEnvelopeNamespace - 1)))
+            return node;
+    }
+    return nullptr;
+}
+
 // Stores the text of the child with the given local name; a missing child
 // leaves `out` unchanged.
 inline void ReadChildText(const XmlNode<char>* node, std::string* out, const char* localName)
