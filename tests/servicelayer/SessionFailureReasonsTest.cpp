@@ -24,6 +24,18 @@ namespace {
 
 const int kTimeoutMs = 1000;
 
+// The body's room is taken at once for the announced length. The address
+// sanitizer writes the shadow of a whole block when it is made, which for
+// 1 GiB takes seconds on a busy machine before the first read; the stall is
+// the same with a smaller length.
+#if defined(__SANITIZE_ADDRESS__)
+const std::string kStalledLength = "16777216";
+const std::string kStalledLengthText = "16,777,216";
+#else
+const std::string kStalledLength = "1073741824";
+const std::string kStalledLengthText = "1,073,741,824";
+#endif
+
 Answer Raw(const std::string& bytes, double hold = 0, double trickle = 0)
 {
     Answer a;
@@ -130,8 +142,8 @@ std::vector<ReasonCase> Cases()
          "GetTables FAILED: the answer ended after 6 of 100 bytes", Raises::Nothing},
         {"length over the body cap", {Raw(big + "2147483648\r\n\r\n<s:", 3)}, "", 0,
          "GetTables FAILED: the answer's 2 GiB body is over the 1 GiB limit", Raises::Nothing},
-        {"1 GiB announced, then a stall", {Raw(big + "1073741824\r\n\r\nabc", 5)}, "", 0,
-         "GetTables FAILED: the answer stalled after 3 of 1,073,741,824 bytes", Raises::Nothing},
+        {"a large length announced, then a stall", {Raw(big + kStalledLength + "\r\n\r\nabc", 5)}, "", 0,
+         "GetTables FAILED: the answer stalled after 3 of " + kStalledLengthText + " bytes", Raises::Nothing},
         {"chunked on a kept-alive connection",
          {Raw("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: keep-alive\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
               3)},
