@@ -22,11 +22,14 @@
 #   files, and the package file for find_package(hvx). Called once, after the
 #   last library.
 #
-# hvx_add_test_suite(<name> LINKS lib... [DIR dir])
+# hvx_add_test_suite(<name> LINKS lib... [DIR dir] [ALONE case...])
 #   All *.cpp files of the test folder (the current one by default) become one
 #   GoogleTest program; ctest runs each of its tests on its own, under the
 #   GoogleTest name. A parameterised test names its cases with a name
-#   generator (the fourth argument of INSTANTIATE_TEST_SUITE_P).
+#   generator (the fourth argument of INSTANTIATE_TEST_SUITE_P). ALONE names
+#   cases (Suite.Case) that see what a process sets up once, so they need a
+#   process in which no other case ran: each is a ctest test of its own on
+#   every system, and passes only when it ran and passed (not skipped).
 
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
@@ -223,7 +226,7 @@ Cflags: -I${includedir}
 endfunction()
 
 function(hvx_add_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "LINKS;ALONE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -234,15 +237,34 @@ function(hvx_add_test_suite name)
     HVX_TEST_DATA_DIR="${ARG_DIR}"
     HVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HVX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Under Wine each test writes a GoogleTest report, from which
+  # scripts/test.d/40-windows.sh lists the skipped cases. The path is relative
+  # to the test's working folder: a Windows program takes no path of the
+  # build machine as absolute.
+  file(RELATIVE_PATH reports ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR}/gtest-reports)
+  foreach(case ${ARG_ALONE})
+    set(report)
+    if(WIN32)
+      set(report --gtest_output=xml:${reports}/${case}.xml)
+    endif()
+    add_test(NAME ${case} COMMAND ${name} --gtest_filter=${case} ${report})
+    # A skip, or a name that matches no case, passes no test.
+    set_tests_properties(${case} PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
+  endforeach()
+  set(others "*")
+  if(ARG_ALONE)
+    string(REPLACE ";" ":" alone "${ARG_ALONE}")
+    set(others "*-${alone}")
+  endif()
   if(WIN32)
     # Under Wine every process start costs seconds: the program runs all its
-    # cases in one process and ctest reports the program
+    # other cases in one process and ctest reports the program
     # (--gtest_filter picks cases when it is run by hand).
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} --gtest_filter=${others} --gtest_output=xml:${reports}/${name}.xml)
     set_tests_properties(${name} PROPERTIES TIMEOUT 1800)
     return()
   endif()
   # The GoogleTest names as they are, so that ctest -R and --gtest_filter agree
   # and no printed parameter value lands in a test name.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES TEST_FILTER ${others} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

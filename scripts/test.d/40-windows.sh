@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows build with mingw-w64 into build-win and runs its
-# GoogleTest suites under Wine through ctest, one ctest test per program. The
-# Wine prefix lives in the build folder; its server is started before the
-# tests and stopped after.
+# GoogleTest suites under Wine through ctest, one ctest test per program (and
+# one per case that needs a process of its own), then lists the cases that
+# skipped, which ctest does not see. The Wine prefix lives in the build
+# folder; its server is started before the tests and stopped after.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -27,10 +28,26 @@ setsid wineserver -p </dev/null >/dev/null 2>&1 || true
 setsid wineboot </dev/null >/dev/null 2>&1
 
 status=0
+# Each test writes its GoogleTest report here (hvx_add_test_suite).
+rm -rf build-win/gtest-reports
 # The service-layer suite talks to the fixture server, a Linux process that a
 # Windows program cannot stop: one server serves the whole run and is named in
 # HVX_FIXTURE_URL; each test empties its queue and record first.
 /usr/bin/python3 tests/fixture/fixture_process.py -- /usr/bin/env "HVX_FIXTURE_URL={url}" \
   ctest --test-dir build-win --output-on-failure -j "$jobs" || status=1
+/usr/bin/python3 - build-win/gtest-reports <<'EOF' || status=1
+import glob, os, sys
+import xml.etree.ElementTree as ET
+skipped = []
+for report in sorted(glob.glob(os.path.join(sys.argv[1], "*.xml"))):
+    for case in ET.parse(report).iter("testcase"):
+        if case.get("result") == "skipped":
+            reason = case.find("skipped")
+            lines = (reason.get("message", "") if reason is not None else "").strip().splitlines()
+            skipped.append("%s.%s: %s" % (case.get("classname"), case.get("name"), lines[-1] if lines else ""))
+print("%d cases skipped under Wine%s" % (len(skipped), ":" if skipped else ""))
+for line in skipped:
+    print("  " + line)
+EOF
 echo "Windows build and tests under Wine took $(( $(date +%s) - start )) s"
 exit $status

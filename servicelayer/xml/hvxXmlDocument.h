@@ -378,8 +378,8 @@ public:
     // rather than a stack overflow.
     static constexpr unsigned MaxElementDepth = 1000;
 
-    XmlDocument() : XmlNode<Ch>(nullptr, eXMLEntity_Document) { this->m_pool = this; }
-    ~XmlDocument() { Clear(); }
+    XmlDocument();
+    ~XmlDocument();
 
     // Parses `text` in place up to `end` (one past the last byte), or up to
     // its zero byte when `end` is null. Writes zero bytes after names and
@@ -393,7 +393,7 @@ public:
     void ParseNonDestructive(const Ch* text, const Ch* end = nullptr);
 
     // The bound of the parse that is running; null otherwise.
-    Ch* EndOfInput() const { return m_endOfInput; }
+    Ch* EndOfInput() const;
 
 private:
     template <bool InPlace> void ParseText(Ch* text, Ch* end);
@@ -406,5 +406,25 @@ private:
 
     Ch* m_endOfInput = nullptr;
 };
+
+// Defined after the class, not inline in it: on Windows the library exports
+// the one instance, and the compiler exports no inline member of it.
+template <class Ch>
+XmlDocument<Ch>::XmlDocument() : XmlNode<Ch>(nullptr, eXMLEntity_Document)
+{
+    this->m_pool = this;
+}
+
+template <class Ch>
+XmlDocument<Ch>::~XmlDocument()
+{
+    Clear();
+}
+
+template <class Ch>
+Ch* XmlDocument<Ch>::EndOfInput() const
+{
+    return m_endOfInput;
+}
 
 extern template class XmlDocument<char>;

@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "fixture"))
 from capi_binding import FAMILIES, Handles, INT_MAX, INT_MIN, ZERO, from_environment  # noqa: E402
 from capi_binding import reachable  # noqa: E402
 from fixture_process import FixtureProcess  # noqa: E402
+from fixture_xml import response  # noqa: E402
 
 NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at all)"
 LOG_LINE = re.compile(r"^\[(ERROR|WARNING|DEBUG)\]: (\d{4})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2}): (.*)$")
@@ -160,6 +161,101 @@ class ExportListTest(unittest.TestCase):
         self.assertEqual(needed, {"hvxtkKXServiceLayer", "hvxCore", "hvxXML", "hvxHttp", "hvxHttpClient"})
 
 
+# ------------------------------------------------------------ answer-held objects
+
+def borrowed(getter, owner, *index):
+    """The object a reference getter hands out (never freed by the caller)."""
+    out = ctypes.c_void_p()
+    getter(owner, ctypes.byref(out), *index)
+    assert out.value, getter.__name__ + " handed out nothing"
+    return out.value
+
+
+# One list item of each kind of value a list holds, in the order of the list.
+LIST_ITEMS = [  # (value class, element of the list item)
+    ("LogicalDataType", "<Logical>true</Logical>"),
+    ("ShortTextDataType", "<ShortText>Grade 4 bar</ShortText>"),
+    ("LongTextDataType", "<LongText>Annealed after rolling.</LongText>"),
+    ("IntegerDataType", "<Integer>42</Integer>"),
+    ("RangeDataType", "<Range><LowValue>1.5</LowValue><UnitSymbol>MPa</UnitSymbol></Range>"),
+    ("PointDataType", "<Point><Point><Value>7.5</Value></Point><UnitSymbol>K</UnitSymbol></Point>"),
+    ("HyperlinkDataType", "<Hyperlink><Value>http://127.0.0.1/sheet</Value></Hyperlink>"),
+    ("DiscreteDataType", "<Discrete><Discrete order='2'>Class B</Discrete></Discrete>"),
+    ("FileDataType", "<File><fileName>sheet.pdf</fileName></File>"),
+    ("PictureDataType", "<Picture><contentType>image/png</contentType></Picture>"),
+    ("DateTimeDataType", "<Date>2015-06-07T08:09:10Z</Date>"),
+]
+
+
+class AnswerHeld:
+    """Objects of the classes that no create function makes, borrowed from
+    answers of the fixture server. The responses belong to `handles`; the
+    sessions go at close()."""
+
+    def __init__(self, server, handles):
+        self.server = server
+        self.handles = handles
+        self.sessions = []
+
+    def close(self):
+        for s in self.sessions:
+            capi.KXSession_Destroy(s)
+        self.sessions = []
+
+    def call(self, export, response_prefix, request):
+        s = capi.KXSession_Create(self.server.url.encode(), 0)
+        assert s, "no session"
+        self.sessions.append(s)
+        answer = getattr(capi, export)(s, request)
+        assert answer, export + " gave no response"
+        return self.handles.adopt(response_prefix, answer)
+
+    def record_version_state(self):
+        record = self.handles.new("RecordReference")
+        capi.RecordReference_SetDBKey(record, b"Sample_Alloys")
+        capi.RecordReference_SetIdentity(record, 122)
+        request = self.handles.new("GetRecordVersionsRequest")
+        capi.GetRecordVersionsRequest_AddRecord(request, record)
+        answer = self.call("Browse_GetRecordVersions", "GetRecordVersionsResponse", request)
+        return borrowed(capi.GetRecordVersionsResponse_GetRecordStateRefs, answer, 0)
+
+    def list_value(self):
+        """The list of LIST_ITEMS, in the one cell of a table of an exported record."""
+        items = "".join("<listItem sourceRecordHistoryId='%d'>%s</listItem>" % (i, element)
+                        for i, (_, element) in enumerate(LIST_ITEMS))
+        table = ("<TabularDataValue><columns><column>Grades</column></columns><rows><row identity='1'><Cells>"
+                 "<TabularDataCell><List>%s</List></TabularDataCell></Cells></row></rows><summaryRow/>"
+                 "</TabularDataValue>" % items)
+        results = ("<results><recordData><record><dbKey>Sample_Alloys</dbKey><identity><recordHistoryIdentity>"
+                   "1001</recordHistoryIdentity></identity></record><attributeValues><attributeValue>"
+                   "<AttributeName>Grades</AttributeName><AttributeIdentity>30</AttributeIdentity>%s"
+                   "</attributeValue></attributeValues></recordData></results>" % table)
+        self.server.script([{"status": 200,
+                             "body": response("DataExport", "GetRecordAttributesByRefResponse", results)}])
+        answer = self.call("DataExport_GetRecordAttributesByRef", "GetRecordAttributesByRefResponse",
+                           self.handles.new("GetRecordAttributesByRefRequest"))
+        record = self.handles.new("RecordData")
+        capi.GetRecordAttributesByRefResponse_GetRecordData(answer, record, 0)
+        value = self.handles.new("AttributeValue")
+        capi.RecordData_GetAttributeValues(record, value, 0)
+        table = borrowed(capi.AttributeValue_GetTabularDataTypeRef, value)
+        row = borrowed(capi.TabularDataType_GetTabularDataRowRefs, table, 0)
+        cell = borrowed(capi.TabularDataRow_GetCellRefs, row, 0)
+        return borrowed(capi.TabularDataCell_GetListDataValueRef, cell)
+
+    def owner(self, row):
+        """An object of the row's handle class; a list item holds the kind the row reads."""
+        if row.handle_class == "ListItem":
+            kind = row.columns[1] if row.family == "TYPED_VALUE_GET" else LIST_ITEMS[0][0]
+            index = [value_class for value_class, _ in LIST_ITEMS].index(kind)
+            return borrowed(capi.ListDataType_GetItemRefs, self.list_value(), index)
+        if row.handle_class == "ListDataType":
+            return self.list_value()
+        if row.handle_class == "RecordVersionState":
+            return self.record_version_state()
+        raise AssertionError("no answer here holds a " + row.handle_class)
+
+
 # ------------------------------------------------------------ family sweep
 
 C_ZERO = {"void": None, "int": 0, "bool": False, "double": 0.0}
@@ -175,12 +271,40 @@ class NullSweepTest(unittest.TestCase):
     SENTINELS = {"GetRecordVersionsRequest_GetVersions": -1, "TabularDataRow_GetId": -1,
                  "RecordVersionState_GetVersionState": 5}
 
+    server = None  # started for the first object that only answers hold
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.server:
+            cls.server.stop()
+
     def setUp(self):
         self.handles = Handles(capi)
+        self.answers = None
         self.out_holders = []  # the caller's pointer variables given to the last call's reference getter
 
     def tearDown(self):
         self.handles.close()
+        if self.answers:
+            self.answers.close()
+
+    def owner(self, row):
+        """An object of the row's handle class: a new one, or one from an answer."""
+        if reachable(capi, row.handle_class):
+            return self.handles.new_of_class(row.handle_class)
+        if not NullSweepTest.server:
+            NullSweepTest.server = FixtureServer()
+        if not self.answers:
+            self.answers = AnswerHeld(NullSweepTest.server, self.handles)
+        return self.answers.owner(row)
+
+    def count(self, row, owner):
+        """The length of the list an index of the row picks from (0 without a count export)."""
+        for other in capi.rows:
+            if other.family == "COUNT" and other.handle_class == row.handle_class and \
+                    other.columns[-1] == row.columns[-1]:
+                return getattr(capi.lib, other.name)(owner)
+        return 0
 
     # What a caller's pointer variable holds before a reference getter runs.
     OUT_BEFORE = 0x5EED
@@ -265,9 +389,7 @@ class NullSweepTest(unittest.TestCase):
                 if not parameter.type.endswith("*"):
                     continue
                 with self.subTest(export=row.name, parameter=parameter.name):
-                    if not reachable(capi, row.handle_class):
-                        self.skipTest("only answers hold a " + row.handle_class)
-                    owner = self.handles.new_of_class(row.handle_class)
+                    owner = self.owner(row)
                     before = capi.snapshot(row.handle_class, owner)
                     _, passed = self.call(row, owner, null=parameter.name)
                     self.assertEqual(capi.snapshot(row.handle_class, owner), before)
@@ -275,12 +397,9 @@ class NullSweepTest(unittest.TestCase):
 
     def test_index_outside_the_list_gives_the_family_result(self):
         for row in self.handle_rows(with_parameter="index"):
-            if not reachable(capi, row.handle_class):
-                with self.subTest(export=row.name):
-                    self.skipTest("only answers hold a " + row.handle_class)
-                continue
-            owner = self.handles.new_of_class(row.handle_class)
-            for index in (-1, 0, 1, INT_MIN, INT_MAX):  # a new object's lists are empty: 0 is the count
+            owner = self.owner(row)
+            count = self.count(row, owner)  # 0 for a new object
+            for index in (-1, count, count + 1, INT_MIN, INT_MAX):
                 with self.subTest(export=row.name, index=index):
                     result, passed = self.call(row, owner, index=index)
                     self.assertEqual(result, self.expected(row, bad_index=True))

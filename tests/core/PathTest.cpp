@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -378,13 +379,23 @@ TEST(DeleteFileTest, RemovesOnlyWhatExists)
     EXPECT_FALSE(hvxDeleteFileW(nullptr));
 }
 
+// Milliseconds that hvxSleep(ms) took.
+long long SleptMs(int ms)
+{
+    const auto start = std::chrono::steady_clock::now();
+    hvxSleep(ms);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 TEST(SleepTest, NonPositiveTimesReturn)
 {
-    // Each of these would block for over an hour if read as an unsigned count.
+    // A negative time read as an unsigned count would block for over an hour,
+    // one read as its size for a second.
     for (int ms : {-1, -1000, INT_MIN, 0})
-        hvxSleep(ms);
-    hvxSleep(1);
-    SUCCEED();
+        EXPECT_LT(SleptMs(ms), 500) << ms;
+    // A positive time is slept.
+    for (int ms : {1, 30})
+        EXPECT_GE(SleptMs(ms), ms);
 }
 
 TEST(ThreadIdTest, IdentifiesTheThreadNotTheProcess)

@@ -54,13 +54,13 @@ TEST(HttpBuffer, GrowthRule)
         {{}, 15, 0},
         {{0}, 15, 0},
         {{15}, 15, 15},
-        {{1, 20}, 35, 21},       // max(15 * 7 / 5, 15 + 20)
-        {{10, 20}, 35, 30},
+        {{1, 20}, 21, 21},       // max(15 * 7 / 5, 1 + 20): what it holds, not its room, plus 20
+        {{10, 20}, 30, 30},
         {{15, 1}, 21, 16},       // 40 % growth wins over the bare need
-        {{16}, 31, 16},
+        {{16}, 21, 16},
         {{15, 1, 5}, 21, 21},
         {{15, 1, 6}, 29, 22},    // 21 * 7 / 5 = 29
-        {{1000}, 1015, 1000},
+        {{1000}, 1000, 1000},
     };
     for (const GrowthCase& c : cases) {
         SmartPtr<HttpMessageBuffer> body = HttpMessageBuffer::CreateOne();
@@ -144,6 +144,54 @@ TEST(HttpBuffer, GrowthStopsAtAGivenMost)
     EXPECT_EQ(Contents(*body), expected);
 }
 
+// A rewound buffer keeps its block for the next body; it grows to what the
+// new body needs, by the usual step at most, not to its old room plus the
+// new length (a 30 MiB answer after a 20 MiB one would ask for 50 MiB).
+TEST(HttpBuffer, RewoundBufferGrowsToWhatItMustHold)
+{
+    const size_t none = std::numeric_limits<size_t>::max();
+    struct RewoundCase {
+        size_t committed;  // after the rewind
+        size_t request;
+        size_t most;
+        size_t capacity;
+    };
+    // The block holds 1000 bytes when it is rewound.
+    const RewoundCase cases[] = {
+        {0, 1000, none, 1000},   // room enough: nothing changes
+        {0, 1001, none, 1400},   // the growth step, 1000 * 7 / 5, is more than the need
+        {0, 1500, none, 1500},   // the need is more than the step
+        {0, 3000, none, 3000},
+        {700, 800, none, 1500},  // committed + request
+        {0, 1500, 1600, 1500},   // under the most
+        {0, 1001, 1100, 1100},   // the step is held at the most
+        {0, 1500, 1200, 1500},   // the bytes asked for win over the most
+        {700, 800, 1200, 1500},
+    };
+    for (const RewoundCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.committed << " + " << c.request << " most " << c.most);
+        // A full block grows to the bytes it must hold: 1000.
+        SmartPtr<HttpMessageBuffer> body = HttpMessageBuffer::CreateOne();
+        const std::string first = Pattern(1000, 1);
+        body->SetMessage(first.data(), 15);
+        body->SetMessage(first.data() + 15, first.size() - 15);
+        body->Complete();
+        ASSERT_EQ(body->BufferCapacitySize(), 1000u);
+
+        body->Rewind();
+        EXPECT_EQ(body->BufferSize(), 0u);
+        EXPECT_FALSE(body->IsComplete());
+        const std::string start = Pattern(c.committed, 2);
+        body->SetMessage(start.data(), start.size());
+        if (c.most == none)
+            body->Allocate(c.request);
+        else
+            body->Allocate(c.request, c.most);
+        EXPECT_EQ(body->BufferCapacitySize(), c.capacity);
+        EXPECT_EQ(Contents(*body), start);
+    }
+}
+
 TEST(HttpBuffer, SizeThatWouldWrapFailsCleanly)
 {
     const size_t maxSize = std::numeric_limits<size_t>::max();
@@ -151,11 +199,14 @@ TEST(HttpBuffer, SizeThatWouldWrapFailsCleanly)
         size_t committed;
         size_t request;
     };
+    const size_t largest = static_cast<size_t>(std::numeric_limits<ptrdiff_t>::max());
     const WrapCase cases[] = {
         {0, maxSize},
-        {0, maxSize - 14},     // capacity + n is exactly 2^64: wraps to 0
+        {10, maxSize - 9},     // committed + n is exactly 2^64: wraps to 0
         {10, maxSize - 5},
-        {20, maxSize - 20},    // after growing to 35
+        {20, maxSize - 20},    // after growing
+        {0, largest + 1},      // larger than any object
+        {15, largest - 14},
     };
     for (const WrapCase& c : cases) {
         SCOPED_TRACE(c.request);

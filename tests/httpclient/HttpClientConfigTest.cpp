@@ -125,8 +125,16 @@ TEST(Proxy, SettingsWithoutEffectAreLoggedOnce)
     other->ApplyProxySpecification(spec);
     EXPECT_EQ(log.Count("warning", kNotice), 2) << log.All();
 
+    // A client without a logger says nothing, and says it once a logger is set.
+    const std::string before = log.All();
     SmartPtr<HttpClient> silent = HttpClient::CreateOne(nullptr, L"h", L"", 80, false);
     silent->ApplyProxySpecification(spec);
+    EXPECT_EQ(log.All(), before);
+    RecordingLogger later;
+    silent->SetLogger(&later);
+    silent->ApplyProxySpecification(spec);
+    silent->ApplyProxySpecification(spec);
+    EXPECT_EQ(later.Count("warning", kNotice), 1) << later.All();
 }
 
 TEST(Configuration, AutoLoginPolicyLogsAResetOnlyOnChange)

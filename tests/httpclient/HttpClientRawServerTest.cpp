@@ -773,9 +773,13 @@ TEST(Connection, FirstConnectionHonoursConfiguredTimeouts)
         HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", server.Port(), false);
     client->SetTimeouts(100, 200, 1000, 1000);
     HttpClient::SendRequestResult result;
+    const auto start = std::chrono::steady_clock::now();
     Get(client, result);
+    const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(result, HttpClient::eNotInitialized);
     EXPECT_TRUE(log.Has("error", "Error opening connection: timed out")) << log.All();
+    // 300 ms of resolve and connect time, with room for a loaded machine.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 900);
 }
 
 // Descriptors above FD_SETSIZE work: the waits do not use fd_set.
