@@ -6,6 +6,7 @@
 #include "KXBinaryValues.h"
 #include "KXDataValue.h"
 #include "KXFilters.h"
+#include "KXKeptText.h"
 #include "KXFunctionalTypes.h"
 #include "KXListValues.h"
 #include "KXLogicalValues.h"
@@ -83,6 +84,12 @@ void Shutdown()
         if (StartupTable::kRows[i].shutdown)
             StartupTable::kRows[i].shutdown();
     }
+}
+
+KeptBodyCounts KeptBodyState()
+{
+    const hvx::internal::KeptBytes::Counts counts = hvx::internal::KeptBytes::State();
+    return KeptBodyCounts{counts.heldBytes, counts.cachedBytes};
 }
 
 }  // namespace hvxtkKXServiceLayer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "hvxSLExport.h"
 
 // Start-up and shutdown of the library's process-wide registries.
@@ -14,5 +16,14 @@ HVXSL_API void Initialize();
 // pointers; the text maps stay filled. A second call finds only null pointers
 // and frees nothing, and Initialize may run again afterwards.
 HVXSL_API void Shutdown();
+
+// Memory kept for the texts of call outcomes: bytes of the answer and
+// request copies that outcomes hold until a text is read, and bytes kept for
+// later copies (only while a session lives). For diagnostics and tests.
+struct KeptBodyCounts {
+    std::size_t heldBytes;
+    std::size_t cachedBytes;
+};
+HVXSL_API KeptBodyCounts KeptBodyState();
 
 }  // namespace hvxtkKXServiceLayer

@@ -8,10 +8,9 @@
 
 #include "../servicelayer/SessionFixture.h"
 #include "CAPITestAnswer.h"
-#include "KXKeptText.h"
 #include "hvxtkKXServiceLayerCAPI.h"
+#include "hvxtkKXServiceLayer.h"
 
-using hvx::internal::KeptBytes;
 
 namespace {
 
@@ -28,11 +27,11 @@ TEST(CAPIOutcome, ReadingTheStatusOfALargeAnswerPrintsNothingAndTheTextsComeWhol
     KXSession* session = KXSession_Create(server.Url().c_str(), 0);
     ASSERT_TRUE(session);
 
-    const size_t heldBefore = KeptBytes::State().heldBytes;
+    const size_t heldBefore = hvxtkKXServiceLayer::KeptBodyState().heldBytes;
     GetDatabasesResponse* response = Browse_GetDatabases(session);
     ASSERT_TRUE(response);
     EXPECT_EQ(GetDatabasesResponse_GetNumberOfDatabases(response), static_cast<int>(databases));
-    const size_t held = KeptBytes::State().heldBytes;
+    const size_t held = hvxtkKXServiceLayer::KeptBodyState().heldBytes;
     ASSERT_GE(held - heldBefore, answer.size());
 
     ServiceLayerResponse* first = ServiceLayerResponse_Create();
@@ -42,12 +41,12 @@ TEST(CAPIOutcome, ReadingTheStatusOfALargeAnswerPrintsNothingAndTheTextsComeWhol
     GetDatabasesResponse_GetServiceLayerResponse(response, second);
     EXPECT_EQ(ServiceLayerResponse_GetResponseCode(second), 200);
     // Nothing was printed: the bodies are kept, once.
-    EXPECT_EQ(KeptBytes::State().heldBytes, held);
+    EXPECT_EQ(hvxtkKXServiceLayer::KeptBodyState().heldBytes, held);
 
     // The response may go first; the copies keep what they share.
     GetDatabasesResponse_Destroy(&response);
     EXPECT_EQ(Take(ServiceLayerResponse_GetResponseMessage(first)), answer);
-    EXPECT_EQ(KeptBytes::State().heldBytes, heldBefore);
+    EXPECT_EQ(hvxtkKXServiceLayer::KeptBodyState().heldBytes, heldBefore);
     EXPECT_EQ(Take(ServiceLayerResponse_GetResponseMessage(second)), answer);
     const std::string request = Take(ServiceLayerResponse_GetRequestMessage(first));
     EXPECT_NE(request.find("16/01/Browse\""), std::string::npos) << request;

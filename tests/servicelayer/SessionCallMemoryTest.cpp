@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "KXBrowseOperations.h"
-#include "KXKeptText.h"
 #include "KXSLAuth.h"
 #include "KXSession.h"
 #include "ServiceLayerResponse.h"
 #include "SessionFixture.h"
 #include "hvxXmlDocument.h"
+#include "hvxtkKXServiceLayer.h"
 
-using hvx::internal::KeptBytes;
 using hvx::test::FixtureServer;
 
 namespace {
@@ -59,7 +58,7 @@ struct Cached {
 Cached CachesNow()
 {
     const XmlMemoryPool::BlockCacheCounts pool = XmlMemoryPool::BlockCacheState();
-    return Cached{KeptBytes::State().cachedBytes, pool.threadBlocks + pool.sharedBlocks};
+    return Cached{hvxtkKXServiceLayer::KeptBodyState().cachedBytes, pool.threadBlocks + pool.sharedBlocks};
 }
 
 struct LastSessionCase {
@@ -135,9 +134,9 @@ TEST(SessionCallMemory, CopiesOfAnOutcomeShareItsBodiesUntilOneReadsATextThenSta
     SmartPtr<KXSession> session = NewSession(server);
     for (const FirstReaderCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t heldBefore = KeptBytes::State().heldBytes;
+        const size_t heldBefore = hvxtkKXServiceLayer::KeptBodyState().heldBytes;
         std::unique_ptr<GetDatabasesResponse> response = CallLarge(server, session.Get());
-        const size_t held = KeptBytes::State().heldBytes;
+        const size_t held = hvxtkKXServiceLayer::KeptBodyState().heldBytes;
         ASSERT_GE(held - heldBefore, LargeAnswer().size());
 
         std::vector<SmartPtr<ServiceLayerResponse>> holders = {response->GetServiceLayerResponse(),
@@ -149,7 +148,7 @@ TEST(SessionCallMemory, CopiesOfAnOutcomeShareItsBodiesUntilOneReadsATextThenSta
         // bodies are still kept, once.
         for (const auto& holder : holders)
             EXPECT_EQ(holder->GetResponseCode(), 200);
-        EXPECT_EQ(KeptBytes::State().heldBytes, held);
+        EXPECT_EQ(hvxtkKXServiceLayer::KeptBodyState().heldBytes, held);
 
         const SmartPtr<ServiceLayerResponse>& first = holders[c.first];
         if (c.setsRequest) {
@@ -158,7 +157,7 @@ TEST(SessionCallMemory, CopiesOfAnOutcomeShareItsBodiesUntilOneReadsATextThenSta
             EXPECT_EQ(first->GetResponseMessage(), LargeAnswer());
         }
         // Printed once for every holder.
-        EXPECT_EQ(KeptBytes::State().heldBytes, heldBefore);
+        EXPECT_EQ(hvxtkKXServiceLayer::KeptBodyState().heldBytes, heldBefore);
 
         std::string request;
         for (size_t i = 0; i < holders.size(); ++i) {

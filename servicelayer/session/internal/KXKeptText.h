@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <string>
 
-#include "hvxSLExport.h"
 #include "hvxXmlDocument.h"
 
 namespace hvx::internal {
@@ -32,12 +31,12 @@ public:
     std::size_t Size() const { return m_size; }
     void Drop();
 
-    // Bytes in the blocks of live copies and in the cache, for tests.
+    // Bytes in the blocks of live copies and in the cache.
     struct Counts {
         std::size_t heldBytes;
         std::size_t cachedBytes;
     };
-    static HVXSL_API Counts State();
+    static Counts State();
 
 private:
     char* m_data = nullptr;

@@ -12,11 +12,11 @@
 
 #include "../SessionFixture.h"
 #include "KXBrowseOperations.h"
-#include "KXKeptText.h"
 #include "KXSLAuth.h"
 #include "KXSession.h"
 #include "ServiceLayerResponse.h"
 #include "hvxXmlDocument.h"
+#include "hvxtkKXServiceLayer.h"
 
 using hvx::test::FixtureServer;
 
@@ -128,7 +128,7 @@ TEST(CallMemoryThreads, SessionsEndingWhileOtherThreadsGiveMemoryBackLeaveNothin
     const XmlMemoryPool::BlockCacheCounts pool = XmlMemoryPool::BlockCacheState();
     EXPECT_EQ(pool.threadBlocks, 0u);
     EXPECT_EQ(pool.sharedBlocks, 0u);
-    EXPECT_EQ(hvx::internal::KeptBytes::State().cachedBytes, 0u);
+    EXPECT_EQ(hvxtkKXServiceLayer::KeptBodyState().cachedBytes, 0u);
 }
 
 }  // namespace
