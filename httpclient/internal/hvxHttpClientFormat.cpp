@@ -164,13 +164,13 @@ struct TlsAdvice {
 // What a user can do about each kind of failed check, in the order given.
 const TlsAdvice kTlsAdvice[] = {
 #if defined(_WIN32)
-    {1, "trust the server's certificate authority (the Windows certificate store)"},
+    {kIgnoreCA, "trust the server's certificate authority (the Windows certificate store)"},
 #else
-    {1, "trust the server's certificate authority (SSL_CERT_FILE or the system store)"},
+    {kIgnoreCA, "trust the server's certificate authority (SSL_CERT_FILE or the system store)"},
 #endif
-    {2, "the server needs a certificate valid today (or this machine's clock is wrong)"},
-    {4, "connect by a name or address the certificate is issued for"},
-    {8, "the server needs a certificate issued for server authentication"},
+    {kIgnoreDate, "the server needs a certificate valid today (or this machine's clock is wrong)"},
+    {kIgnoreCN, "connect by a name or address the certificate is issued for"},
+    {kIgnoreUsage, "the server needs a certificate issued for server authentication"},
 };
 
 }  // namespace

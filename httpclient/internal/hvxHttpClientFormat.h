@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+#include "hvxHttpClient.h"
+
 // The client's own name for the core formatter (FormatStringV).
 std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
@@ -49,9 +51,15 @@ std::string BodyOverLimitReason(double size);
 std::string BodyStalledReason(unsigned long long got, bool known, unsigned long long length, int windowMs);
 std::string BodyEndedReason(unsigned long long got, bool known, unsigned long long length);
 
+// Bits of HttpClientSSLPolicy, each relaxing one kind of certificate check.
+const unsigned int kIgnoreCA = 1u << HttpClientSSLPolicy::eIgnoreCA;
+const unsigned int kIgnoreDate = 1u << HttpClientSSLPolicy::eIgnoreDate;
+const unsigned int kIgnoreCN = 1u << HttpClientSSLPolicy::eIgnoreCN;
+const unsigned int kIgnoreUsage = 1u << HttpClientSSLPolicy::eIgnoreUsage;
+
 // Why a server's certificate was refused: the failed checks, the server and
-// what to do about each kind. kinds: the bits of HttpClientSSLPolicy that
-// would relax the failed checks (1 issuer, 2 dates, 4 name, 8 usage).
+// what to do about each kind. kinds: the bits above that would relax the
+// failed checks.
 std::string TlsVerifyReason(const std::string& peer, const std::string& checks, unsigned int kinds);
 // Why a TLS handshake failed; notTls: what the peer sent is no TLS record,
 // so it may well speak plain HTTP on that port.

@@ -16,12 +16,6 @@
 
 namespace {
 
-// Bits of HttpClientSSLPolicy.
-const unsigned int kIgnoreCA = 1;
-const unsigned int kIgnoreDate = 2;
-const unsigned int kIgnoreCN = 4;
-const unsigned int kIgnoreUsage = 8;
-
 // Guards the use count, library start-up and the shared context.
 AtomicLock s_tlsLock;
 int s_tlsUseCount = 0;

@@ -4,6 +4,8 @@
 
 #include <cctype>
 
+#include "hvxHttpClientFormat.h"
+
 namespace hvx::internal {
 
 namespace {
@@ -25,12 +27,12 @@ struct CertificateCheck {
 
 const CertificateCheck kCertificateChecks[] = {
     {WINHTTP_CALLBACK_STATUS_FLAG_INVALID_CA, ERROR_WINHTTP_SECURE_INVALID_CA,
-     "unable to get local issuer certificate", 1},
+     "unable to get local issuer certificate", kIgnoreCA},
     {WINHTTP_CALLBACK_STATUS_FLAG_CERT_DATE_INVALID, ERROR_WINHTTP_SECURE_CERT_DATE_INVALID,
-     "certificate has expired or is not yet valid", 2},
-    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", 4},
+     "certificate has expired or is not yet valid", kIgnoreDate},
+    {WINHTTP_CALLBACK_STATUS_FLAG_CERT_CN_INVALID, ERROR_WINHTTP_SECURE_CERT_CN_INVALID, "hostname mismatch", kIgnoreCN},
     {WINHTTP_CALLBACK_STATUS_FLAG_CERT_WRONG_USAGE, ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE,
-     "certificate is not meant for server authentication", 8},
+     "certificate is not meant for server authentication", kIgnoreUsage},
     {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REVOKED, ERROR_WINHTTP_SECURE_CERT_REVOKED, "certificate revoked", 0},
     {WINHTTP_CALLBACK_STATUS_FLAG_CERT_REV_FAILED, ERROR_WINHTTP_SECURE_CERT_REV_FAILED,
      "certificate revocation check failed", 0},
