@@ -23,8 +23,10 @@ inline bool Succeeded(const SmartPtr<ServiceLayerResponse>& outcome, const char*
         return true;
     if (why.empty())
         why = outcome->GetResponseMessage();
-    // Status 0 is no status: the server was never reached or never answered.
-    const std::string answer = status == 0 ? std::string("no HTTP answer") : "HTTP status " + std::to_string(status);
+    // Status 0 is no status: the server was never reached, never answered,
+    // or its answer did not arrive whole (a stall, a cut or chunked body).
+    const std::string answer =
+        status == 0 ? std::string("no complete HTTP answer") : "HTTP status " + std::to_string(status);
     // The library's own failure texts already name the operation.
     if (why.rfind(std::string(what) + " FAILED: ", 0) == 0)
         std::fprintf(stderr, "%s (%s)\n", why.c_str(), answer.c_str());

@@ -213,8 +213,9 @@ def check(lib, handles, response_prefix, response, what):
     code = lib.ServiceLayerResponse_GetResponseCode(outcome)
     error = lib.text(lib.ServiceLayerResponse_GetErrorMessage(outcome))
     if code != 200 or error:
-        # Code 0 is no status: the server was never reached or never answered.
-        answer = "with status %d" % code if code else "(no HTTP answer)"
+        # Code 0 is no status: the server was never reached, never answered,
+        # or its answer did not arrive whole (a stall, a cut or chunked body).
+        answer = "with status %d" % code if code else "(no complete HTTP answer)"
         raise SampleError("%s failed %s: %s" % (what, answer, error or "no error text"))
 
 

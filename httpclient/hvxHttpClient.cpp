@@ -279,6 +279,16 @@ std::string HttpClient::GetFailureReason() const
 }
 
 bool HttpClient::HasCredentials() const { return m_system->HasCredentials(); }
+bool HttpClient::CredentialsSent() const { return m_system->CredentialsSent(); }
+
+std::vector<std::string> HttpClient::AnsweredAuthSchemes()
+{
+#if defined(_WIN32)
+    return {"Basic", "Digest", "NTLM", "Negotiate", "Passport1.4"};
+#else
+    return {"Basic"};
+#endif
+}
 
 HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                       SmartPtr<HttpMessage> message)

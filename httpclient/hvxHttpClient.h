@@ -207,9 +207,16 @@ public:
     // 2000 ms", "the answer ended after 3 of 120 bytes"); empty when the
     // status line, the headers and the whole body arrived.
     std::string GetFailureReason() const;
-    // Whether a user name is set for the server, so a refused log-on can
-    // tell missing credentials from refused ones.
+    // Whether a user name is set for the server.
     bool HasCredentials() const;
+    // Whether the request that drew the last answer carried credentials for
+    // the server (a user's; on Windows also the logged-on user's identity
+    // under automatic logon), so that a refused log-on can tell refused
+    // credentials from missing ones.
+    bool CredentialsSent() const;
+    // The authentication schemes this client can answer, as challenges
+    // name them ("Basic" on Linux).
+    static std::vector<std::string> AnsweredAuthSchemes();
 
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 

@@ -10,6 +10,11 @@
 
 // Largest answer body the client accepts.
 const size_t kMaxResponseBody = size_t(1) << 30;
+// A refused log-on's page is read only this far, and for no longer than this:
+// failure texts quote its start, and the rest is not waited for (a page may
+// announce a huge length, or never end).
+const size_t kRefusedPageBytes = 4096;
+const int kRefusedPageWaitMs = 1000;
 // The pace a body must keep: this many bytes (or all that is left) within
 // each receive time-out.
 const size_t kBodyPaceBytes = 1024;

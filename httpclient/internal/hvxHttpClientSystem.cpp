@@ -10,6 +10,8 @@
 namespace {
 
 const size_t kReadChunk = 64 * 1024;
+// Largest unread body skipped to keep a connection for the next request.
+const size_t kDrainedBodyBytes = 64 * 1024;
 
 // The pace a body must keep: at least kBodyPaceBytes, or all that is left
 // when that is less, within each receive time-out. Each single wait is
@@ -70,7 +72,11 @@ void HttpRequest::DrainAnswer()
         state = eError;
         return;
     }
-    if (length)
+    // Past a small page a new connection is cheaper than the rest of the
+    // body, which may be huge or stall (a refused log-on's page, say).
+    if (length > kDrainedBodyBytes)
+        state = eError;
+    else if (length)
         ReadData(nullptr, length, ignored);
     else
         state = eReady;
@@ -156,6 +162,45 @@ bool HttpRequest::ReadToEnd(HttpMessageBuffer& body, std::string& error)
     return true;
 }
 
+void HttpRequest::ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs)
+{
+    state = eError;
+    if (!AnswerHasBody())
+        return;
+    size_t length = 0;
+    bool present = false;
+    std::string error;
+    // A length past the body cap is no obstacle: only the start is read.
+    if (!QueryDataAvailable(length, present, error) && !present)
+        return;
+    size_t want = present ? (length < most && length != 0 ? length : most) : most;
+    if (present && length == 0)
+        want = 0;
+    if (!present && !BodyEndsWithConnection())
+        want = 0;
+    if (want == 0)
+        return;
+    try {
+        body.Allocate(want);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    ConnectionStream& stream = m_connection.Stream();
+    const int receive = m_connection.ReceiveTimeout();
+    stream.SetReadDeadline(SteadyMs() + (receive >= 0 && receive < waitMs ? receive : waitMs));
+    unsigned char* into = static_cast<unsigned char*>(body.WriteSegmentPtr());
+    size_t got = 0;
+    while (got < want) {
+        size_t n = 0;
+        bool ended = false;
+        if (!stream.ReadSome(into + got, want - got, n, ended, error) || ended)
+            break;
+        got += n;
+    }
+    stream.SetReadDeadline(kNoDeadline);
+    body.Commit(got);
+}
+
 void HttpRequest::Finish()
 {
     if (state == eHeadersRead)
@@ -216,7 +261,10 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
         if (strcasecmp(header.first.c_str(), "Connection") == 0)
             hasConnection = true;
     }
+    credentialsSent = false;
     if (scheme == "Basic") {
+        // An empty user and password is no one's credentials.
+        credentialsSent = !(user.empty() && password.empty());
         std::string encoded;
         Insecure::Crypto_Base64::Encode(user + ":" + password, &encoded);
         head += "Authorization: Basic ";
@@ -487,10 +535,27 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
     return HttpClient::eResponseReceived;
 }
 
+HttpClient::SendRequestResult HttpClientSystem::EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status,
+                                                                bool headersRead)
+{
+    // The page says what the server wants; its start is all a failure text
+    // quotes, and the server may send a page without end.
+    message.Respond(status);
+    if (headersRead) {
+        SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+        m_request.ReadBodyStart(*body, kRefusedPageBytes, kRefusedPageWaitMs);
+        body->Complete();
+    }
+    m_request.state = HttpRequest::eError;
+    m_request.Finish();
+    return HttpClient::eResponseReceived;
+}
+
 HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                             HttpMessage& message)
 {
     m_failureReason.clear();
+    m_request.credentialsSent = false;
     if (m_serverAuthState == 1 || m_proxyAuthState == 1) {
         if (m_logger)
             m_logger->LogWarning(
@@ -587,14 +652,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
         const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));
         if (status == 401 && message.HasResponseHeader("WWW-Authenticate")) {
-            // A refused log-on ends with the server's page, which says what it wants.
-            const auto refused = [&] {
-                message.Respond(row);
-                if (headersRead)
-                    return ReadBody(message, encrypt);
-                m_request.Finish();
-                return HttpClient::eResponseReceived;
-            };
+            const auto refused = [&] { return EndRefusedLogOn(message, row, headersRead); };
             if (m_logger)
                 m_logger->LogWarning("HTTP request received response code 401");
             if (m_useAutoLogin) {
@@ -614,9 +672,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                     Error(FormatString("Attempt to query authorization schemes supported by the server failed with "
                                        "error: %s",
                                        error.c_str()));
-                    message.Respond(row);
-                    m_request.Finish();
-                    return HttpClient::eResponseReceived;
+                    return refused();
                 }
                 Progress(FormatString("Authorization schemes supported by the server: %s",
                                       SupportedSchemesText().c_str()));

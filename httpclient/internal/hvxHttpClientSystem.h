@@ -53,6 +53,10 @@ public:
     // Reads a body that ends with the connection into body, failing one
     // over kMaxResponseBody before it takes much more memory than that.
     bool ReadToEnd(HttpMessageBuffer& body, std::string& error);
+    // Reads the start of the answer's body into body: at most `most` bytes,
+    // for at most waitMs; what came by then is kept. The rest stays unread,
+    // so the connection cannot carry another exchange (state eError).
+    void ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs);
     void Finish();
 
     // Whether the answer now read can carry a body at all.
@@ -82,6 +86,8 @@ public:
     std::string scheme;
     std::string user;
     std::string password;
+    // Whether the last request written carried a user's credentials.
+    bool credentialsSent = false;
 
 private:
     void DrainAnswer();
@@ -125,10 +131,13 @@ public:
     // For a call refused before it reached this object.
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
     bool HasCredentials() const { return !m_user.empty(); }
+    bool CredentialsSent() const { return m_request.credentialsSent; }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
     HttpClient::SendRequestResult ReadBody(HttpMessage& message, bool encrypted);
+    // Ends a call on a refused log-on: its status, the start of its page.
+    HttpClient::SendRequestResult EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status, bool headersRead);
     HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
     // Ends a call that brought no complete answer: the reason is kept.
     HttpClient::SendRequestResult Fail(HttpClient::SendRequestResult result, const std::string& reason);

@@ -114,6 +114,8 @@ struct WinHttpClientSystem::Challenge {
     const std::wstring& password;
     // Target the scheme query reported in this request.
     DWORD target = WINHTTP_AUTH_TARGET_SERVER;
+    // Whether the request carries a user's credentials for this target.
+    bool credentialsSet = false;
 };
 
 enum class WinHttpClientSystem::PassOutcome { eResend, eEnd };
@@ -788,6 +790,33 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
     return true;
 }
 
+void WinHttpClientSystem::ReadRefusedPage(HINTERNET request, HttpMessage& message)
+{
+    // Only the start that failure texts quote, and not for long: the page
+    // may announce a huge length or never end. The request handle is closed
+    // with the rest unread, which ends its connection.
+    SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+    int wait = static_cast<int>(kRefusedPageWaitMs);
+    if (m_receiveTimeout >= 0 && m_receiveTimeout < wait)
+        wait = m_receiveTimeout;
+    WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, wait);
+    try {
+        body->Allocate(kRefusedPageBytes);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    unsigned char* into = static_cast<unsigned char*>(body->WriteSegmentPtr());
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
+    size_t got = 0;
+    while (got < kRefusedPageBytes && GetTickCount64() < deadline) {
+        DWORD read = 0;
+        if (!WinHttpReadData(request, into + got, static_cast<DWORD>(kRefusedPageBytes - got), &read) || read == 0)
+            break;
+        got += read;
+    }
+    body->Commit(got);
+}
+
 WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
                                                                       HttpMessage& message, unsigned int status)
 {
@@ -800,6 +829,12 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
         m_logger->LogWarning("HTTP request received response code %u", status);
     if (!challenge.proxy && m_useAutoLogon) {
         challenge.state = eAuthFailed;
+        // The system offers the logged-on user's identity to a server that
+        // asks for NTLM or Negotiate (and that its policy trusts with it).
+        DWORD supported = 0, first = 0, target = 0;
+        if (WinHttpQueryAuthSchemes(request, &supported, &first, &target) &&
+            (supported & (WINHTTP_AUTH_SCHEME_NTLM | WINHTTP_AUTH_SCHEME_NEGOTIATE)))
+            m_credentialsSent = true;
         return end();
     }
     if (challenge.state == eAuthSucceeded) {
@@ -862,6 +897,7 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
                                AuthSchemeName(challenge.scheme).c_str(), static_cast<unsigned int>(GetLastError()));
         return end();
     }
+    challenge.credentialsSet = !challenge.user.empty();
     return PassOutcome::eResend;
 }
 
@@ -869,6 +905,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                                                                HttpMessage& message)
 {
     m_failureReason.clear();
+    m_credentialsSent = false;
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
         m_failureReason = "not sent: the server refused the credentials on an earlier call; set new credentials";
         if (m_logger)
@@ -917,6 +954,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     }
 
     Challenge server{false, m_serverAuthState, m_serverSchemes, m_serverScheme, m_user, m_password};
+    server.credentialsSet = m_serverScheme && m_serverAuthState == eAuthSucceeded && !m_user.empty();
     Challenge proxy{true, m_proxyAuthState, m_proxySchemes, m_proxyScheme, m_proxyUser, m_proxyPassword};
     SmartPtr<HttpMessageBuffer> answerBody = message.AccessResponseBody();
     DWORD status = 0;
@@ -944,6 +982,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (m_serverAuthState != eAuthSucceeded && m_logger)
             m_logger->LogProgress("Attempting to send HTTP request %s", DescribeAuthorization().c_str());
 
+        m_credentialsSent = server.credentialsSet;
         // The context reaches the status callback of this request's events.
         m_progress = PassProgress();
         const ULONGLONG passStart = GetTickCount64();
@@ -1040,7 +1079,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (outcome == PassOutcome::eEnd) {
             // A refused log-on ends with the server's page, which says what it wants.
             if (status == HTTP_STATUS_DENIED && headers == HeaderBlock::eRead)
-                return readBody(true);
+                ReadRefusedPage(request.get(), message);
             answerBody->Complete();
             return HttpClient::eResponseReceived;
         }

@@ -41,6 +41,7 @@ public:
     // For a call refused before it reached this object.
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
     bool HasCredentials() const { return !m_user.empty(); }
+    bool CredentialsSent() const { return m_credentialsSent; }
 
     static std::string AuthSchemeName(uint32_t scheme);
     static std::string AuthSchemeSetText(uint32_t schemes);
@@ -69,6 +70,8 @@ private:
     HeaderBlock ReadAnswerHeaders(HINTERNET request, HttpMessage& message, std::vector<std::string>& lengths);
     bool ReadAnswerBody(HINTERNET request, HttpMessage& message, bool expectBody,
                         const std::vector<std::string>& lengths);
+    // The start of a refused log-on's page, as far as failure texts quote it.
+    void ReadRefusedPage(HINTERNET request, HttpMessage& message);
     bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
     PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
 
@@ -112,6 +115,8 @@ private:
     uint32_t m_proxyScheme = 0;
     std::string m_cipherKey;
     std::string m_failureReason;
+    // Whether the request that drew the last answer carried credentials.
+    bool m_credentialsSent = false;
     // Why the last set-up failed.
     std::string m_setupReason;
 

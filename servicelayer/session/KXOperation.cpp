@@ -241,7 +241,7 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
         call.servicePath = GetService();
         if (SmartPtr<HttpClient> client = m_session->HttpClientPtr()) {
             call.address = client->GetURI();
-            call.credentialsGiven = client->HasCredentials();
+            call.credentialsSent = client->CredentialsSent();
         }
         return call;
     };
@@ -271,11 +271,12 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     const XmlNode<char>* element = success ? FindResponseElement(&responseDocument, &missing) : nullptr;
     std::string noElement;
     if (success && !element) {
-        noElement = FormatString("The answer holds no \"%s\" element", missing.c_str());
-        // A page that is no SOAP answer at all shows its start.
-        noElement += missing == "s:Envelope"
-                         ? ": " + DescribeAnswer(*message, responseBytes.Data(), responseBytes.Size())
-                         : std::string(".");
+        // Whatever prefix the answer gives them, these two are SOAP's own.
+        const std::string what = missing == "s:Envelope" ? std::string("SOAP envelope")
+                                 : missing == "s:Body"   ? std::string("SOAP body")
+                                                         : "\"" + missing + "\" element";
+        noElement = "The answer holds no " + what + ": " +
+                    DescribeAnswer(*message, responseBytes.Data(), responseBytes.Size(), place());
     }
 
     SmartPtr<ServiceLayerResponse> outcome(new ServiceLayerResponse(std::string(), status));

@@ -110,6 +110,8 @@ public:
 
     void ProcessResponseHandle(Response* response, SmartPtr<HttpMessage> message, ILogger* logger)
     {
+        // Failure texts read the session's client, which setters change.
+        const hvx::internal::LockHold<CriticalSection> hold(SessionLock());
         HandleAnswer(Slot(response), message, logger, std::string());
     }
 

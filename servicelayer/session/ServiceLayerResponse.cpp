@@ -88,7 +88,11 @@ ServiceLayerResponse& ServiceLayerResponse::operator=(const ServiceLayerResponse
     return *this;
 }
 
-int ServiceLayerResponse::GetResponseCode() const { return m_responseCode; }
+int ServiceLayerResponse::GetResponseCode() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_responseCode;
+}
 
 std::string ServiceLayerResponse::GetResponseMessage() const
 {

@@ -50,6 +50,7 @@ private:
     int m_responseCode = 0;
     mutable std::string m_errorMessage;
     mutable std::shared_ptr<KeptBodies> m_kept;
-    // Guards the texts and m_kept: an outcome may be read by several threads.
+    // Guards the texts, the code and m_kept: an outcome may be read by several
+    // threads.
     mutable std::mutex m_lock;
 };

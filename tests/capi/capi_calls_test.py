@@ -664,13 +664,16 @@ class SampleTest(CallTest):
                                    "GetRecordAttributesByRefRequest"])
 
     def test_the_sample_says_what_failed(self):
-        cases = [  # (name, url, answers, message)
-            ("nothing answers", "http://127.0.0.1:%d/svc" % unused_port(), None,
-             "listing the databases failed (no HTTP answer): GetDatabases FAILED: connection refused by 127.0.0.1:"),
-            ("unknown database", None, None, "Unknown database 'Nowhere'"),
+        port = unused_port()
+        cases = [  # (name, url, answers, what the sample prints on its error stream)
+            ("nothing answers", "http://127.0.0.1:%d/svc" % port, None,
+             "capi_sample: listing the databases failed (no complete HTTP answer): GetDatabases FAILED: connection "
+             "refused by 127.0.0.1:%d\n" % port),
+            ("unknown database", None, None,
+             "capi_sample: listing the tables of Nowhere failed with status 500: Unknown database 'Nowhere'.\n"),
             ("fault", None, [{"status": 500, "body": "<s:Envelope xmlns:s=\"x\"><s:Body><s:Fault><faultstring>"
                                                      "Denied</faultstring></s:Fault></s:Body></s:Envelope>"}],
-             "listing the databases failed with status 500: Denied"),
+             "capi_sample: listing the databases failed with status 500: Denied\n"),
         ]
         for name, url, answers, message in cases:
             with self.subTest(case=name):
@@ -679,20 +682,23 @@ class SampleTest(CallTest):
                     self.server.script(answers)
                 done = self.run_sample(url or self.server.url, "Nowhere", "HX")
                 self.assertEqual(done.returncode, 1)
-                self.assertIn(message, done.stderr)
-                self.assertNotIn("Traceback", done.stderr)
+                self.assertEqual(done.stderr, message)
 
     def test_the_sample_logs_on_with_the_credentials_it_is_given(self):
         password = {"HVX_PASSWORD": "s3cret"}
-        cases = [  # (name, user the server wants, arguments, environment, typed, message or None for success)
-            ("anonymous", "reader", [], {}, "", "listing the databases failed with status 401: "),
+        refused = ("capi_sample: listing the databases failed with status 401: GetDatabases FAILED: the server "
+                   "answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with an empty body; it asks for "
+                   "credentials (Basic realm=\"fixture\") and %s\n")
+        cases = [  # (name, user the server wants, arguments, environment, typed, error output or None for success)
+            ("anonymous", "reader", [], {}, "", refused % "none were given"),
             ("password from the variable", "reader", ["--user", "reader"], password, "", None),
             ("password at the prompt", "reader", ["--user", "reader"], {}, "s3cret\n", None),
             ("password as an option", "reader", ["--user", "reader", "--password", "s3cret"], {}, "", None),
             ("domain", "LAB\\reader", ["--user", "reader", "--domain", "LAB"], password, "", None),
             ("wrong password", "reader", ["--user", "reader"], {"HVX_PASSWORD": "guess"}, "",
-             "listing the databases failed with status 401: "),
-            ("nothing typed", "reader", ["--user", "reader"], {}, "", "no password: set HVX_PASSWORD"),
+             refused % "refused the ones given"),
+            ("nothing typed", "reader", ["--user", "reader"], {}, "",
+             "capi_sample: no password: set HVX_PASSWORD or type it at the prompt\n"),
         ]
         for name, wanted, arguments, env, typed, message in cases:
             with self.subTest(case=name):
@@ -706,7 +712,9 @@ class SampleTest(CallTest):
                     self.assertIn("Search for 'HX': 3 hit(s)", done.stdout.splitlines())
                 else:
                     self.assertEqual(done.returncode, 1, done.stdout + done.stderr)
-                    self.assertIn(message, done.stderr)
+                    # The password prompt (and Python's warning without a
+                    # terminal) comes first on the same stream.
+                    self.assertEqual(done.stderr[done.stderr.find("capi_sample: "):], message)
 
     def test_ctrl_c_ends_the_sample_while_a_call_waits(self):
         # The server takes the request and never answers; the session's

@@ -19,7 +19,7 @@ struct ExampleCase {
     const char* name;
     std::string url;     // empty: a scripted server that sends answer
     std::string answer;  // the raw answer of the scripted server
-    std::string says;
+    std::string says;  // the whole output
 };
 
 void PrintTo(const ExampleCase& c, std::ostream* os)
@@ -47,7 +47,7 @@ TEST_P(ListTablesExample, SaysWhyItFailed)
     int exitCode = 0;
     const std::string output = RunExample(url, exitCode);
     EXPECT_EQ(exitCode, 1) << output;
-    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+    EXPECT_EQ(output, c.says);
 }
 
 const std::string kClosedPort = std::to_string(FreePort());
@@ -57,17 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ListTablesExample,
     ::testing::Values(
         ExampleCase{"ClosedPort", "http://127.0.0.1:" + kClosedPort + "/svc", "",
-                    "GetDatabases FAILED: connection refused by 127.0.0.1:" + kClosedPort + " (no HTTP answer)\n"},
+                    "GetDatabases FAILED: connection refused by 127.0.0.1:" + kClosedPort +
+                        " (no complete HTTP answer)\n"},
         // The outcome's reason, not the parser's bare words.
         ExampleCase{"ProxyTextWithStatus200", "",
                     "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
                         std::to_string(kProxyPage.size()) + "\r\n\r\n" + kProxyPage,
-                    "GetDatabases FAILED: the answer cannot be read as XML (expected <): "},
+                    "GetDatabases FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) for POST "
+                    "/svc/Browse.svc with text/plain: \"" + kProxyPage + "\" (HTTP status 200)\n"},
         ExampleCase{"NoPath", "http://127.0.0.1:" + kClosedPort, "",
                     "not a usable server URL: the session URL \"http://127.0.0.1:" + kClosedPort +
-                        "\" needs a path after the host (for example \"http://host:port/\")"},
-        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "", "must start with http:// or https://"},
-        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "", "must be a number from 1 to 65535"}),
+                        "\" needs a path after the host (for example \"http://host:port/\")\n"},
+        ExampleCase{"OtherScheme", "ftp://127.0.0.1/svc", "",
+                    "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or "
+                    "https://\n"},
+        ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "",
+                    "not a usable server URL: the port of the session URL \"http://127.0.0.1:70000/svc\" must be a "
+                    "number from 1 to 65535\n"}),
     [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -49,6 +49,10 @@ std::vector<std::string> TableNames(GetTablesResponse& response)
 }
 
 const std::string kSoap11 = "http://schemas.xmlsoap.org/soap/envelope/";
+// The body's prefix bound to another namespace below the envelope.
+const std::string kReboundBody = "<soap:Envelope xmlns:soap=\"" + kSoap11 +
+                                 "\"><soap:Body xmlns:soap=\"urn:other\">" + kTwoTables +
+                                 "</soap:Body></soap:Envelope>";
 
 // How a failure text quotes a body without runs of white space: its first
 // 200 characters, "..." when cut.
@@ -85,7 +89,8 @@ TEST(SessionAnswerTest, AnswerSideTable)
         {"200 empty tableDetails", {Xml(200, SoapAnswer("<GetTablesResponse><tableDetails/></GetTablesResponse>"))},
          200, "<s:Envelope", "", {}, {3}},
         {"200 empty body", {Xml(200, "")}, 200, "",
-         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with an empty body", {"Old"}, {1, 3}},
+         "The answer holds no SOAP envelope: HTTP 200 (OK) for POST /svc/Browse.svc with an empty body", {"Old"},
+         {1, 3}},
         // The envelope, the body and the fault are found by their namespace, whatever the prefix.
         {"200 under soap:", {Xml(200, kSoapTwoTables)}, 200, "<soap:Envelope", "", {"Alloys", "Polymers"}, {3}},
         {"200 under SOAP-ENV: declared on each element",
@@ -99,21 +104,29 @@ TEST(SessionAnswerTest, AnswerSideTable)
                                                          "</s:Body></s:Envelope>")},
          200, "<s:Envelope", "", {"Alloys", "Polymers"}, {3}},
         {"200 under an undeclared prefix", {Xml(200, kBareSoap)}, 200, "<soap:Envelope",
-         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with text/xml: " + Quoted(kBareSoap), {"Old"},
+         "The answer holds no SOAP envelope: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml: " +
+             Quoted(kBareSoap),
+         {"Old"},
          {1, 3}},
         {"200 under another namespace", {Xml(200, kSoap12)}, 200, "<soap:Envelope",
-         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with text/xml: " + Quoted(kSoap12), {"Old"},
+         "The answer holds no SOAP envelope: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml: " +
+             Quoted(kSoap12),
+         {"Old"},
          {1, 3}},
         {"200 with the body's prefix bound again below",
-         {Xml(200, "<soap:Envelope xmlns:soap=\"" + kSoap11 + "\"><soap:Body xmlns:soap=\"urn:other\">" + kTwoTables +
-                       "</soap:Body></soap:Envelope>")},
-         200, "<soap:Envelope", "The answer holds no \"s:Body\" element.", {"Old"}, {1, 3}},
+         {Xml(200, kReboundBody)},
+         200, "<soap:Envelope",
+         "The answer holds no SOAP body: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml: " +
+             Quoted(kReboundBody),
+         {"Old"}, {1, 3}},
         {"200 holding a fault under soap:", {Xml(200, SoapOf(kSoapFault))}, 200, "<soap:Envelope",
          "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"500 with a fault under soap:", {Xml(500, SoapOf(kSoapFault))}, 500, "<soap:Envelope",
          "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"200 without the operation element", {Xml(200, SoapAnswer("<Other/>"))}, 200, "<s:Envelope",
-         "The answer holds no \"GetTablesResponse\" element.", {"Old"}, {1, 3}},
+         "The answer holds no \"GetTablesResponse\" element: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml: " +
+             Quoted(SoapAnswer("<Other/>")),
+         {"Old"}, {1, 3}},
         {"200 holding a fault", {Xml(200, SoapAnswer(kFault))}, 200, "<s:Envelope",
          "Table 'X' isn't there & never was", {"Old"}, {1, 3}},
         {"500 with s:Fault", {Xml(500, SoapAnswer(kFault))}, 500, "<s:Envelope",
@@ -216,7 +229,8 @@ TEST(SessionAnswerTest, NonXmlAnswers)
     server.Script({html});
     // The exception says what the outcome says: operation, status, content type and the body's start.
     const std::string unreadable = "GetDatabases FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) "
-                                   "with text/html: \"Bad gateway: the upstream server did not answer.\"";
+                                   "for POST /svc/Browse.svc with text/html: \"Bad gateway: the upstream server did "
+                                   "not answer.\"";
     try {
         operation.GetDatabases(&response);
         FAIL() << "no exception";

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "KXBrowseOperations.h"
 #include "KXSLAuth.h"
 #include "KXServiceNamespaces.h"
@@ -85,36 +87,132 @@ TEST(SessionAuthTest, ChallengeAnsweredWithModuleCredentials)
 }
 
 // A refused log-on says what the server asks for and whether credentials
-// were given, beside the server's page.
+// went out with the request it refused, beside the server's page.
 TEST(SessionAuthTest, RefusedLogOnSaysWhy)
 {
     struct Case {
         const char* name;
         SmartPtr<IKXSLAuthModule> module;
-        const char* credentials;
+        std::vector<std::string> challenges;  // one WWW-Authenticate header each
+        std::string linuxSays;
+        std::string windowsSays;  // empty: as on Linux
     };
+    const std::string basic = "it asks for credentials (Basic realm=\"fixture\") and ";
+    // What the Linux client cannot answer, it does not try: the request goes
+    // out without credentials whatever the module holds.
+    // Schemes are named in the order of the challenges (the header table gives
+    // several headers of one name last first).
+    const std::string intranet = "it asks for NTLM or Negotiate, which this client cannot answer; it answers Basic";
     const std::vector<Case> cases = {
-        {"none", KXSLAuth_Annonymous::CreateOne(), "none were given"},
-        {"refused", KXSLAuth_Authenticated::CreateOne("alice", "wrong"), "refused the ones given"},
-        {"automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), "none were given"},
+        {"none", KXSLAuth_Annonymous::CreateOne(), {"Basic realm=\"fixture\""}, basic + "none were given", ""},
+        {"refused", KXSLAuth_Authenticated::CreateOne("alice", "wrong"), {"Basic realm=\"fixture\""},
+         basic + "refused the ones given", ""},
+        // Automatic log-on answers no Basic challenge.
+        {"automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Basic realm=\"fixture\""},
+         basic + "none were given", ""},
+        {"intranet schemes with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
+         {"Negotiate", "NTLM"}, intranet, "it asks for credentials (NTLM; Negotiate) and refused the ones given"},
+        {"intranet schemes without credentials", KXSLAuth_Annonymous::CreateOne(), {"Negotiate", "NTLM"}, intranet,
+         "it asks for credentials (NTLM; Negotiate) and none were given"},
+        // The system offers the logged-on user's identity to such a server.
+        {"intranet schemes under automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Negotiate", "NTLM"},
+         intranet, "it asks for credentials (NTLM; Negotiate) and refused the ones given"},
+        {"one header, two challenges, one Basic", KXSLAuth_Annonymous::CreateOne(),
+         {"Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\""},
+         "it asks for credentials (Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\") and none were "
+         "given",
+         ""},
+        {"only schemes nobody answers", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
+         {"Bearer realm=\"api\", error=\"invalid_token\"", "Mutual realm=\"a, b\""},
+         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic",
+         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic, Digest, NTLM, Negotiate "
+         "or Passport1.4"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FixtureServer server;
-        Answer page = Challenge();
+        Answer page;
+        page.status = 401;
         page.body = "<html><body>Sign in first</body></html>";
         page.headers.emplace_back("Content-Type", "text/html");
+        for (const std::string& challenge : c.challenges)
+            page.headers.emplace_back("WWW-Authenticate", challenge);
         page.repeat = true;
         server.Script({page});
         SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), c.module);
         GetDatabasesResponse response;
         GetDatabaseImpl(session.Get()).GetDatabases(&response);
         EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+#if defined(_WIN32)
+        const std::string says = c.windowsSays.empty() ? c.linuxSays : c.windowsSays;
+#else
+        const std::string says = c.linuxSays;
+#endif
         EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
                   "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
-                  "text/html: \"<html><body>Sign in first</body></html>\"; it asks for credentials (Basic "
-                  "realm=\"fixture\") and " +
-                      std::string(c.credentials));
+                  "text/html: \"<html><body>Sign in first</body></html>\"; " + says);
+#if !defined(_WIN32)
+        // Credentials that went out are the ones the module holds, and only to a Basic challenge.
+        for (const auto& request : server.Requests()) {
+            for (const std::string& value : request.Header("Authorization"))
+                EXPECT_TRUE(says.find("refused the ones given") != std::string::npos ||
+                            value == BasicOf(":"))
+                    << value;
+        }
+#endif
+    }
+}
+
+// The page of a refused log-on is read only as far as the reason quotes it
+// and not waited for: a page without end, one that announces a huge length
+// and stalls, or one without a length on a connection left open.
+TEST(SessionAuthTest, RefusedLogOnPageIsReadOnlyAsFarAsItsReasonQuotes)
+{
+    struct Case {
+        const char* name;
+        std::string head;  // after the status line and the challenge
+        std::string page;
+        std::string endless;
+        double hold;
+        std::string quoted;
+    };
+    const std::string sign = "<html><body><h1>Sign in</h1>";
+    const std::string filler = "<p>Please sign in with the account of the materials group.</p>";
+    std::string endlessQuote = sign;
+    while (endlessQuote.size() < 200)
+        endlessQuote += filler;
+    endlessQuote = "\"" + endlessQuote.substr(0, 200) + "...\"";
+    const std::vector<Case> cases = {
+        {"a page without end", "", sign, filler, 0, endlessQuote},
+        {"a huge length, then a stall", "Content-Length: 1073741824\r\n", sign, "", 10, "\"" + sign + "\""},
+        {"no length, the connection left open", "", sign, "", 10, "\"" + sign + "\""},
+        {"a whole short page", "Content-Length: " + std::to_string(sign.size()) + "\r\n", sign, "", 0,
+         "\"" + sign + "\""},
+    };
+    const int timeoutMs = 8000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FixtureServer server;
+        Answer page;
+        page.hasRaw = true;
+        page.raw = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"fixture\"\r\n"
+                   "Content-Type: text/html\r\n" + c.head + "\r\n" + c.page;
+        page.endless = c.endless;
+        page.hold = c.hold;
+        page.repeat = true;
+        server.Script({page});
+        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+        session->SetTimeouts(timeoutMs, timeoutMs, timeoutMs, timeoutMs);
+        GetDatabasesResponse response;
+        const auto start = std::chrono::steady_clock::now();
+        GetDatabaseImpl(session.Get()).GetDatabases(&response);
+        const auto took = std::chrono::steady_clock::now() - start;
+        // A short wait for the page at most, never the receive time-out.
+        EXPECT_LT(took, std::chrono::milliseconds(timeoutMs / 2));
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+                  "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
+                  "text/html: " + c.quoted + "; it asks for credentials (Basic realm=\"fixture\") and none were given");
     }
 }
 

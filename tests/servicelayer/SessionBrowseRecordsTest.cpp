@@ -431,7 +431,9 @@ TEST_F(SessionBrowseRecordsTest, FailedAndEmptyAnswers)
                                            "<sourceRecord/></sourceRecords></GetLinkedRecordsResponse>")),
          200, "", "(Black,,0) ", "-,-;"},
         {"another operation's answer", Xml(200, SoapAnswer("<GetRootNodeResponse/>")), 200,
-         "The answer holds no \"%sResponse\" element.", "old", "old"},
+         "The answer holds no \"%sResponse\" element: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml: \"" +
+             SoapAnswer("<GetRootNodeResponse/>") + "\"",
+         "old", "old"},
         {"fault", Xml(500, SoapAnswer(fault)), 500, "Record 7 is not in this table.", "old", "old"},
         {"not found, empty", Xml(404, ""), 404,
          "%s FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with an empty body",

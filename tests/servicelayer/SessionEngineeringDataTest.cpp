@@ -337,14 +337,16 @@ TEST_F(SessionEngineeringDataTest, FaultsAndEmptyAnswersLeaveTheContent)
              exportOperation.ExportRecordData(exportRequest, &exported);
              return exported.GetServiceLayerResponse();
          },
-         200, "The answer holds no \"text\" element."},
+         200,
+         "The answer holds no \"text\" element: HTTP 200 (OK) for POST /svc/EngineeringData.svc with text/xml; "
+         "charset=utf-8: \"" + SoapAnswer("<ExportRecordDataResponse/>") + "\""},
         {"empty body",
          [&] {
              server.Script({Xml(200, "")});
              exportOperation.ExportRecordData(exportRequest, &exported);
              return exported.GetServiceLayerResponse();
          },
-         200, "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with an empty body"},
+         200, "The answer holds no SOAP envelope: HTTP 200 (OK) for POST /svc/EngineeringData.svc with an empty body"},
         {"unknown key for the parameters",
          [&] {
              SmartPtr<GetExporterParametersRequest> request(new GetExporterParametersRequest());

@@ -58,6 +58,12 @@ Answer Page(int status, const char* type, const std::string& body,
     return a;
 }
 
+Answer Gzipped(Answer a)
+{
+    a.gzip = true;
+    return a;
+}
+
 const std::string kTables =
     "<GetTablesResponse><tableDetails><table><table><tableName>Alloys</tableName>"
     "<tableIdentity>ID</tableIdentity></table></table></tableDetails></GetTablesResponse>";
@@ -192,17 +198,19 @@ std::vector<ReasonCase> Cases()
          Raises::Nothing},
         {"200 with an HTML page", {Page(200, "text/html", "<html><body>Sign in to the proxy<br></body></html>")}, "",
          200,
-         "GetTables FAILED: the answer cannot be read as XML (unexpected end of data): HTTP 200 (OK) with text/html: "
+         "GetTables FAILED: the answer cannot be read as XML (unexpected end of data): HTTP 200 (OK) for POST "
+         "/svc/Browse.svc with text/html: "
          "\"<html><body>Sign in to the proxy<br></body></html>\"",
          Raises::RuntimeError},
         {"200 with plain text",
          {Page(200, "text/plain", "Service temporarily unavailable, please try again in a few minutes.\n")}, "", 200,
-         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with text/plain: "
+         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) for POST /svc/Browse.svc "
+         "with text/plain: "
          "\"Service temporarily unavailable, please try again in a few minutes.\"",
          Raises::RuntimeError},
         {"200 with an XHTML sign-in page", {Page(200, "application/xhtml+xml", kSignInPage)}, "", 200,
-         "The answer holds no \"s:Envelope\" element: HTTP 200 (OK) with application/xhtml+xml: \"<?xml "
-         "version=\"1.0\" encoding=\"UTF-8\"?> <html xmlns=\"http://www.w3.org/1999/xhtml\"> <head><title>Sign "
+         "The answer holds no SOAP envelope: HTTP 200 (OK) for POST /svc/Browse.svc with application/xhtml+xml: "
+         "\"<?xml version=\"1.0\" encoding=\"UTF-8\"?> <html xmlns=\"http://www.w3.org/1999/xhtml\"> <head><title>Sign "
          "in</title></head> <body> <form method=\"post\" action=\"/login\"> <input name=\"user\"/> <input "
          "type=\"pas...\"",
          Raises::Nothing},
@@ -220,6 +228,15 @@ std::vector<ReasonCase> Cases()
          302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
               "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://***@127.0.0.1:9/v2\" "
               "(redirects are not followed)",
+         Raises::Nothing},
+        // A proxy may pass on another client's request for a coding; this client asks for none.
+        {"200 in a content coding", {Gzipped(Page(200, "text/xml", TablesAnswer("7")))}, "", 200,
+         "GetTables FAILED: the answer cannot be read as XML: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml "
+         "in the content coding \"gzip\", which this client did not ask for and cannot read",
+         Raises::RuntimeError},
+        {"500 in a content coding", {Gzipped(Page(500, "text/html", "<html><body>Down</body></html>"))}, "", 500,
+         "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) for POST /svc/Browse.svc with "
+         "text/html in the content coding \"gzip\", which this client did not ask for and cannot read",
          Raises::Nothing},
         {"a number that is no number", {Page(200, "text/xml", TablesAnswer("abc"))}, "", 200,
          "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument},
@@ -247,7 +264,8 @@ struct WindowsRow {
          "and hands on a 200 answer"},
         // The system decodes the chunked body: "hello" is no XML.
         {"chunked on a kept-alive connection", 200,
-         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) with no content type: "
+         "GetTables FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) for POST /svc/Browse.svc "
+         "with no content type: "
          "\"hello\"",
          Raises::RuntimeError, nullptr},
         // The system waits for a body of neither length until the time-out.

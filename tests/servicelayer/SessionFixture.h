@@ -40,7 +40,9 @@ struct Answer {
     std::string raw;
     double trickle = 0;  // with raw: seconds between its bytes
     double hold = 0;     // with raw: seconds the connection stays open after them
+    std::string endless;  // with raw: text written again and again after them, until the client goes away
     std::string method;  // when set, only requests of this method take the answer
+    bool gzip = false;   // the body goes out compressed, under "Content-Encoding: gzip"
 };
 
 struct Request {
@@ -143,8 +145,12 @@ private:
                 out += ",\"trickle\":" + std::to_string(a.trickle);
             if (a.hold > 0)
                 out += ",\"hold\":" + std::to_string(a.hold);
+            if (!a.endless.empty())
+                out += ",\"endless\":" + JsonText(a.endless);
             if (!a.method.empty())
                 out += ",\"method\":" + JsonText(a.method);
+            if (a.gzip)
+                out += ",\"gzip\":true";
             out += ",\"headers\":[";
             for (size_t i = 0; i < a.headers.size(); ++i)
                 out += (i ? "," : "") + std::string("[") + JsonText(a.headers[i].first) + "," +

@@ -53,7 +53,7 @@ TEST(SessionSearchExportExample, SaysWhyASearchFailed)
     struct Case {
         std::string arguments;
         std::vector<hvx::test::Answer> answers;
-        std::string says;
+        std::string says;  // the whole output
     };
     hvx::test::FixtureServer server;
     hvx::test::Answer proxyText;
@@ -64,18 +64,22 @@ TEST(SessionSearchExportExample, SaysWhyASearchFailed)
     const std::string fixture = "'" + server.Url() + "' ";
     for (const Case& c :
          {Case{"'" + refused + "' Sample_Alloys HX", {},
-               "SimpleTextSearch FAILED: connection refused by 127.0.0.1:" + refusedPort + " (no HTTP answer)\n"},
-          Case{fixture + "No_Such_Db HX", {}, "Unknown database 'No_Such_Db'."},
+               "SimpleTextSearch FAILED: connection refused by 127.0.0.1:" + refusedPort +
+                   " (no complete HTTP answer)\n"},
+          Case{fixture + "No_Such_Db HX", {},
+               "SimpleTextSearch failed (HTTP status 500): Unknown database 'No_Such_Db'.\n"},
           // The outcome's reason, not the parser's bare words.
           Case{fixture + "Sample_Alloys HX", {proxyText},
-               "SimpleTextSearch FAILED: the answer cannot be read as XML (expected <): "},
+               "SimpleTextSearch FAILED: the answer cannot be read as XML (expected <): HTTP 200 (OK) for POST "
+               "/svc/Search.svc with text/plain: \"Please log in to the proxy first.\" (HTTP status 200)\n"},
           Case{"'ftp://127.0.0.1/svc' Sample_Alloys HX", {},
-               "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or https://"}}) {
+               "not a usable server URL: the session URL \"ftp://127.0.0.1/svc\" must start with http:// or "
+               "https://\n"}}) {
         server.Script(c.answers);
         int exitCode = -1;
         const std::string output = RunExample(c.arguments, exitCode);
         EXPECT_EQ(exitCode, 1) << output;
-        EXPECT_TRUE(Has(output, c.says)) << output;
+        EXPECT_EQ(output, c.says);
     }
 }
 

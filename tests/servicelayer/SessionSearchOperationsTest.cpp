@@ -230,7 +230,8 @@ TEST_F(SessionSearchOperations, AllThreeReadTheSharedAnswerElement)
 {
     const std::string hit = "<resultRecords><shortName>A</shortName></resultRecords>";
     for (const char* element : {"CriteriaSearchResponse", "RecordNameSearchResponse"}) {
-        server.Script({XmlAnswer(200, SoapAnswer(std::string("<") + element + ">" + hit + "</" + element + ">"))});
+        const std::string answer = SoapAnswer(std::string("<") + element + ">" + hit + "</" + element + ">");
+        server.Script({XmlAnswer(200, answer)});
         SimpleTextSearchResponse response;
         if (std::string(element) == "CriteriaSearchResponse")
             CriteriaSearchImpl(session.Get()).Search(SmartPtr<CriteriaSearch>(new CriteriaSearch()), &response);
@@ -239,7 +240,8 @@ TEST_F(SessionSearchOperations, AllThreeReadTheSharedAnswerElement)
                 .RecordNameSearch(SmartPtr<RecordNameSearchRequest>(new RecordNameSearchRequest()), &response);
         EXPECT_TRUE(response.AccessSearchResults().empty()) << element;
         EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-                  "The answer holds no \"SimpleTextSearchResponse\" element.");
+                  "The answer holds no \"SimpleTextSearchResponse\" element: HTTP 200 (OK) for POST /svc/Search.svc "
+                  "with text/xml: \"" + answer.substr(0, 200) + "...\"");
     }
 }
 

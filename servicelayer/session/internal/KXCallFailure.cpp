@@ -1,8 +1,12 @@
 #include "KXCallFailure.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <vector>
 
 #include "KXUrlText.h"
+#include "hvxHttpClient.h"
 #include "hvxSLFormat.h"
 #include "hvxString.h"
 #include "hvxXmlLookup.h"
@@ -169,10 +173,29 @@ std::string DescribeBody(const char* body, std::size_t size, const std::string& 
     return FormatString("%s: \"%s%s\"", type.c_str(), line.c_str(), cut ? "..." : "");
 }
 
-// " with " and what the body holds, as DescribeBody quotes it.
+// The content coding of an answer ("gzip"), empty for none or "identity".
+std::string ContentCoding(HttpMessage& message)
+{
+    const HttpHeaderMap* headers = message.AccessResponseHeaders();
+    std::string coding;
+    for (auto range = headers->equal_range("Content-Encoding"); range.first != range.second; ++range.first) {
+        if (!StringACompareI()(range.first->second, "identity"))
+            coding += (coding.empty() ? "" : ", ") + range.first->second;
+    }
+    return Printable(coding, 100);
+}
+
+// " with " and what the body holds, as DescribeBody quotes it. Coded bytes
+// (the client asks for no coding, but a proxy may pass on another client's
+// request for one) would quote as noise: the coding is named instead.
 std::string WithBody(HttpMessage& message, const char* body, std::size_t size)
 {
-    return " with " + DescribeBody(body, size, HeaderValue(message, "Content-Type"));
+    const std::string type = HeaderValue(message, "Content-Type");
+    const std::string coding = ContentCoding(message);
+    if (coding.empty() || size == 0)
+        return " with " + DescribeBody(body, size, type);
+    return FormatString(" with %s in the content coding \"%s\", which this client did not ask for and cannot read",
+                        type.empty() ? "no content type" : Printable(type, 100).c_str(), coding.c_str());
 }
 
 // The path a call posted to: the path of the client's address, up to any
@@ -186,6 +209,74 @@ std::string PostedPath(const std::wstring& address, const std::wstring& serviceP
     if (start != std::string::npos)
         path = text.substr(start, text.find_first_of("?#", start) - start);
     return Printable(path + ConvertString_Wide_to_UTF8(servicePath), 300);
+}
+
+// The status of an answer and, when the call has an address, the method and
+// path it answers: "HTTP 404 (Not Found) for POST /svc/Browse.svc".
+std::string StatusAndPlace(HttpMessage& message, const CallPlace& call)
+{
+    std::string text = StatusText(message);
+    if (!call.address.empty())
+        text += FormatString(" for %s %s", message.GetRequestVerbAsString().c_str(),
+                             PostedPath(call.address, call.servicePath).c_str());
+    return text;
+}
+
+bool IsTokenChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c);
+}
+
+// The scheme names the "WWW-Authenticate" headers of an answer ask for, in
+// order, each once. A header holds challenges and their parameters separated
+// by commas; an element that starts with a token followed by "=" is a
+// parameter, any other starts with its scheme. Quoted text is skipped.
+std::vector<std::string> ChallengedSchemes(HttpMessage& message)
+{
+    std::vector<std::string> schemes;
+    const HttpHeaderMap* headers = message.AccessResponseHeaders();
+    for (auto range = headers->equal_range("WWW-Authenticate"); range.first != range.second; ++range.first) {
+        const std::string& value = range.first->second;
+        const std::size_t n = value.size();
+        std::size_t at = 0;
+        while (at < n) {
+            while (at < n && (value[at] == ' ' || value[at] == '\t' || value[at] == ','))
+                ++at;
+            const std::size_t start = at;
+            while (at < n && IsTokenChar(value[at]))
+                ++at;
+            std::size_t next = at;
+            while (next < n && (value[next] == ' ' || value[next] == '\t'))
+                ++next;
+            const std::string token = value.substr(start, at - start);
+            const bool known = std::find_if(schemes.begin(), schemes.end(), [&](const std::string& name) {
+                                   return StringACompareI()(name, token);
+                               }) != schemes.end();
+            if (!token.empty() && !(next < n && value[next] == '=') && !known)
+                schemes.push_back(Printable(token, 40));
+            // The rest of the element, up to a comma outside quotes.
+            bool quoted = false;
+            for (; at < n && (quoted || value[at] != ','); ++at) {
+                if (quoted && value[at] == '\\')
+                    ++at;
+                else if (value[at] == '"')
+                    quoted = !quoted;
+            }
+        }
+    }
+    return schemes;
+}
+
+// "A", "A or B", "A, B or C".
+std::string Alternatives(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
 }
 
 // The challenges of an answer's "WWW-Authenticate" headers, joined by "; ".
@@ -237,9 +328,9 @@ std::string FaultText(const XmlDocument<char>& document)
     return node ? XmlText(node) : std::string();
 }
 
-std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size)
+std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call)
 {
-    return StatusText(message) + WithBody(message, body, size);
+    return StatusAndPlace(message, call) + WithBody(message, body, size);
 }
 
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
@@ -248,17 +339,17 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     const std::wstring& servicePath = call.servicePath;
     const int status = message.StatusCodeValue();
     if (status == 200 && parseError) {
+        // A content coding says why better than the parser can.
+        if (size != 0 && !ContentCoding(message).empty())
+            return "the answer cannot be read as XML: " + DescribeAnswer(message, body, size, call);
         // The parser's own words, without its prefix naming the content type.
         static const char kPrefix[] = "with error: ";
         const char* reason = std::strstr(parseError, kPrefix);
         return FormatString("the answer cannot be read as XML (%s): %s",
                             reason ? reason + sizeof kPrefix - 1 : parseError,
-                            DescribeAnswer(message, body, size).c_str());
+                            DescribeAnswer(message, body, size, call).c_str());
     }
-    std::string text = "the server answered " + StatusText(message);
-    if (!call.address.empty())
-        text += FormatString(" for %s %s", message.GetRequestVerbAsString().c_str(),
-                             PostedPath(call.address, servicePath).c_str());
+    std::string text = "the server answered " + StatusAndPlace(message, call);
     const std::string location = HeaderValue(message, "Location");
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
@@ -274,10 +365,22 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     }
     text += WithBody(message, body, size);
     const std::string challenges = status == 401 ? Challenges(message) : std::string();
-    if (!challenges.empty())
-        text += FormatString("; it asks for credentials (%s) and %s", challenges.c_str(),
-                             call.credentialsGiven ? "refused the ones given" : "none were given");
-    return text;
+    if (challenges.empty())
+        return text;
+    if (call.credentialsSent)
+        return text + FormatString("; it asks for credentials (%s) and refused the ones given", challenges.c_str());
+    // Nothing went out: either none were given, or the server asks only for
+    // schemes this client cannot answer, whatever it was given.
+    const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
+    const std::vector<std::string> asked = ChallengedSchemes(message);
+    const bool answerable = std::any_of(asked.begin(), asked.end(), [&](const std::string& scheme) {
+        return std::any_of(answered.begin(), answered.end(),
+                           [&](const std::string& own) { return StringACompareI()(own, scheme); });
+    });
+    if (answerable || asked.empty())
+        return text + FormatString("; it asks for credentials (%s) and none were given", challenges.c_str());
+    return text + FormatString("; it asks for %s, which this client cannot answer; it answers %s",
+                               Alternatives(asked).c_str(), Alternatives(answered).c_str());
 }
 
 }  // namespace hvx::internal

@@ -22,21 +22,24 @@ bool IsRedirect(int status);
 struct CallPlace {
     std::wstring address;      // the client's address ("http://host:port/svc"); empty without a client
     std::wstring servicePath;  // the operation's endpoint path ("/Browse.svc")
-    bool credentialsGiven = false;  // a user name was set for the server
+    bool credentialsSent = false;   // the request that drew the answer carried credentials
 };
 
-// The status of an answer and what its body (the size bytes at body, as
-// they arrived) holds: 'HTTP 200 (OK) with text/html: "<html>..."', the
-// start of the body quoted as one line of at most 200 characters, runs of
-// white space and control characters folded into one space.
-std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size);
+// The status of an answer, the method and path it answers, and what its body
+// (the size bytes at body, as they arrived) holds: 'HTTP 200 (OK) for POST
+// /svc/Browse.svc with text/html: "<html>..."', the start of the body quoted
+// as one line of at most 200 characters, runs of white space and control
+// characters folded into one space. A body in a content coding (gzip, say)
+// is named by its coding instead of quoted.
+std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call);
 
 // Why an answer is no answer of the operation. For a status other than 200:
 // the status and its reason phrase, the method and path posted to (no
 // query), where a redirect points or else what the body holds, and for a
-// 401 what the server asks for and whether credentials were given. For a
-// 200 answer that is no XML: the parser's reason (parseError; null when the
-// body is XML) and what the body holds. A redirect whose target ends with
+// 401 what the server asks for and whether credentials were sent, or that
+// it asks only for schemes this client cannot answer. For a 200 answer that
+// is no XML: the parser's reason (parseError; null when the body is XML) and
+// what the body holds. A redirect whose target ends with
 // the service path names the session URL to use instead.
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError);

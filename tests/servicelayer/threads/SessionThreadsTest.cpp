@@ -14,6 +14,7 @@
 
 #include "../SessionFixture.h"
 #include "BrowseGetDatabases.h"
+#include "HttpMessage.h"
 #include "KXBrowseOperations.h"
 #include "KXSLAuth.h"
 #include "KXSession.h"
@@ -198,6 +199,78 @@ TEST(SessionThreads, SettersRunBesideCalls)
         for (const std::string& name : r.Header("X-Holvex-ApplicationName"))
             EXPECT_TRUE(name == kApplicationNames[0] || name == kApplicationNames[1]) << name;
     }
+}
+
+// An answer handed to the operation by the caller is read beside calls and
+// credential changes on other threads: its failure text reads what the
+// session's client holds of the last exchange, which those change.
+TEST(SessionThreads, AnswersHandedInRunBesideCallsAndCredentialChanges)
+{
+    FixtureServer server;
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    ASSERT_TRUE(session->HttpClientPtr());
+    session->SetTimeouts(2000, 2000, 2000, 2000);
+
+    const int kRounds = 40;
+    std::atomic<bool> done{false};
+    std::vector<std::string> failures;
+    std::thread caller([&] {
+        GetTablesImpl operation(session.Get());
+        while (!done) {
+            SmartPtr<GetTables> request(new GetTables());
+            request->SetDBKey(kCases[0].dbKey);
+            GetTablesResponse response;
+            operation.RequestTables(request, &response);
+        }
+    });
+    std::thread changer([&] {
+        for (int i = 0; !done; ++i) {
+            session->ApplyAuthenticationModule(i % 2 ? KXSLAuth_Authenticated::CreateOne("alice", "s3cret")
+                                                     : KXSLAuth_Annonymous::CreateOne());
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+    });
+    GetTablesImpl operation(session.Get());
+    for (int i = 0; i < kRounds; ++i) {
+        SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+        message->SetRequestVerb(eHttpVerb_POST);
+        message->Respond(eHttpStatusCode_FromValue(404));
+        message->AddResponseHeader("Content-Type", "text/plain");
+        const std::string page = "No such endpoint";
+        message->AccessResponseBody()->SetMessage(page.data(), page.size());
+        GetTablesResponse response;
+        operation.ProcessResponseHandle(&response, message, nullptr);
+        const std::string error = response.GetServiceLayerResponse()->GetErrorMessage();
+        if (error != "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with "
+                     "text/plain: \"No such endpoint\"")
+            failures.push_back(error);
+    }
+    done = true;
+    caller.join();
+    changer.join();
+    EXPECT_TRUE(failures.empty()) << failures.size() << " wrong, first: " << failures.front();
+}
+
+// Copies of an outcome are assigned on one thread while another reads its code.
+TEST(SessionThreads, OutcomeCodeIsReadBesideAssignments)
+{
+    const SmartPtr<ServiceLayerResponse> failed(new ServiceLayerResponse("failed", 500));
+    const SmartPtr<ServiceLayerResponse> fine(new ServiceLayerResponse("fine", 200));
+    ServiceLayerResponse shared;
+    std::atomic<bool> done{false};
+    std::thread assigner([&] {
+        for (int i = 0; i < 20000; ++i)
+            shared = i % 2 ? *failed : *fine;
+        done = true;
+    });
+    int wrong = 0;
+    while (!done) {
+        const int code = shared.GetResponseCode();
+        if (code != 0 && code != 200 && code != 500)
+            ++wrong;
+    }
+    assigner.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
