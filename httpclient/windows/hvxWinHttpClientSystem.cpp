@@ -809,8 +809,13 @@ void WinHttpClientSystem::ReadRefusedPage(HINTERNET request, HttpMessage& messag
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
     size_t got = 0;
     while (got < kRefusedPageBytes && GetTickCount64() < deadline) {
+        // Only what has come: a read of more waits for all of it.
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request, &available) || available == 0)
+            break;
         DWORD read = 0;
-        if (!WinHttpReadData(request, into + got, static_cast<DWORD>(kRefusedPageBytes - got), &read) || read == 0)
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, kRefusedPageBytes - got));
+        if (!WinHttpReadData(request, into + got, want, &read) || read == 0)
             break;
         got += read;
     }
