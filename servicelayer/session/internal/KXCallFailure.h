@@ -37,7 +37,8 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 // 401 what the server asks for and whether credentials were given. For a
 // 200 answer that is no XML: the parser's reason (parseError; null when the
 // body is XML) and what the body holds. A redirect whose target ends with
-// the service path names the session URL to use instead.
+// the service path names the session URL to use instead, when a session
+// would take that URL.
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError);
 
