@@ -12,9 +12,9 @@ namespace hvx::internal {
 // authority starts after the scheme's "://", after the "//" that starts a
 // scheme-relative reference, or else at the start of the text. A password
 // may hold '/', '?' or '#' as they are and a query may hold '@', so the user
-// part runs to the last '@' before the query: the first '?' or '#' after a
-// '/' (one before any '/' can only be the password's). A path holding '@'
-// counts as user part: hiding too much is the safe side.
+// part runs to the last '@' before the query: the first '?' or '#' after
+// the first '/' (one before it is taken for the password's). A path holding
+// '@' counts as user part: hiding too much is the safe side.
 struct UrlUserPart {
     std::size_t start;
     std::size_t at;
