@@ -1,8 +1,7 @@
 #include "KXSession.h"
 
-#include <cctype>
-
 #include "KXKeptText.h"
+#include "KXSessionUrl.h"
 #include "KXUrlText.h"
 #include "XMLUtilites.h"
 #include "hvxSLFormat.h"
@@ -10,56 +9,6 @@
 #include "hvxSync.h"
 #include "hvxTime.h"
 #include "hvxXmlDocument.h"
-
-namespace {
-
-// Why HttpClient::CreateOneFromURL gives no client for this URL, in words a
-// user can act on. The checks mirror the client's and the URL splitter's
-// rules; the client itself is the gate.
-std::string WhyUrlIsNotUsable(const std::wstring& url)
-{
-    for (wchar_t c : url)
-        if (c < 0x20 || c == 0x7F || c == L' ')
-            return "the session URL holds a control character or a space";
-    const std::string text = ConvertString_Wide_to_UTF8(url);
-    // The reason is shown and logged: credentials written into the URL stay out of it.
-    const std::string quoted = "the session URL \"" + hvx::internal::HideUrlCredentials(text) + "\"";
-    const size_t schemeEnd = text.find("://");
-    std::string scheme = text.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
-    for (char& c : scheme)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "http" && scheme != "https")
-        return quoted + " must start with http:// or https://";
-    const size_t hostStart = schemeEnd + 3;
-    const size_t pathStart = text.find('/', hostStart);
-    const std::string authority =
-        text.substr(hostStart, pathStart == std::string::npos ? std::string::npos : pathStart - hostStart);
-    if (authority.find('@') != std::string::npos)
-        return quoted + " must not carry a user name or password; credentials go through the session's "
-                        "authentication (KXSession_SetCredentials, or an authentication module)";
-    if (pathStart == std::string::npos)
-        return quoted + " needs a path after the host (for example \"http://host:port/\")";
-    // A bracketed IPv6 host holds colons of its own: the port follows its "]".
-    size_t hostEnd = 0;
-    if (!authority.empty() && authority[0] == '[') {
-        hostEnd = authority.find(']');
-        if (hostEnd == std::string::npos)
-            return "the IPv6 host of " + quoted + " lacks its closing \"]\"";
-        if (++hostEnd < authority.size() && authority[hostEnd] != ':')
-            return quoted + " does not split into scheme, host, port and path";
-    }
-    const size_t colon = authority.find(':', hostEnd);
-    if (colon != std::string::npos) {
-        const std::string port = authority.substr(colon + 1);
-        const bool digits = port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
-        const int number = digits && !port.empty() ? std::stoi(port) : 1;
-        if (!digits || number < 1 || number > 65535)
-            return "the port of " + quoted + " must be a number from 1 to 65535";
-    }
-    return quoted + " does not split into scheme, host, port and path";
-}
-
-}  // namespace
 
 ILogger::ILogger() = default;
 ILogger::~ILogger() = default;
@@ -97,10 +46,16 @@ void KXSession::CreateHttpClientPtr()
 {
     if (m_httpClient)
         return;
-    // The client refuses a URL that would break its request line.
+    // The session's own rules first: the client takes any URL its splitter
+    // splits, a query and a user part after a '/' included.
+    const std::string url = ConvertString_Wide_to_UTF8(m_url);
+    m_urlRefusal = hvx::internal::SessionUrlRefusal(url);
+    if (!m_urlRefusal.empty())
+        return;
     m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
     if (!m_httpClient) {
-        m_urlRefusal = WhyUrlIsNotUsable(m_url);
+        m_urlRefusal =
+            "no HTTP client could be made for the session URL \"" + hvx::internal::HideUrlCredentials(url) + "\"";
         return;
     }
     if (m_authModule)

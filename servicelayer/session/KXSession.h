@@ -40,6 +40,11 @@ public:
 // session is held: they must not wait for another thread that uses it.
 class HVXSL_API KXSession : public SmartPtrTarget_ts {
 public:
+    // The URL is the service's base ("http://host:port/svc"): the session
+    // appends the endpoint paths ("/Browse.svc") to it. A URL the splitter
+    // cannot split, or one with a user name or password, a query or a
+    // fragment, gives a session without an HTTP client whose
+    // GetConnectionFailureReason says why (and which URL to use instead).
     static SmartPtr<KXSession> CreateOne(const std::string& url, SmartPtr<IKXSLAuthModule> module);
     static SmartPtr<KXSession> CreateOneWithLogger(const std::string& url, SmartPtr<IKXSLAuthModule> module,
                                                    ILogger* logger);

@@ -1478,14 +1478,25 @@ class LogFileTest(ServerAndHomeTest):
         self.assertTrue(lines and all(l.startswith("[ERROR]") for l in lines), lines)
         self.assertIn("%n%s%x%99999d", "\n".join(lines))
 
-    def test_a_password_in_the_session_url_stays_hidden(self):
-        cases = [  # (session URL, the URL as the texts quote it)
-            ("http://reader:s3cret@127.0.0.1:%d/svc" % self.server.port, "http://***@127.0.0.1:%d/svc" % self.server.port),
-            ("http://reader:p@ss@s3cret@127.0.0.1/svc", "http://***@127.0.0.1/svc"),
-            ("reader:s3cret@127.0.0.1/svc", "***@127.0.0.1/svc"),
+    def test_an_unusable_session_url_is_explained_without_its_password(self):
+        credentials = (" must not carry a user name or password; credentials go through the session's "
+                       "authentication (KXSession_SetCredentials, or an authentication module)")
+        base = "http://127.0.0.1:%d/svc" % self.server.port
+        cases = [  # (session URL, why the session has no HTTP client)
+            ("http://reader:s3cret@127.0.0.1:%d/svc" % self.server.port,
+             "the session URL \"http://***@127.0.0.1:%d/svc\"" % self.server.port + credentials),
+            ("http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials),
+            ("reader:s3cret@127.0.0.1/svc",
+             "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"),
+            ("https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + credentials),
+            ("http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials),
+            (base + "/Browse.svc?wsdl",
+             "the session URL \"%s/Browse.svc?wsdl\" must not carry a query or fragment; use \"%s\"" % (base, base)),
         ]
-        for url, quoted in cases:
+        for url, reason in cases:
             with self.subTest(url=url):
+                self.server.reset()
+                shutil.rmtree(self.folder(), ignore_errors=True)
                 before = datetime.datetime.now(datetime.timezone.utc)
                 s = capi.KXSession_Create(url.encode(), 3)
                 message = ctypes.c_void_p(None)
@@ -1494,16 +1505,28 @@ class LogFileTest(ServerAndHomeTest):
                 response = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
                 record = self.h.new("ServiceLayerResponse")
                 capi.GetDatabasesResponse_GetServiceLayerResponse(response, record)
-                texts = [tested, capi.get("ServiceLayerResponse_GetResponseMessage", record),
-                         capi.get("ServiceLayerResponse_GetErrorMessage", record)]
                 capi.KXSession_Destroy(s)
                 after = datetime.datetime.now(datetime.timezone.utc)
-                texts += self.read_lines(before, after)
-                self.assertTrue(tested.startswith(NO_STATUS_TEXT + ": the session URL \"%s\" " % quoted), tested)
-                self.assertEqual(texts[1], "GetDatabases FAILED: " + tested[len(NO_STATUS_TEXT) + 2:])
-                self.assertTrue(any(quoted in line for line in texts[3:]), texts[3:])
-                for text in texts:
-                    self.assertNotIn("s3cret", text)
+                self.assertEqual(tested, NO_STATUS_TEXT + ": " + reason)
+                self.assertEqual(capi.get("ServiceLayerResponse_GetResponseMessage", record),
+                                 "GetDatabases FAILED: " + reason)
+                self.assertEqual(capi.get("ServiceLayerResponse_GetErrorMessage", record),
+                                 "GetDatabases FAILED: " + reason)
+                # The connection test's line, then the call's failure, whose
+                # entry ends with the reason.
+                lines = [m.group(8) for m in map(LOG_LINE.match, self.read_lines(before, after))
+                         if m.group(1) == "ERROR"]
+                self.assertEqual(len(lines), 2, lines)
+                self.assertEqual(lines[0], "KXSession_TestConnection: " + reason)
+                self.assertTrue(lines[1].startswith("GetDatabases: Request failed and returned code: 0, "), lines)
+                text = ""
+                for day in sorted({before.date(), after.date()}):
+                    if os.path.exists(self.log_path(day)):
+                        with open(self.log_path(day)) as f:
+                            text += f.read()
+                self.assertIn(" \n Response: GetDatabases FAILED: %s\n" % reason, text)
+                self.assertNotIn("s3cret", text)
+                self.assertEqual(self.server.requests(), [])
 
     def test_two_sessions_share_the_day_file(self):
         before = datetime.datetime.now(datetime.timezone.utc)

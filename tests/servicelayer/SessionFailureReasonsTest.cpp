@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "KXBrowseOperations.h"
+#include "KXSearchOperations.h"
 #include "KXSession.h"
 #include "SessionFixture.h"
 #include "hvxXmlDocument.h"
@@ -100,6 +101,7 @@ struct ReasonCase {
     int code;
     std::string reason;           // the error text starts with it
     Raises raises;
+    bool whole = false;           // the error text is the reason, exactly
 };
 
 bool IsXml(std::string text)
@@ -185,12 +187,6 @@ std::vector<ReasonCase> Cases()
          "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST /svc/Browse.svc with text/html: "
          "\"<html><body><h1>Not Found</h1></body></html>\"",
          Raises::Nothing},
-        // The path posted to, without the session URL's query.
-        {"405 behind a URL with a query", {Page(405, "text/plain", "Method Not Allowed", {{"Allow", "GET"}})},
-         "{base}/svc?apikey=s3cret", 405,
-         "GetTables FAILED: the server answered HTTP 405 (Method Not Allowed) for POST /svc/Browse.svc with "
-         "text/plain: \"Method Not Allowed\"",
-         Raises::Nothing},
         {"401 with a Basic challenge and a page", {Challenge401()}, "", 401,
          "GetTables FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with text/html: "
          "\"<html><body><h1>Sign in</h1><p>This service needs an account of the materials group.</p></body></html>\"; "
@@ -222,22 +218,56 @@ std::vector<ReasonCase> Cases()
         {"302 to another address", {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc"}})},
          "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
                   "\"{base}/v2/Browse.svc\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
-         Raises::Nothing},
+         Raises::Nothing, true},
+        // Only a URL a session takes is advised; credentials are never quoted.
         {"302 to an address with a password",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
          302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-              "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://***@127.0.0.1:9/v2\" "
-              "(redirects are not followed)",
-         Raises::Nothing},
+              "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not "
+              "followed)",
+         Raises::Nothing, true},
+        {"302 to an address with a password holding '/'",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss/x@127.0.0.1:9/v2/Browse.svc"}})},
+         "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
+        {"301 to a scheme-relative address with a password",
+         {Page(301, "text/html", "<a>moved</a>", {{"Location", "//reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
+         301,
+         "GetTables FAILED: the server answered HTTP 301 (Moved Permanently) for POST /svc/Browse.svc and redirects "
+         "to \"//***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
+        {"307 to a scheme-relative address",
+         {Page(307, "text/html", "<a>moved</a>", {{"Location", "//127.0.0.1:9/v2/Browse.svc"}})}, "", 307,
+         "GetTables FAILED: the server answered HTTP 307 (Temporary Redirect) for POST /svc/Browse.svc and redirects "
+         "to \"//127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://127.0.0.1:9/v2\" (redirects are "
+         "not followed)",
+         Raises::Nothing, true},
+        // Targets that end with the endpoint but would give no session.
+        {"308 to a path", {Page(308, "text/html", "<a>moved</a>", {{"Location", "/v2/Browse.svc"}})}, "", 308,
+         "GetTables FAILED: the server answered HTTP 308 (Permanent Redirect) for POST /svc/Browse.svc and redirects "
+         "to \"/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to a port out of range",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://127.0.0.1:99999/v2/Browse.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"http://127.0.0.1:99999/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to an address whose base holds a query",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2?tenant=7/Browse.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2?tenant=7/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
         // A proxy may pass on another client's request for a coding; this client asks for none.
         {"200 in a content coding", {Gzipped(Page(200, "text/xml", TablesAnswer("7")))}, "", 200,
          "GetTables FAILED: the answer cannot be read as XML: HTTP 200 (OK) for POST /svc/Browse.svc with text/xml "
          "in the content coding \"gzip\", which this client did not ask for and cannot read",
-         Raises::RuntimeError},
+         Raises::RuntimeError, true},
         {"500 in a content coding", {Gzipped(Page(500, "text/html", "<html><body>Down</body></html>"))}, "", 500,
          "GetTables FAILED: the server answered HTTP 500 (Internal Server Error) for POST /svc/Browse.svc with "
          "text/html in the content coding \"gzip\", which this client did not ask for and cannot read",
-         Raises::Nothing},
+         Raises::Nothing, true},
         {"a number that is no number", {Page(200, "text/xml", TablesAnswer("abc"))}, "", 200,
          "\"tableIdentity\": \"abc\" is not an integer", Raises::InvalidArgument},
     };
@@ -339,7 +369,11 @@ TEST(SessionFailureReasons, HostileServersTable)
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->GetResponseCode(), c.code);
         const std::string error = outcome->GetErrorMessage();
-        EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        if (c.whole) {
+            EXPECT_EQ(error, c.reason);
+        } else {
+            EXPECT_EQ(error.rfind(c.reason, 0), 0u) << error;
+        }
         if (ResponseTextIsReason(c)) {
             EXPECT_EQ(outcome->GetResponseMessage(), error);
         }
@@ -488,28 +522,11 @@ struct UrlCase {
 
 const char kSecret[] = "s3cret";
 
-// A password written into the session URL reaches no text: the URL is
-// quoted without its user part wherever a reason names it.
-TEST(SessionFailureReasons, UrlCredentialsStayHidden)
+// Each URL gives a session without an HTTP client: the reason comes back
+// exactly from the getter, the connection test and a call's outcome, and the
+// log carries it without the secret.
+void ExpectRefused(const std::vector<UrlCase>& cases)
 {
-    const std::string credentials =
-        " must not carry a user name or password; credentials go through the session's authentication "
-        "(KXSession_SetCredentials, or an authentication module)";
-    const std::vector<UrlCase> cases = {
-        {"reader:s3cret@127.0.0.1/svc",
-         "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"},
-        {"ftp://reader:s3cret@127.0.0.1/svc",
-         "the session URL \"ftp://***@127.0.0.1/svc\" must start with http:// or https://"},
-        {"http://reader:s3cret@127.0.0.1:8080/svc", "the session URL \"http://***@127.0.0.1:8080/svc\"" + credentials},
-        {"http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
-        {"HTTPS://reader:s3cret@[::1]:8443/svc", "the session URL \"HTTPS://***@[::1]:8443/svc\"" + credentials},
-        {"http://reader:s3cret@127.0.0.1", "the session URL \"http://***@127.0.0.1\"" + credentials},
-        {"http://reader:s3cret@127.0.0.1/svc x", "the session URL holds a control character or a space"},
-        {"http://[::1]:70000/svc", "the port of the session URL \"http://[::1]:70000/svc\" must be a number from 1 to 65535"},
-        {"http://[::1]:8a/svc", "the port of the session URL \"http://[::1]:8a/svc\" must be a number from 1 to 65535"},
-        {"http://[::1/svc", "the IPv6 host of the session URL \"http://[::1/svc\" lacks its closing \"]\""},
-        {"http://[::1]x/svc", "the session URL \"http://[::1]x/svc\" does not split into scheme, host, port and path"},
-    };
     for (const UrlCase& c : cases) {
         SCOPED_TRACE(c.url);
         RecordingLogger logger;
@@ -529,8 +546,113 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         ASSERT_FALSE(logger.lines.empty());
         for (const auto& line : logger.lines)
             EXPECT_EQ(line.second.find(kSecret), std::string::npos) << line.second;
-        EXPECT_NE(logger.lines[0].second.find(c.reason), std::string::npos) << logger.lines[0].second;
+        const std::string& line = logger.lines[0].second;
+        const std::string tail = " \n Response: GetTables FAILED: " + c.reason;
+        EXPECT_TRUE(line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+            << line;
     }
+}
+
+const char kCredentials[] =
+    " must not carry a user name or password; credentials go through the session's authentication "
+    "(KXSession_SetCredentials, or an authentication module)";
+
+// A password written into the session URL reaches no text: the URL is
+// quoted without its user part wherever a reason names it.
+TEST(SessionFailureReasons, UrlCredentialsStayHidden)
+{
+    const std::string credentials = kCredentials;
+    ExpectRefused({
+        {"reader:s3cret@127.0.0.1/svc",
+         "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"},
+        {"ftp://reader:s3cret@127.0.0.1/svc",
+         "the session URL \"ftp://***@127.0.0.1/svc\" must start with http:// or https://"},
+        {"//reader:s3cret@127.0.0.1/svc", "the session URL \"//***@127.0.0.1/svc\" must start with http:// or https://"},
+        {"http://reader:s3cret@127.0.0.1:8080/svc", "the session URL \"http://***@127.0.0.1:8080/svc\"" + credentials},
+        {"http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
+        {"HTTPS://reader:s3cret@[::1]:8443/svc", "the session URL \"HTTPS://***@[::1]:8443/svc\"" + credentials},
+        {"http://reader:s3cret@127.0.0.1", "the session URL \"http://***@127.0.0.1\"" + credentials},
+        // Generated passwords hold '/', '?' and '#' as they are.
+        {"https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + credentials},
+        {"http://bob:123/s3cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + credentials},
+        {"http://reader:s3cret?x@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
+        {"http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
+        {"http://reader:s3cret#x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
+        // A query after the user part is no password; an '@' in it hides nothing.
+        {"http://reader:s3cret@127.0.0.1/svc?wsdl", "the session URL \"http://***@127.0.0.1/svc?wsdl\"" + credentials},
+        {"http://127.0.0.1/svc?to=reader@example.com",
+         "the session URL \"http://127.0.0.1/svc?to=reader@example.com\" must not carry a query or fragment; use "
+         "\"http://127.0.0.1/svc\""},
+        {"http://reader:s3cret@127.0.0.1/svc x", "the session URL holds a control character or a space"},
+        {"http://[::1]:70000/svc", "the port of the session URL \"http://[::1]:70000/svc\" must be a number from 1 to 65535"},
+        {"http://[::1]:8a/svc", "the port of the session URL \"http://[::1]:8a/svc\" must be a number from 1 to 65535"},
+        {"http://[::1/svc", "the IPv6 host of the session URL \"http://[::1/svc\" lacks its closing \"]\""},
+        {"http://[::1]x/svc", "the session URL \"http://[::1]x/svc\" does not split into scheme, host, port and path"},
+    });
+}
+
+// The session appends the endpoint paths to its URL: behind a query they
+// would reach the wrong endpoint, so such a URL is refused and the reason
+// names the base URL to use, when a session takes it.
+TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
+{
+    const std::string query = " must not carry a query or fragment";
+    ExpectRefused({
+        {"http://127.0.0.1/svc/Browse.svc?wsdl",
+         "the session URL \"http://127.0.0.1/svc/Browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1:8080/svc?", "the session URL \"http://127.0.0.1:8080/svc?\"" + query +
+                                           "; use \"http://127.0.0.1:8080/svc\""},
+        {"https://[::1]/svc#frag", "the session URL \"https://[::1]/svc#frag\"" + query + "; use \"https://[::1]/svc\""},
+        {"http://127.0.0.1/svc/Search.svc?x=1",
+         "the session URL \"http://127.0.0.1/svc/Search.svc?x=1\"" + query + "; use \"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1/kx/svc/EngineeringData.svc#top",
+         "the session URL \"http://127.0.0.1/kx/svc/EngineeringData.svc#top\"" + query +
+             "; use \"http://127.0.0.1/kx/svc\""},
+        {"http://127.0.0.1/Browse.svc?wsdl",
+         "the session URL \"http://127.0.0.1/Browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/\""},
+        // Only the endpoints as the service names them are dropped.
+        {"http://127.0.0.1/svc/browse.svc?wsdl",
+         "the session URL \"http://127.0.0.1/svc/browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc/browse.svc\""},
+        // Without the query the URL would still be refused: nothing is advised.
+        {"http://127.0.0.1?wsdl", "the session URL \"http://127.0.0.1?wsdl\"" + query},
+        {"http://127.0.0.1:8a/svc/Browse.svc?wsdl", "the session URL \"http://127.0.0.1:8a/svc/Browse.svc?wsdl\"" + query},
+    });
+}
+
+// A WSDL address pasted as the session URL sent every call to the Browse
+// endpoint ("/svc/Browse.svc?wsdl/Search.svc"): now nothing is sent, and the
+// URL the reason names works.
+TEST(SessionFailureReasons, CallsBehindAWsdlAddressSendNothing)
+{
+    FixtureServer server;
+    const auto search = [](KXSession* session) {
+        SmartPtr<SimpleTextSearch> request(new SimpleTextSearch());
+        request->SetDBKey("Sample_Alloys");
+        request->SetSearchValue("HX");
+        SimpleTextSearchResponse response;
+        SimpleTextSearchImpl(session).Search(request, &response);
+        return response.GetServiceLayerResponse();
+    };
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url("/svc/Browse.svc?wsdl"), KXSLAuth_Annonymous::CreateOne());
+    const std::string reason = "the session URL \"" + server.Url("/svc/Browse.svc?wsdl") +
+                               "\" must not carry a query or fragment; use \"" + server.Url() + "\"";
+    const SmartPtr<ServiceLayerResponse> refused = search(session.Get());
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetResponseCode(), 0);
+    EXPECT_EQ(refused->GetErrorMessage(), "SimpleTextSearch FAILED: " + reason);
+    std::string tested;
+    EXPECT_FALSE(session->ConnectionIsValid(nullptr, &tested));
+    EXPECT_EQ(tested, reason);
+    for (const auto& request : server.Requests())
+        ADD_FAILURE() << "sent: " << request.method << " " << request.path;
+
+    SmartPtr<KXSession> advised = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    const SmartPtr<ServiceLayerResponse> found = search(advised.Get());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->GetResponseCode(), 200) << found->GetErrorMessage();
+    const std::vector<hvx::test::Request> sent = server.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/svc/Search.svc");
 }
 
 }  // namespace

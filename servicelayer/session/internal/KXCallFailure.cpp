@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "KXSessionUrl.h"
 #include "KXUrlText.h"
 #include "hvxHttpClient.h"
 #include "hvxSLFormat.h"
@@ -279,6 +280,27 @@ std::string Alternatives(const std::vector<std::string>& names)
     return text;
 }
 
+// The session URL a redirect's target amounts to: the target without the
+// call's endpoint path, a scheme-relative one with the session's scheme.
+// Empty unless a session would take it as it is quoted.
+std::string AdvisedSessionUrl(const std::string& location, const std::string& service, const std::wstring& address)
+{
+    if (location.size() <= service.size() ||
+        location.compare(location.size() - service.size(), service.size(), service) != 0)
+        return std::string();
+    std::string url = location.substr(0, location.size() - service.size());
+    if (url.compare(0, 2, "//") == 0) {
+        const std::string session = ConvertString_Wide_to_UTF8(address);
+        const std::size_t schemeEnd = session.find("://");
+        if (schemeEnd == std::string::npos)
+            return std::string();
+        url.insert(0, session, 0, schemeEnd + 1);
+    }
+    if (!SessionUrlRefusal(url).empty() || Printable(HideUrlCredentials(url), 300) != url)
+        return std::string();
+    return url;
+}
+
 // The challenges of an answer's "WWW-Authenticate" headers, joined by "; ".
 std::string Challenges(HttpMessage& message)
 {
@@ -354,11 +376,9 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
         std::string target = Printable(HideUrlCredentials(location), 300);
-        const std::string service = ConvertString_Wide_to_UTF8(servicePath);
-        std::string advice = "the session URL should point there";
-        if (target.size() > service.size() && target.compare(target.size() - service.size(), service.size(), service) == 0)
-            advice = FormatString("the session URL should be \"%s\"",
-                                  target.substr(0, target.size() - service.size()).c_str());
+        const std::string advised = AdvisedSessionUrl(location, ConvertString_Wide_to_UTF8(servicePath), call.address);
+        const std::string advice = advised.empty() ? std::string("the session URL should point there")
+                                                   : FormatString("the session URL should be \"%s\"", advised.c_str());
         text += FormatString(" and redirects to \"%s\"; %s (redirects are not followed)", target.c_str(),
                              advice.c_str());
         return text;

@@ -39,8 +39,8 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 // 401 what the server asks for and whether credentials were sent, or that
 // it asks only for schemes this client cannot answer. For a 200 answer that
 // is no XML: the parser's reason (parseError; null when the body is XML) and
-// what the body holds. A redirect whose target ends with
-// the service path names the session URL to use instead.
+// what the body holds. A redirect whose target ends with the service path
+// names the session URL to use instead, when a session would take that URL.
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError);
 

@@ -2,14 +2,28 @@
 
 // URLs as the service layer's texts quote them.
 
+#include <cstddef>
 #include <string>
 
 namespace hvx::internal {
 
-// The URL with its user part, all of the authority up to its last '@',
-// replaced by "***": a password written into a URL reaches no outcome and no
-// log. The authority starts after the scheme's "://" (at the start without
-// one) and ends at the first '/' after it.
+// Where the user part of a URL lies: from `start`, the start of the
+// authority, to `at`, its last '@' (npos when the URL has none). The
+// authority starts after the scheme's "://", after the "//" that starts a
+// scheme-relative reference, or else at the start of the text. A password
+// may hold '/', '?' or '#' as they are and a query may hold '@', so the user
+// part runs to the last '@' before the query: the first '?' or '#' after
+// the first '/' (one before it is taken for the password's). A path holding
+// '@' counts as user part: hiding too much is the safe side.
+struct UrlUserPart {
+    std::size_t start;
+    std::size_t at;
+};
+UrlUserPart FindUrlUserPart(const std::string& url);
+
+// The URL with its user part replaced by "***": a password written into a
+// URL reaches no outcome and no log. Every text that quotes a URL quotes it
+// through here.
 std::string HideUrlCredentials(std::string url);
 
 }  // namespace hvx::internal

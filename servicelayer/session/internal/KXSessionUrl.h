@@ -1,0 +1,19 @@
+#pragma once
+
+// The rules a session URL must meet, in one place: the session applies them
+// before it makes its HTTP client, and a redirect's failure text applies them
+// before it advises a URL.
+
+#include <string>
+
+namespace hvx::internal {
+
+// Why a session cannot work with the URL (UTF-8), in words a user can act
+// on; empty when it can. Beyond what the URL splitter refuses, a session
+// refuses a user part (as FindUrlUserPart finds one) and a query or fragment:
+// the session appends the endpoint paths ("/Browse.svc") to its URL, so they
+// would land inside the query. Such a refusal names the URL to use instead
+// when one without them would do. The URL is quoted without its user part.
+std::string SessionUrlRefusal(const std::string& url);
+
+}  // namespace hvx::internal
