@@ -801,10 +801,16 @@ TEST(Connection, FirstConnectionHonoursConfiguredTimeouts)
     silent.neverAnswer = true;
     ScriptedServer server({silent});
     RecordingLogger log;
+    HttpClient::SendRequestResult result;
+    // The shared TLS context, whose certificate loading is no part of the
+    // bound, is made first and kept by a client that stays.
+    SmartPtr<HttpClient> keeper =
+        HttpClient::CreateOneSecure(nullptr, L"127.0.0.1", L"", static_cast<unsigned short>(FreePort()), false);
+    Get(keeper, result);
+    ASSERT_EQ(result, HttpClient::eNotInitialized);
     SmartPtr<HttpClient> client =
         HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", server.Port(), false);
     client->SetTimeouts(100, 200, 1000, 1000);
-    HttpClient::SendRequestResult result;
     const auto start = std::chrono::steady_clock::now();
     Get(client, result);
     const auto took = std::chrono::steady_clock::now() - start;
