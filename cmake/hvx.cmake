@@ -237,17 +237,13 @@ function(hvx_add_test_suite name)
     HVX_TEST_DATA_DIR="${ARG_DIR}"
     HVX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     HVX_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  # Under Wine each test writes a GoogleTest report, from which
-  # scripts/test.d/40-windows.sh lists the skipped cases. The path is relative
-  # to the test's working folder: a Windows program takes no path of the
-  # build machine as absolute.
+  # Each test writes a GoogleTest report into <build>/gtest-reports, from
+  # which scripts/list-skipped.py lists the skipped cases with their reasons:
+  # ctest counts a skip as a pass. The path is relative to the test's working
+  # folder: a Windows program takes no path of the build machine as absolute.
   file(RELATIVE_PATH reports ${CMAKE_CURRENT_BINARY_DIR} ${CMAKE_BINARY_DIR}/gtest-reports)
   foreach(case ${ARG_ALONE})
-    set(report)
-    if(WIN32)
-      set(report --gtest_output=xml:${reports}/${case}.xml)
-    endif()
-    add_test(NAME ${case} COMMAND ${name} --gtest_filter=${case} ${report})
+    add_test(NAME ${case} COMMAND ${name} --gtest_filter=${case} --gtest_output=xml:${reports}/${case}.xml)
     # A skip, or a name that matches no case, passes no test.
     set_tests_properties(${case} PROPERTIES TIMEOUT 300 PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\.")
   endforeach()
@@ -266,5 +262,6 @@ function(hvx_add_test_suite name)
   endif()
   # The GoogleTest names as they are, so that ctest -R and --gtest_filter agree
   # and no printed parameter value lands in a test name.
-  gtest_discover_tests(${name} NO_PRETTY_VALUES TEST_FILTER ${others} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${name} NO_PRETTY_VALUES TEST_FILTER ${others} DISCOVERY_TIMEOUT 60
+    XML_OUTPUT_DIR ${CMAKE_BINARY_DIR}/gtest-reports PROPERTIES TIMEOUT 300)
 endfunction()

@@ -18,12 +18,22 @@ run_build() {  # run_build <dir> <extra cmake args...>
 run_build build-release -DCMAKE_BUILD_TYPE=Release
 run_build build-asan -DCMAKE_BUILD_TYPE=Debug -DHVX_SANITIZE=ON -DHVX_BUILD_BENCH=OFF
 
+# Every GoogleTest case writes a report into <build>/gtest-reports; the skipped
+# ones are listed after each run, and again at the end of the log.
+skipped() {  # skipped <build dir> <what ran>
+  /usr/bin/python3 scripts/list-skipped.py "$1/gtest-reports" "$2"
+}
+
 status=0
 echo "== tests (plain build)"
+rm -rf build-release/gtest-reports
 ctest --test-dir build-release --output-on-failure -j "$jobs" || status=1
+skipped build-release "the plain build" || status=1
 echo "== tests (ASan+UBSan build)"
+rm -rf build-asan/gtest-reports
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" || status=1
+skipped build-asan "the ASan+UBSan build" || status=1
 
 # Further checks (fuzzers, peer suites) drop a script here.
 for extra in scripts/test.d/*.sh; do
@@ -31,4 +41,11 @@ for extra in scripts/test.d/*.sh; do
   echo "== $(basename "$extra")"
   bash "$extra" || status=1
 done
+
+echo "== skipped cases of the whole run"
+skipped build-release "the plain build" || status=1
+skipped build-asan "the ASan+UBSan build" || status=1
+if [ -d build-win/gtest-reports ]; then
+  skipped build-win "the Windows build under Wine" || status=1
+fi
 exit $status

@@ -10,6 +10,9 @@ cd "$(dirname "$0")/../.."
 jobs=$(nproc)
 export CCACHE_DIR="${CCACHE_DIR:-$PWD/.ccache}"
 start=$(date +%s)
+# Each test writes its GoogleTest report here (hvx_add_test_suite); none is
+# left from an earlier run.
+rm -rf build-win/gtest-reports
 
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -28,26 +31,11 @@ setsid wineserver -p </dev/null >/dev/null 2>&1 || true
 setsid wineboot </dev/null >/dev/null 2>&1
 
 status=0
-# Each test writes its GoogleTest report here (hvx_add_test_suite).
-rm -rf build-win/gtest-reports
 # The service-layer suite talks to the fixture server, a Linux process that a
 # Windows program cannot stop: one server serves the whole run and is named in
 # HVX_FIXTURE_URL; each test empties its queue and record first.
 /usr/bin/python3 tests/fixture/fixture_process.py -- /usr/bin/env "HVX_FIXTURE_URL={url}" \
   ctest --test-dir build-win --output-on-failure -j "$jobs" || status=1
-/usr/bin/python3 - build-win/gtest-reports <<'EOF' || status=1
-import glob, os, sys
-import xml.etree.ElementTree as ET
-skipped = []
-for report in sorted(glob.glob(os.path.join(sys.argv[1], "*.xml"))):
-    for case in ET.parse(report).iter("testcase"):
-        if case.get("result") == "skipped":
-            reason = case.find("skipped")
-            lines = (reason.get("message", "") if reason is not None else "").strip().splitlines()
-            skipped.append("%s.%s: %s" % (case.get("classname"), case.get("name"), lines[-1] if lines else ""))
-print("%d cases skipped under Wine%s" % (len(skipped), ":" if skipped else ""))
-for line in skipped:
-    print("  " + line)
-EOF
+/usr/bin/python3 scripts/list-skipped.py build-win/gtest-reports "the Windows build under Wine" || status=1
 echo "Windows build and tests under Wine took $(( $(date +%s) - start )) s"
 exit $status

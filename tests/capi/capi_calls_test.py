@@ -185,6 +185,7 @@ class EveryCallTest(CallTest):
 
         def folder_path(q):
             path = self.h.new("RecordFolderPath")
+            capi.RecordFolderPath_SetRecordReference(path, self.record(100))
             capi.RecordFolderPath_AddTreeName(path, b"Plates")
             capi.RecordFolderPath_AddTreeName(path, b"Thick")
             capi.EnsureRecordFolderPathsRequest_AddFolderPath(q, path)

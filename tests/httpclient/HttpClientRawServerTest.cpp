@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+
+#include <cerrno>
 
 #include "hvxCryptoAES.h"
 #include "hvxCryptoDigest.h"
@@ -498,6 +501,25 @@ std::string WithPort(std::string text, int port)
     return at == std::string::npos ? text : text.replace(at, 6, std::to_string(port));
 }
 
+// Why the kernel refuses this process the port, or "" when it may listen
+// there: below the first unprivileged port, binding needs
+// CAP_NET_BIND_SERVICE, whatever the user.
+std::string NoPrivilegeFor(int port)
+{
+    const std::string start = ReadFile("/proc/sys/net/ipv4/ip_unprivileged_port_start");
+    const int firstFree = start.empty() ? 1024 : std::atoi(start.c_str());
+    if (port == 0 || port >= firstFree)
+        return "";
+    const std::string status = ReadFile("/proc/self/status");
+    const size_t at = status.find("\nCapEff:");
+    const unsigned long long effective =
+        at == std::string::npos ? 0 : std::strtoull(status.c_str() + at + 8, nullptr, 16);
+    if (effective & (1ull << CAP_NET_BIND_SERVICE))
+        return "";
+    return "port " + std::to_string(port) + " is privileged here (ports below " + std::to_string(firstFree) +
+           " need CAP_NET_BIND_SERVICE, which this process, uid " + std::to_string(geteuid()) + ", lacks)";
+}
+
 class HostHeader : public ::testing::TestWithParam<HostCase> {};
 
 // The URL's host reaches the server, an IPv6 address without its brackets
@@ -508,8 +530,16 @@ TEST_P(HostHeader, NamesTheUrlsHostAndPort)
     const HostCase& c = GetParam();
     int port = 0;
     const TestSocket listening = ListenAt(c.address, c.port, port);
-    if (listening == kNoSocket)
-        GTEST_SKIP() << "this machine cannot listen on " << c.address << " port " << c.port;
+    if (listening == kNoSocket) {
+        const int error = errno;
+        const std::string lacking = NoPrivilegeFor(c.port);
+        if (!lacking.empty())
+            GTEST_SKIP() << lacking;
+        if (std::string(c.address) == "::1" && (error == EADDRNOTAVAIL || error == EAFNOSUPPORT))
+            GTEST_SKIP() << "this machine has no IPv6 loopback";
+        // Anything else, a port taken above all, is a fault of the run.
+        FAIL() << "cannot listen on " << c.address << " port " << c.port << ": " << strerror(error);
+    }
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}}, listening, port);
     RecordingLogger log;
     SmartPtr<HttpClient> client = HttpClient::CreateOneFromURL(&log, Wide(WithPort(c.url, port)), L"", L"", false);
@@ -528,10 +558,12 @@ TEST_P(HostHeader, NamesTheUrlsHostAndPort)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HostHeader,
+    // ctest runs the rows at once: each that listens on port 80 has an
+    // address of its own, and no other case listens on [::1]:80.
     ::testing::Values(HostCase{"Address", "http://127.0.0.1:{port}/svc", "127.0.0.1", 0, "127.0.0.1:{port}"},
                       HostCase{"Ipv6", "http://[::1]:{port}/svc", "::1", 0, "[::1]:{port}"},
                       HostCase{"DefaultPortLeftOut", "http://127.42.0.7/svc", "127.42.0.7", 80, "127.42.0.7"},
-                      HostCase{"DefaultPortGivenLeftOut", "http://127.42.0.7:80/svc", "127.42.0.7", 80, "127.42.0.7"},
+                      HostCase{"DefaultPortGivenLeftOut", "http://127.42.0.8:80/svc", "127.42.0.8", 80, "127.42.0.8"},
                       HostCase{"Ipv6DefaultPort", "http://[::1]/svc", "::1", 80, "[::1]"}),
     [](const ::testing::TestParamInfo<HostCase>& info) { return std::string(info.param.name); });
 
@@ -769,10 +801,16 @@ TEST(Connection, FirstConnectionHonoursConfiguredTimeouts)
     silent.neverAnswer = true;
     ScriptedServer server({silent});
     RecordingLogger log;
+    HttpClient::SendRequestResult result;
+    // The shared TLS context, whose certificate loading is no part of the
+    // bound, is made first and kept by a client that stays.
+    SmartPtr<HttpClient> keeper =
+        HttpClient::CreateOneSecure(nullptr, L"127.0.0.1", L"", static_cast<unsigned short>(FreePort()), false);
+    Get(keeper, result);
+    ASSERT_EQ(result, HttpClient::eNotInitialized);
     SmartPtr<HttpClient> client =
         HttpClient::CreateOneSecure(&log, L"127.0.0.1", L"", server.Port(), false);
     client->SetTimeouts(100, 200, 1000, 1000);
-    HttpClient::SendRequestResult result;
     const auto start = std::chrono::steady_clock::now();
     Get(client, result);
     const auto took = std::chrono::steady_clock::now() - start;

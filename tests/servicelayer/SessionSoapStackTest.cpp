@@ -92,110 +92,139 @@ SmartPtr<UnitConversionContext> System(const std::string& name)
 
 const char kPlastic[] = "7c1e0d52-aa10-4c57-9e61-000000000003";
 
+// The database keys the filled requests name, in the order a fill asks for
+// them: the sample database's, except the one at position wrongAt, which
+// names no database. given counts the keys a fill asked for.
+struct KeyPlan {
+    int wrongAt = -1;
+    int given = 0;
+};
+
+KeyPlan& Keys()
+{
+    static KeyPlan plan;
+    return plan;
+}
+
+const char kUnknownDB[] = "No_Such_DB";
+
+std::string Key()
+{
+    return Keys().given++ == Keys().wrongAt ? kUnknownDB : hvx::test::kSampleDB;
+}
+
+template <class Reference>
+SmartPtr<Reference> Keyed(SmartPtr<Reference> reference)
+{
+    reference->SetDBKey(Key());
+    return reference;
+}
+
 // A filled request per operation, of the shapes a caller sends: references,
 // flags and lists, so the stack's schema checks real content and the
-// fixture's sample data answers with entries.
+// fixture's sample data answers with entries. Every database key comes from
+// Key().
 void FillEveryRequest()
 {
     Fill<GetTables>([](GetTables& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetTableFilter(TableFilters::NoFilter);
         r.AddAttributeSelector(GetTables::NonMetaAttributes);
     });
     Fill<GetAttributeDetailsRequest>([](GetAttributeDetailsRequest& r) {
-        r.AddAttributeReference(SampleAttribute(7));
-        r.AddAttributeReference(SampleAttribute(8));
+        r.AddAttributeReference(Keyed(SampleAttribute(7)));
+        r.AddAttributeReference(Keyed(SampleAttribute(8)));
     });
     Fill<GetAttributeMinMaxRequest>([](GetAttributeMinMaxRequest& r) {
-        r.AddAttributeReference(SampleAttribute(7));
+        r.AddAttributeReference(Keyed(SampleAttribute(7)));
         r.SetUnitConversionContext(System("SI"));
     });
     Fill<GetRecordAttributesRequest>([](GetRecordAttributesRequest& r) {
-        r.AddRecordReference(SampleRecord(111));
-        r.AddRecordReference(SampleRecord(122));
+        r.AddRecordReference(Keyed(SampleRecord(111)));
+        r.AddRecordReference(Keyed(SampleRecord(122)));
         r.SetIncludeMeta(true);
         r.SetIncludeParamDetails(true);
     });
     Fill<GetSubsets>([](GetSubsets& r) {
-        r.SetTable(SampleTable("Wrought steels"));
-        r.AddSubsetRefernece(hvx::test::SampleSubset(3));
+        r.SetTable(Keyed(SampleTable("Wrought steels")));
+        r.AddSubsetRefernece(Keyed(hvx::test::SampleSubset(3)));
     });
     Fill<GetUnitSystems>([](GetUnitSystems& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetExcludeCurrencies(true);
     });
     Fill<GetUnitConversions>([](GetUnitConversions& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetUnitConversionContexts({System("SI"), System("US Customary")});
         r.SetUnitSymbols({"MPa", "K"});
     });
-    Fill<GetUnits>([](GetUnits& r) { r.SetDBKey(hvx::test::kSampleDB); });
-    Fill<GetRootNode>([](GetRootNode& r) { r.SetTable(SampleTable("Wrought steels")); });
+    Fill<GetUnits>([](GetUnits& r) { r.SetDBKey(Key()); });
+    Fill<GetRootNode>([](GetRootNode& r) { r.SetTable(Keyed(SampleTable("Wrought steels"))); });
     Fill<GetChildNodes>([](GetChildNodes& r) {
-        r.SetParent(SampleRecord(100));
+        r.SetParent(Keyed(SampleRecord(100)));
         r.SetRecurse(true);
         r.SetRecurseMaxDepth(1);
     });
     Fill<GetRecordLinkGroups>([](GetRecordLinkGroups& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetStandardNamesOnly(true);
     });
     Fill<GetRecordVersionsRequest>([](GetRecordVersionsRequest& r) {
         r.SetVersions(GetRecordVersionsRequest::AllReleased);
-        r.AddRecord(SampleRecord(111));
+        r.AddRecord(Keyed(SampleRecord(111)));
     });
     Fill<GetLinkedRecordsRequest>([](GetLinkedRecordsRequest& r) {
-        r.AddRecordLinkGroup(hvx::test::SampleLinkGroup(hvx::test::kSampleDB, 4));
-        r.AddRecordReference(SampleRecord(111));
+        r.AddRecordLinkGroup(hvx::test::SampleLinkGroup(Key(), 4));
+        r.AddRecordReference(Keyed(SampleRecord(111)));
         r.SetPopulateGUIDs(true);
     });
     Fill<GetAttributeParametersRequest>(
-        [](GetAttributeParametersRequest& r) { r.AddAttributeReference(SampleAttribute(10)); });
+        [](GetAttributeParametersRequest& r) { r.AddAttributeReference(Keyed(SampleAttribute(10))); });
     Fill<GetParameterDetailsRequest>([](GetParameterDetailsRequest& r) {
-        r.AddParameterReference(hvx::test::SampleParameter(1));
-        r.AddParameterReference(hvx::test::SampleParameter(0, "Test direction"));
-        r.SetFunctionalAttribute(SampleAttribute(10));
-        r.SetRecordReference(SampleRecord(111));
+        r.AddParameterReference(Keyed(hvx::test::SampleParameter(1)));
+        r.AddParameterReference(Keyed(hvx::test::SampleParameter(0, "Test direction")));
+        r.SetFunctionalAttribute(Keyed(SampleAttribute(10)));
+        r.SetRecordReference(Keyed(SampleRecord(111)));
     });
     Fill<GetMetaAttributesRequest>([](GetMetaAttributesRequest& r) {
-        r.AddAttributeReference(SampleAttribute(7));
-        r.AddAttributeReference(SampleAttribute("Hardness", "Wrought steels"));
+        r.AddAttributeReference(Keyed(SampleAttribute(7)));
+        r.AddAttributeReference(Keyed(SampleAttribute("Hardness", "Wrought steels")));
     });
     Fill<GetDatabaseParameters>([](GetDatabaseParameters& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetUseStandardNamesWherePossible(true);
     });
     Fill<GetIntegrationProfiles>([](GetIntegrationProfiles& r) {
         r.SetDepth(GetIntegrationProfiles::Depth::Tables);
-        r.AddDatabase(hvx::test::kSampleDB);
+        r.AddDatabase(Key());
     });
     Fill<GetLayouts>([](GetLayouts& r) {
-        r.SetTable(SampleTable("Wrought steels"));
-        r.AddLayout(hvx::test::SampleLayout(2));
+        r.SetTable(Keyed(SampleTable("Wrought steels")));
+        r.AddLayout(Keyed(hvx::test::SampleLayout(2)));
     });
     Fill<GetTreeRecordsRequest>([](GetTreeRecordsRequest& r) {
-        r.AddRecord(SampleRecord(112));
-        r.AddRecord(SampleRecord(100));
+        r.AddRecord(Keyed(SampleRecord(112)));
+        r.AddRecord(Keyed(SampleRecord(100)));
     });
     Fill<SimpleTextSearch>([](SimpleTextSearch& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         r.SetSearchValue("HX");
         r.SetSearchMode(SearchModes::ReadOnly);
         r.SetPopulateGUIDs(true);
     });
     Fill<CriteriaSearch>([](CriteriaSearch& r) {
-        r.SetDBKey(hvx::test::kSampleDB);
+        r.SetDBKey(Key());
         SmartPtr<GreaterThanSearchValue> strength(new GreaterThanSearchValue());
         strength->SetValue(400);
         strength->SetUnit("MPa");
         SmartPtr<RecordSearchCriterion> criterion(new RecordSearchCriterion());
-        criterion->SetSearchAttribute(SampleAttribute(12));
+        criterion->SetSearchAttribute(Keyed(SampleAttribute(12)));
         criterion->SetSearchValue(strength);
         r.AddSearchCriterion(criterion);
     });
     Fill<RecordNameSearchRequest>([](RecordNameSearchRequest& r) {
         SmartPtr<TableReference> table(new TableReference());
-        table->SetDBKey(hvx::test::kSampleDB);
+        table->SetDBKey(Key());
         table->SetTableName("Cast irons");
         r.SetTable(table);
         r.SetRecordName("G-30");
@@ -203,13 +232,13 @@ void FillEveryRequest()
         r.SetPopulateGUIDs(true);
     });
     Fill<GetRecordAttributesByRefRequest>([](GetRecordAttributesByRefRequest& r) {
-        r.AddRecordReference(SampleRecord(1001));
-        r.AddRecordReference(SampleRecord(1002));
+        r.AddRecordReference(Keyed(SampleRecord(1001)));
+        r.AddRecordReference(Keyed(SampleRecord(1002)));
         SmartPtr<AttributeReference> name(new AttributeReference());
         name->MakePseudoAttribute(AttributeReference::PseudoAttrs::name);
         r.AddAttributeReference(name);
         SmartPtr<ExportedAttribute> density(new ExportedAttribute());
-        density->SetDBKey(hvx::test::kSampleDB);
+        density->SetDBKey(Key());
         density->SetAttributeID(11);
         SmartPtr<SpecificUnitConversionContext> unit(new SpecificUnitConversionContext());
         unit->SetUnitSymbol("g/cm^3");
@@ -219,74 +248,74 @@ void FillEveryRequest()
     });
     Fill<SetRecordAttributesRequest>([](SetRecordAttributesRequest& r) {
         SmartPtr<ImportRecord> update(
-            new ImportRecord(SampleRecord(1001), "Steel S-235 plate", ImportRecordModes::Update, false));
+            new ImportRecord(Keyed(SampleRecord(1001)), "Steel S-235 plate", ImportRecordModes::Update, false));
         SmartPtr<ShortTextDataType> grade(new ShortTextDataType());
         grade->SetValue("S235J2");
         update->AddImportAttributeValue(SmartPtr<ImportAttributeValue>(
-            new ImportAttributeValue(SmartPtr<IDataValue>(grade.Get()), SampleAttribute(16))));
+            new ImportAttributeValue(SmartPtr<IDataValue>(grade.Get()), Keyed(SampleAttribute(16)))));
         r.AddImportRecord(update);
         r.AddImportRecord(SmartPtr<ImportRecord>(
-            new ImportRecord(SampleRecord(100), "Steel S-275 tube", ImportRecordModes::Create, false)));
+            new ImportRecord(Keyed(SampleRecord(100)), "Steel S-275 tube", ImportRecordModes::Create, false)));
         r.SetCommitThreshold(50);
     });
     Fill<GetUploadAddressesRequest>([](GetUploadAddressesRequest& r) {
-        r.AddRecord(SampleRecord(1001));
-        r.AddRecord(SampleRecord(1002));
-        r.AddAttributeReference(SampleAttribute(20));
+        r.AddRecord(Keyed(SampleRecord(1001)));
+        r.AddRecord(Keyed(SampleRecord(1002)));
+        r.AddAttributeReference(Keyed(SampleAttribute(20)));
     });
     Fill<EnsureRecordFolderPathsRequest>([](EnsureRecordFolderPathsRequest& r) {
         SmartPtr<RecordFolderPath> path(new RecordFolderPath());
-        path->SetRecordReference(SampleRecord(100));
+        path->SetRecordReference(Keyed(SampleRecord(100)));
         path->AddTreeName("Steels");
         path->AddTreeName("Plates");
         r.AddFolderPath(path);
     });
     Fill<ModifyRecordLinksRequest>([](ModifyRecordLinksRequest& r) {
         SmartPtr<RecordLinkGroupReference> group(new RecordLinkGroupReference());
-        group->SetDBKey(hvx::test::kSampleDB);
+        group->SetDBKey(Key());
         group->SetRecordLinkGroupIdentity(3);
         r.SetRecordLinkGroupReference(group);
         r.SetRecordLinkCheckMode("CheckForwardAndReverseLinks");
         SmartPtr<RecordLinkModifications> changes(new RecordLinkModifications());
         SmartPtr<LinkRecords> link(new LinkRecords());
         SmartPtr<NotatedTargettedSourceRecord> source(new NotatedTargettedSourceRecord());
-        source->SetRecord(SampleRecord(1001));
+        source->SetRecord(Keyed(SampleRecord(1001)));
         for (int identity : {2002, 2003}) {
             SmartPtr<NotatedTargetRecord> target(new NotatedTargetRecord());
-            target->SetRecord(SampleRecord(identity));
+            target->SetRecord(Keyed(SampleRecord(identity)));
             target->SetNotes("fastened by");
             source->AddRecord(target);
         }
         link->AddSourceRecord(source);
         changes->AddLinkRecords(link);
         SmartPtr<UnlinkAllRecords> unlinkAll(new UnlinkAllRecords());
-        unlinkAll->AddSourceRecord(SampleRecord(1003));
+        unlinkAll->AddSourceRecord(Keyed(SampleRecord(1003)));
         changes->AddUnlinkAllRecords(unlinkAll);
         r.SetRecordLinkModifications(changes);
     });
     Fill<GetAvailableExportersRequest>([](GetAvailableExportersRequest& r) {
-        r.SetDbKey(hvx::test::kSampleDB);
+        r.SetDbKey(Key());
         r.SetTable(PartialTableReference::CreateOneFromTableName("Wrought steels"));
         r.SetMatchDb(true);
         r.SetVersionPolicy(VersionPolicy::LatestVersionPerName);
     });
     Fill<ExportRecordDataRequest>([](ExportRecordDataRequest& r) {
-        r.AddRecord(SampleRecord(1001));
-        r.AddAttribute(SampleAttribute(205));
+        r.AddRecord(Keyed(SampleRecord(1001)));
+        r.AddAttribute(Keyed(SampleAttribute(205)));
         r.SetExporterKey(kPlastic);
         r.SetUnitConversionContext(System("SI"));
         r.SetSigFigs(3);
         r.SetStopBeforeId("tabulate");
     });
     Fill<GetExporterParametersRequest>([](GetExporterParametersRequest& r) {
-        r.AddRecord(SampleRecord(1002));
+        r.AddRecord(Keyed(SampleRecord(1002)));
         r.SetExporterKey(kPlastic);
         r.SetUnitConversionContext(System("SI"));
     });
     Fill<ExportersForRecordsRequest>([](ExportersForRecordsRequest& r) {
         r.SetPackage("StructSolve");
-        r.AddRecord(SampleRecord(1001));
-        r.AddRecord(SampleRecord(1002));
+        r.AddRecord(Keyed(SampleRecord(1001)));
+        r.AddRecord(Keyed(SampleRecord(1002)));
     });
 }
 
@@ -566,6 +595,39 @@ TEST_F(SessionSoapStack, EveryOperationIsAcceptedAndItsAnswerRead)
     }
 }
 
+// Each database key a filled request names reaches the peer, which refuses
+// it when it names no database: every key of every request is made unknown
+// in turn. A GetUnits call sends an empty body, so the key set on its
+// request object stays home and the call is answered.
+TEST_F(SessionSoapStack, EachUnknownDatabaseKeyIsRefused)
+{
+    const std::string fault = std::string("Unknown database '") + kUnknownDB + "'.";
+    Services services = Open("/svc");
+    ForgetAnswerChecks();
+    struct Restored {
+        ~Restored() { Keys() = KeyPlan(); }
+    } restored;
+    for (const Getter& operation : AllOperations()) {
+        const bool keyStaysHome = std::string(operation.name) == "GetGetUnitsImpl";
+        // The last call of each operation has no key left to make unknown and is answered.
+        for (int wrong = 0;; ++wrong) {
+            SCOPED_TRACE(std::string(operation.name) + ", key " + std::to_string(wrong));
+            Keys() = KeyPlan{wrong, 0};
+            const Outcome outcome = operation.call(services);
+            if (Keys().given <= wrong || keyStaysHome) {
+                EXPECT_EQ(outcome.responseCode, 200) << outcome.errorMessage;
+                EXPECT_EQ(outcome.errorMessage, "");
+            } else {
+                EXPECT_EQ(outcome.responseCode, 500);
+                EXPECT_NE(outcome.errorMessage.find(fault), std::string::npos) << outcome.errorMessage;
+                EXPECT_EQ(outcome.itemsRead, 0u);
+            }
+            if (Keys().given <= wrong)
+                break;
+        }
+    }
+}
+
 TEST_F(SessionSoapStack, EveryOperationReadsTheStacksFault)
 {
     Services services = Open("/fault/svc");
@@ -635,6 +697,13 @@ TEST_F(SessionSoapStack, RefusesWhatTheSchemaOrTheActionDoesNotAllow)
         {"a database the peer does not know", tables,
          open + "<brow:GetTables><brow:dbKey>No_Such_DB</brow:dbKey></brow:GetTables>" + end,
          "<faultstring>Unknown database 'No_Such_DB'.</faultstring>"},
+        // Sent with an empty body, which carries nothing, a database key least of all.
+        {"accepted as the toolkit writes it", browse + "/GetUnitsRequest", open + end, "GetUnitsResponse"},
+        {"a GetUnits body that carries a key", browse + "/GetUnitsRequest",
+         open + "<brow:GetUnitsRequest><brow:dbKey>Sample_Alloys</brow:dbKey></brow:GetUnitsRequest>" + end,
+         "GetUnitsRequest is sent with an empty body."},
+        {"a GetCurrencies body that carries an element", browse + "/GetCurrenciesRequest",
+         open + "<brow:GetCurrenciesRequest/>" + end, "GetCurrenciesRequest is sent with an empty body."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
