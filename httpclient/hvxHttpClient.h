@@ -218,6 +218,11 @@ public:
     // name them ("Basic" on Linux).
     static std::vector<std::string> AnsweredAuthSchemes();
 
+    // One exchange over the kept connection. When the server closes or resets
+    // a connection kept from an earlier exchange before one byte of the answer
+    // came (its idle time-out, a proxy that closes after each answer), the
+    // request goes once more, unchanged, on a new connection, and the logger
+    // gets a warning; after a time-out, or once an answer began, it does not.
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 
 #if defined(_WIN32)

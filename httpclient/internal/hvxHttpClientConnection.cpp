@@ -374,6 +374,7 @@ bool ConnectionStream::IsStale()
 
 ClientConnection::ClientConnection()
     : m_state(eNeverOpened),
+      m_requestsWritten(0),
       m_port(0),
       m_secure(false),
       m_fd(-1),
@@ -552,6 +553,7 @@ bool ClientConnection::Connect(std::string& error)
         return false;
     }
     m_stream.SetTimeouts(m_sendTimeout, m_receiveTimeout);
+    m_requestsWritten = 0;
     m_state = eOpen;
     return true;
 }

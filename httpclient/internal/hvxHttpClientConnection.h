@@ -116,6 +116,9 @@ public:
     bool Connect(std::string& error);
     void Close();
     bool IsOpen() const { return m_state == eOpen; }
+    // Requests written on the connection now open; Connect starts again at 0.
+    unsigned long RequestsWritten() const { return m_requestsWritten; }
+    void CountRequest() { ++m_requestsWritten; }
 
     void SetTimeouts(int resolve, int connect, int send, int receive);
     int ReceiveTimeout() const { return m_receiveTimeout; }
@@ -133,6 +136,7 @@ private:
     void Drop();
 
     int m_state;
+    unsigned long m_requestsWritten;
     std::string m_host;
     unsigned int m_port;
     bool m_secure;

@@ -216,13 +216,15 @@ void HttpRequest::Finish()
 bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string& error)
 {
     error.clear();
+    keptConnection = false;
     if (state == eHeadersRead)
         DrainAnswer();
     if ((state == eError || (answerBegun && !KeepsConnection())) && m_connection.IsOpen())
         m_connection.Close();
     answerBegun = false;
     // A kept-alive connection the server has closed meanwhile is replaced
-    // before anything is written on it.
+    // before anything is written on it; one that it closes while the
+    // request is on its way shows as a failure KeptConnectionLost names.
     if (m_connection.IsOpen() && m_connection.Stream().IsStale())
         m_connection.Close();
     if (!m_connection.IsOpen()) {
@@ -235,6 +237,8 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
         }
         state = eReady;
     }
+    keptConnection = m_connection.RequestsWritten() != 0;
+    m_connection.CountRequest();
 
     std::string head;
     head.reserve(256);
@@ -285,6 +289,12 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
     writtenAt = SteadyMs();
     state = eSent;
     return true;
+}
+
+bool HttpRequest::KeptConnectionLost() const
+{
+    // A time-out is no loss: the server may be working on the request.
+    return keptConnection && m_connection.Stream().LastFailure() == ConnectionStream::ePeerClosed;
 }
 
 // ---------------------------------------------------------------------------
@@ -496,6 +506,21 @@ HttpClient::SendRequestResult HttpClientSystem::FailRead(HttpMessageBuffer& body
     return HttpClient::eErrorDuringReadback;
 }
 
+bool HttpClientSystem::ResendOnNewConnection(bool& resent, const std::string& error)
+{
+    // A server's idle time-out, or a proxy that closes after each answer
+    // without saying so, ends a kept connection just as a request arrives.
+    // Once per call; the new connection has no earlier exchange to lose.
+    if (resent || !m_request.KeptConnectionLost())
+        return false;
+    resent = true;
+    Warning(FormatString("Kept-alive connection was closed by the server with error: %s; sending HTTP request again "
+                         "on a new connection",
+                         error.c_str()));
+    m_connection.Close();
+    return true;
+}
+
 HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, bool encrypted)
 {
     SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
@@ -607,11 +632,14 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
     }
 
     std::string error;
+    bool resent = false;
     for (;;) {
         if (m_serverAuthState != 2)
             Progress(FormatString("Attempting to send HTTP request %s", DescribeAuthorization().c_str()));
 
         if (!m_request.WriteRequest(bodyData, bodyLength, error)) {
+            if (ResendOnNewConnection(resent, error))
+                continue;
             Warning(FormatString("Attempt to send HTTP request failed with error: %s", error.c_str()));
             m_failureReason = m_request.reason;
             m_request.Finish();
@@ -627,6 +655,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         HttpRequest::HeaderFailure failure = HttpRequest::eRuleBroken;
         const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
+            if (!begun && ResendOnNewConnection(resent, error))
+                continue;
             m_failureReason = m_request.reason;
             if (!begun) {
                 Error(FormatString("Attempt to receive HTTP response failed with error: %s", error.c_str()));

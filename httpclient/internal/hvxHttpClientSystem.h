@@ -32,6 +32,10 @@ public:
     explicit HttpRequest(ClientConnection& connection) : m_connection(connection) {}
 
     bool WriteRequest(const void* body, size_t bodyLength, std::string& error);
+    // Whether the last write, or the read of its answer before the first
+    // byte, failed because the server closed or reset a connection kept from
+    // an earlier exchange: the request may go once more on a new one.
+    bool KeptConnectionLost() const;
     // Why reading an answer's status line and headers failed.
     enum HeaderFailure {
         eRuleBroken,   // a byte the grammar does not allow
@@ -77,6 +81,9 @@ public:
     unsigned int statusCode = 0;
     std::string protocol;
     bool answerBegun = false;
+    // The last WriteRequest went out on a connection that had carried a
+    // request before, not on one opened for it.
+    bool keptConnection = false;
     // SteadyMs time at which the request was written.
     long long writtenAt = 0;
     // Why the last step failed, in the words of GetFailureReason.
@@ -139,6 +146,9 @@ private:
     // Ends a call on a refused log-on: its status, the start of its page.
     HttpClient::SendRequestResult EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status, bool headersRead);
     HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
+    // True when the request is to go once more on a new connection (see
+    // HttpRequest::KeptConnectionLost); resent: whether this call did so already.
+    bool ResendOnNewConnection(bool& resent, const std::string& error);
     // Ends a call that brought no complete answer: the reason is kept.
     HttpClient::SendRequestResult Fail(HttpClient::SendRequestResult result, const std::string& reason);
     void Event(const char* text);

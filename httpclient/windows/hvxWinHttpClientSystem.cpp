@@ -369,6 +369,9 @@ void CALLBACK WinHttpClientSystem::OnWinHttpStatus(HINTERNET, DWORD_PTR context,
         progress.resolved = true;
         return;
     case WINHTTP_CALLBACK_STATUS_CONNECTED_TO_SERVER:
+        progress.connectedAnew = true;
+        progress.resolved = progress.connected = true;
+        return;
     case WINHTTP_CALLBACK_STATUS_SENDING_REQUEST:
         // A kept connection reports only that the request goes out.
         progress.resolved = progress.connected = true;
@@ -452,6 +455,14 @@ bool IsConnectionEnd(DWORD error)
 }
 
 }  // namespace
+
+bool WinHttpClientSystem::KeptConnectionLost(DWORD error) const
+{
+    // A time-out is no loss: the server may be working on the request.
+    const bool kept = m_progress.connected && !m_progress.connectedAnew;
+    const bool ended = IsConnectionEnd(error) || error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
+    return kept && ended && m_progress.answerBytes <= 0;
+}
 
 std::string WinHttpClientSystem::HostPort() const
 {
@@ -973,6 +984,21 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             DecryptMarkedAnswer(message, m_cipherKey);
         return HttpClient::eResponseReceived;
     };
+    // A server's idle time-out, or a proxy that closes after each answer
+    // without saying so, ends a kept connection just as a request arrives:
+    // once per call the request goes again, and the system opens a new
+    // connection for it, the failed one being gone.
+    bool resent = false;
+    const auto resend = [&](DWORD error) {
+        if (resent || !KeptConnectionLost(error))
+            return false;
+        resent = true;
+        if (m_logger)
+            m_logger->LogWarning("Kept-alive connection was closed by the server with error %u; sending HTTP request "
+                                 "again on a new connection",
+                                 static_cast<unsigned int>(error));
+        return true;
+    };
     for (;;) {
         if (m_proxyScheme &&
             !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, m_proxyScheme, m_proxyUser.c_str(),
@@ -995,6 +1021,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                                 body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], static_cast<DWORD>(body.size()),
                                 static_cast<DWORD>(body.size()), reinterpret_cast<DWORD_PTR>(this))) {
             const DWORD error = GetLastError();
+            if (resend(error))
+                continue;
             m_failureReason = SendFailureReason(error);
             if (m_logger)
                 m_logger->LogWarning("Attempt to send HTTP request failed with error %u",
@@ -1005,6 +1033,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         }
         if (!WinHttpReceiveResponse(request.get(), nullptr)) {
             const DWORD error = GetLastError();
+            if (resend(error))
+                continue;
             if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
                 m_failureReason = HeaderBlockTooLongReason();

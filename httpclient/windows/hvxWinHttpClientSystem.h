@@ -80,6 +80,9 @@ private:
     // "HOST:PORT" as the client has them, for the failure reasons.
     std::string HostPort() const;
     std::string SendFailureReason(DWORD error) const;
+    // Whether the pass that failed with error lost a connection kept from an
+    // earlier exchange before any byte of an answer came.
+    bool KeptConnectionLost(DWORD error) const;
     std::string ReceiveFailureReason(DWORD error) const;
 
     HINTERNET m_session = nullptr;
@@ -124,6 +127,8 @@ private:
     struct PassProgress {
         bool resolved = false;
         bool connected = false;
+        // A connection was opened for this pass; without one it used a kept one.
+        bool connectedAnew = false;
         DWORD secureFailureFlags = 0;
         // Bytes of the answer's head the system reports received; -1 when it said nothing.
         long long answerBytes = -1;

@@ -191,13 +191,6 @@ ScriptedAnswer Trickled(const std::string& first, const std::string& rest, size_
     return answer;
 }
 
-ScriptedAnswer Silent()
-{
-    ScriptedAnswer answer;
-    answer.neverAnswer = true;
-    return answer;
-}
-
 const std::string kSlowHead = "HTTP/1.0 200 OK\r\nServer: slow\r\nX-Filler: abcdefghijklmnopqrstuvwxyz\r\n"
                               "Content-Length: 2\r\n\r\nok";
 

@@ -751,6 +751,178 @@ TEST(Connection, ServerClosingAKeptConnectionIsNoticedBeforeSending)
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
+// A kept connection that the server ends as the next request arrives (its
+// idle time-out, a proxy that closes after each answer without saying so):
+// the stale check before writing cannot see it. The request goes once more,
+// on a new connection, when no byte of an answer came; every other failure
+// stays one attempt. Each call is the same POST, so every request the server
+// read must be the first one byte for byte.
+struct KeptLossCase {
+    const char* name;
+    std::vector<ScriptedAnswer> script;  // the first call's answer, then the second call's
+    size_t bodySize;                     // of the request
+    HttpClient::SendRequestResult result;
+    std::string reason;                  // of the second call; "{port}" stands for the server's port
+    int connections;                     // the server accepted
+    int requests;                        // the server read
+    const char* resentAfter;             // the error the log names for the resend; null: not resent
+    int receiveMs = 5000;
+};
+
+void PrintTo(const KeptLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class KeptConnectionLost : public ::testing::TestWithParam<KeptLossCase> {};
+
+TEST_P(KeptConnectionLost, ResendsOnlyWhatNoAnswerBegan)
+{
+    const KeptLossCase& c = GetParam();
+    ScriptedServer server(c.script);
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->SetTimeouts(1000, 5000, 5000, c.receiveMs);
+    const std::string body(c.bodySize, 'b');
+    const auto post = [&](HttpClient::SendRequestResult& result) {
+        SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+        message->AccessRequestBody()->SetMessage(body.data(), body.size());
+        result = client->SendRequest(L"/x", eHttpVerb_POST, message);
+        return message;
+    };
+    HttpClient::SendRequestResult result;
+    post(result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived) << log.All();
+
+    const auto start = std::chrono::steady_clock::now();
+    SmartPtr<HttpMessage> message = post(result);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(result, c.result) << HttpClient::SendRequestResultString(result) << "\n" << log.All();
+    std::string reason = c.reason;
+    const size_t at = reason.find("{port}");
+    if (at != std::string::npos)
+        reason.replace(at, 6, std::to_string(server.Port()));
+    EXPECT_EQ(client->GetFailureReason().substr(0, reason.size()), reason) << client->GetFailureReason();
+    if (reason.empty()) {
+        EXPECT_EQ(client->GetFailureReason(), "");
+        EXPECT_EQ(message->StatusCodeValue(), 200);
+        EXPECT_EQ(BodyText(message), "yes");
+    }
+    const std::string resend = "Kept-alive connection was closed by the server with error: ";
+    EXPECT_EQ(log.Count("warning", resend), c.resentAfter ? 1 : 0) << log.All();
+    if (c.resentAfter) {
+        EXPECT_TRUE(log.Has("warning", resend + c.resentAfter)) << log.All();
+    }
+    // A time-out is waited for once.
+    if (reason.rfind("no answer within", 0) == 0) {
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2 * c.receiveMs);
+    }
+
+    // The server cannot accept while it holds a silent answer; a resend
+    // would find it there.
+    EXPECT_EQ(server.Connections(), c.connections);
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(static_cast<int>(requests.size()), c.requests);
+    for (size_t i = 1; i < requests.size(); ++i)
+        EXPECT_TRUE(requests[i] == requests[0]) << "request " << i << " differs from the first";
+    EXPECT_EQ(requests[0].size() - requests[0].find("\r\n\r\n") - 4, c.bodySize);
+}
+
+const std::string kKeptOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+const std::string kKeptYes = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes";
+const char kNoAnswer[] = "the server closed the connection without answering";
+
+// Far more than the socket buffers hold while the server reads nothing.
+const size_t kLargeBody = size_t(16) << 20;
+// The write of the request failed, or the read of its answer.
+const char kWriteFailed[] = "BIO_write failed with error ";
+const char kReadEnded[] = "connection reset by peer";
+const char kReadReset[] = "BIO_read failed with error 104 ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeptConnectionLost,
+    ::testing::Values(
+        // Resent once, on a new connection.
+        KeptLossCase{"ClosedWithoutAnswer", {Kept(kKeptOk), {""}, Kept(kKeptYes)}, 5,
+                     HttpClient::eResponseReceived, "", 2, 3, kReadEnded},
+        KeptLossCase{"ResetWithoutAnswer", {Kept(kKeptOk), ResetWithoutAnswer(), Kept(kKeptYes)}, 5,
+                     HttpClient::eResponseReceived, "", 2, 3, kReadReset},
+        KeptLossCase{"ClosedAsTheRequestArrived", {Kept(kKeptOk), ClosedUnread(), Kept(kKeptYes)}, 5,
+                     HttpClient::eResponseReceived, "", 2, 2, kReadReset},
+        KeptLossCase{"ClosedWhileTheRequestIsWritten", {Kept(kKeptOk), ClosedUnread(), Kept(kKeptYes)}, kLargeBody,
+                     HttpClient::eResponseReceived, "", 2, 2, kWriteFailed},
+        // The resend fails the same way: today's failure, after two attempts.
+        KeptLossCase{"ResendClosedToo", {Kept(kKeptOk), {""}, {""}}, 5, HttpClient::eFailedToReceiveResponse,
+                     kNoAnswer, 2, 3, kReadEnded},
+        KeptLossCase{"ResendWriteResetToo", {Kept(kKeptOk), ClosedUnread(), ClosedUnread()}, kLargeBody,
+                     HttpClient::eFailedToSendRequest, "sending the request to 127.0.0.1:{port} failed: BIO_write", 2,
+                     1, kWriteFailed},
+        // Not resent.
+        KeptLossCase{"NewConnectionClosedWithoutAnswer",
+                     {{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}, {""}, Kept(kKeptYes)}, 5,
+                     HttpClient::eFailedToReceiveResponse, kNoAnswer, 2, 2, nullptr},
+        KeptLossCase{"AnswerBeganAndWasCut", {Kept(kKeptOk), {"HTTP/1.1 20"}, Kept(kKeptYes)}, 5,
+                     HttpClient::eFailedToQueryResponseHeaders,
+                     "the server closed the connection before the answer's headers were complete", 1, 2, nullptr},
+        KeptLossCase{"TimedOut", {Kept(kKeptOk), Silent(), Kept(kKeptYes)}, 5, HttpClient::eFailedToReceiveResponse,
+                     "no answer within 300 ms", 1, 2, nullptr, 300}),
+    [](const ::testing::TestParamInfo<KeptLossCase>& info) { return std::string(info.param.name); });
+
+// The resend repeats the pass it replaces: the credentials a challenge drew
+// go again, and the authentication road goes on from where it stood.
+struct ChallengedLossCase {
+    const char* name;
+    ScriptedAnswer afterResend;  // the answer to the resent request
+    int status;                  // of the call
+    bool lockedOut;              // the next call makes no attempt
+};
+
+void PrintTo(const ChallengedLossCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ChallengedPassLost : public ::testing::TestWithParam<ChallengedLossCase> {};
+
+TEST_P(ChallengedPassLost, ResendsTheSameCredentialsOnce)
+{
+    const ChallengedLossCase& c = GetParam();
+    ScriptedServer server({Kept("HTTP/1.1 401 U\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n"),
+                           {""}, c.afterResend, Kept(kKeptOk)});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->ApplyCredentials(L"bob", L"secret");
+    HttpClient::SendRequestResult result;
+    SmartPtr<HttpMessage> message = Get(client, result);
+    EXPECT_EQ(result, HttpClient::eResponseReceived) << log.All();
+    EXPECT_EQ(message->StatusCodeValue(), c.status);
+    EXPECT_EQ(log.Count("warning", "Kept-alive connection was closed by the server"), 1) << log.All();
+    EXPECT_EQ(log.Count("progress", "Authorization schemes supported by the server"), 1) << log.All();
+    std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u) << log.All();
+    EXPECT_EQ(HeaderValue(requests[0], "Authorization"), "<none>");
+    EXPECT_EQ(HeaderValue(requests[1], "Authorization"), "Basic " + Basic("bob", "secret"));
+    EXPECT_EQ(requests[2], requests[1]);
+    EXPECT_EQ(server.Connections(), 2);
+
+    Get(client, result);
+    EXPECT_EQ(result == HttpClient::eNoAttemptMade, c.lockedOut);
+    if (!c.lockedOut) {
+        requests = server.Requests();
+        ASSERT_EQ(requests.size(), 4u);
+        EXPECT_EQ(HeaderValue(requests[3], "Authorization"), "Basic " + Basic("bob", "secret"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChallengedPassLost,
+    ::testing::Values(ChallengedLossCase{"Accepted", Kept(kKeptYes), 200, false},
+                      ChallengedLossCase{"RefusedAgain",
+                                         Kept("HTTP/1.1 401 U\r\nWWW-Authenticate: Basic realm=\"x\"\r\n"
+                                              "Content-Length: 0\r\n\r\n"),
+                                         401, true}),
+    [](const ::testing::TestParamInfo<ChallengedLossCase>& info) { return std::string(info.param.name); });
+
 TEST(Connection, StrayBytesAfterAnAnswerAreNotTakenForTheNextOne)
 {
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokHTTP/1.1 500 Stray\r\n\r\n", false},

@@ -164,6 +164,9 @@ protected:
             "  keepalive_timeout 60;\n  keepalive_requests 100000;\n"
             "  server {\n    listen 127.0.0.1:" + std::to_string(s_port) + " default_server;\n    root " + d / "www" + ";\n"
             "    location = /teapot { return 418 'short and stout'; }\n"
+            // Closed without an answer on a kept connection, as by a proxy
+            // that closes after each answer without saying so.
+            "    location = /kept-dropped { if ($connection_requests != 1) { return 444; } return 200 'fresh'; }\n"
             "    location /auth/ { auth_basic \"hvx test\"; auth_basic_user_file " + d / "htpasswd" + "; }\n"
             "  }\n"
             // A second site on the same address, chosen by the name in the Host header.
@@ -302,6 +305,31 @@ TEST_F(NginxServer, StatusesAndBodiesOnOneConnection)
         }
     }
     EXPECT_TRUE(BodyText(HttpMessage::CreateOne()).empty());
+}
+
+// Every call after the first finds its kept connection dropped as the
+// request arrives: the request goes again on a new connection, once.
+TEST_F(NginxServer, DroppedKeptConnectionIsReplacedForTheRequest)
+{
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = Client(&log);
+    for (int i = 0; i < 3; ++i) {
+        SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+        ASSERT_EQ(client->SendRequest(L"/kept-dropped", eHttpVerb_GET, message), HttpClient::eResponseReceived)
+            << client->GetFailureReason() << "\n" << log.All();
+        EXPECT_EQ(message->StatusCodeValue(), 200);
+        EXPECT_EQ(BodyText(message), "fresh");
+    }
+    EXPECT_EQ(log.Count("warning", "Kept-alive connection was closed by the server"), 2) << log.All();
+    // Answered, dropped on the same connection, answered on the next one.
+    const auto lines = LogFor("/kept-dropped", 5);
+    ASSERT_EQ(lines.size(), 5u);
+    const char* const statuses[] = {"200", "444", "200", "444", "200"};
+    for (size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i].second, statuses[i]) << i;
+    EXPECT_EQ(lines[1].first, lines[0].first);
+    EXPECT_EQ(lines[3].first, lines[2].first);
+    EXPECT_EQ(std::set<std::string>({lines[0].first, lines[2].first, lines[4].first}).size(), 3u);
 }
 
 TEST_F(NginxServer, BasicAuthenticationAfterAChallenge)

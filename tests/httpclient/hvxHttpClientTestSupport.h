@@ -218,6 +218,8 @@ inline TestSocket ListenAt(const std::string& address, int port, int& boundPort)
 struct ScriptedAnswer {
     std::string bytes;           // sent as they stand
     bool closeAfter = true;      // close the connection after sending
+    bool resetAfter = false;     // end it with a reset (SO_LINGER 0) instead, after sending
+    bool closeUnread = false;    // close once the request begins to arrive, reading none of it (a reset)
     bool neverAnswer = false;    // read the request, then wait until the test ends
     std::string repeat = {};     // sent again and again after bytes until the client closes
     size_t repeatLimit = 0;      // bytes of repeat sent at most; 0: ScriptedServer::kRepeatLimit
@@ -225,6 +227,38 @@ struct ScriptedAnswer {
     size_t trickleStep = 1;
     int trickleEveryMs = 0;
 };
+
+// The bytes, with the connection kept open after them.
+inline ScriptedAnswer Kept(const std::string& bytes)
+{
+    return {bytes, false};
+}
+
+// Reads the request and never answers it.
+inline ScriptedAnswer Silent()
+{
+    ScriptedAnswer answer;
+    answer.neverAnswer = true;
+    return answer;
+}
+
+// Reads the request and resets the connection without a byte of answer.
+inline ScriptedAnswer ResetWithoutAnswer()
+{
+    ScriptedAnswer answer;
+    answer.resetAfter = true;
+    return answer;
+}
+
+// Closes the connection as the request arrives, reading none of it: the
+// system resets it, as it does a kept connection that an idle time-out
+// closes just as a request comes in.
+inline ScriptedAnswer ClosedUnread()
+{
+    ScriptedAnswer answer;
+    answer.closeUnread = true;
+    return answer;
+}
 
 // Raw-socket server on a thread: accepts connections, reads one request at
 // a time (headers and a Content-Length body) and answers from the script in
@@ -326,7 +360,13 @@ private:
                 continue;
             ++m_connections;
             std::string pending;
+            bool reset = false;
             for (;;) {
+                if (next < m_script.size() && m_script[next].closeUnread) {
+                    ++next;
+                    WaitReadable(fd);
+                    break;
+                }
                 std::string request;
                 if (!ReadRequest(fd, pending, request))
                     break;
@@ -355,8 +395,13 @@ private:
                         ++m_repeats;
                     break;
                 }
-                if (answer.closeAfter)
+                reset = answer.resetAfter;
+                if (answer.closeAfter || reset)
                     break;
+            }
+            if (reset) {
+                linger hard{1, 0};
+                setsockopt(fd, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&hard), sizeof hard);
             }
             CloseSocket(fd);
             ++m_closed;

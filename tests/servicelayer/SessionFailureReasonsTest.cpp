@@ -138,7 +138,9 @@ std::vector<ReasonCase> Cases()
          Raises::Nothing},
         {"no HTTP client for the URL", {}, "http://127.0.0.1:8080", 0,
          "GetTables FAILED: the session URL \"http://127.0.0.1:8080\" needs a path after the host", Raises::Nothing},
-        {"closed before answering", {Raw("")}, "", 0,
+        // Twice: Wine's WinHTTP may hand a new client a connection an earlier
+        // test kept, and a kept connection lost so is tried once more.
+        {"closed before answering", {Raw(""), Raw("")}, "", 0,
          "GetTables FAILED: the server closed the connection without answering", Raises::Nothing},
         {"a banner that is no HTTP", {Raw("SSH-2.0-OpenSSH_9.2p1\r\n", 3)}, "", 0,
          "GetTables FAILED: the answer is not HTTP: it began \"SSH-2.0-OpenSSH_9.2p1", Raises::Nothing},
