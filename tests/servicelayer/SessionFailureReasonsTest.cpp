@@ -583,8 +583,14 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         // A query after the user part is no password; an '@' in it hides nothing.
         {"http://reader:s3cret@127.0.0.1/svc?wsdl", "the session URL \"http://***@127.0.0.1/svc?wsdl\"" + credentials},
         {"http://127.0.0.1/svc?to=reader@example.com",
-         "the session URL \"http://127.0.0.1/svc?to=reader@example.com\" must not carry a query or fragment; use "
+         "the session URL \"http://127.0.0.1/svc?to=***\" must not carry a query or fragment; use "
          "\"http://127.0.0.1/svc\""},
+        // A query's values may be keys: only their names are quoted.
+        {"http://127.0.0.1/svc?apikey=s3cret&wsdl&tenant=s3cret;x=#token=s3cret",
+         "the session URL \"http://127.0.0.1/svc?apikey=***&wsdl&tenant=***;x=#token=***\" must not carry a query "
+         "or fragment; use \"http://127.0.0.1/svc\""},
+        {"ftp://127.0.0.1/svc?apikey=s3cret",
+         "the session URL \"ftp://127.0.0.1/svc?apikey=***\" must start with http:// or https://"},
         {"http://reader:s3cret@127.0.0.1/svc x", "the session URL holds a control character or a space"},
         {"http://[::1]:70000/svc", "the port of the session URL \"http://[::1]:70000/svc\" must be a number from 1 to 65535"},
         {"http://[::1]:8a/svc", "the port of the session URL \"http://[::1]:8a/svc\" must be a number from 1 to 65535"},
@@ -606,7 +612,7 @@ TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
                                            "; use \"http://127.0.0.1:8080/svc\""},
         {"https://[::1]/svc#frag", "the session URL \"https://[::1]/svc#frag\"" + query + "; use \"https://[::1]/svc\""},
         {"http://127.0.0.1/svc/Search.svc?x=1",
-         "the session URL \"http://127.0.0.1/svc/Search.svc?x=1\"" + query + "; use \"http://127.0.0.1/svc\""},
+         "the session URL \"http://127.0.0.1/svc/Search.svc?x=***\"" + query + "; use \"http://127.0.0.1/svc\""},
         {"http://127.0.0.1/kx/svc/EngineeringData.svc#top",
          "the session URL \"http://127.0.0.1/kx/svc/EngineeringData.svc#top\"" + query +
              "; use \"http://127.0.0.1/kx/svc\""},

@@ -45,8 +45,9 @@ std::string SessionUrlRefusal(const std::string& url)
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
             return "the session URL holds a control character or a space";
-    // The reason is shown and logged: credentials written into the URL stay out of it.
-    const std::string quoted = "the session URL \"" + HideUrlCredentials(url) + "\"";
+    // The reason is shown and logged: credentials, and a query's values
+    // (which may be keys), written into the URL stay out of it.
+    const std::string quoted = "the session URL \"" + HideUrlQueryValues(HideUrlCredentials(url)) + "\"";
     const size_t schemeEnd = url.find("://");
     std::string scheme = url.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
     for (char& c : scheme)

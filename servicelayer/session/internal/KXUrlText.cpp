@@ -25,4 +25,25 @@ std::string HideUrlCredentials(std::string url)
     return url;
 }
 
+std::string HideUrlQueryValues(std::string url)
+{
+    const UrlUserPart user = FindUrlUserPart(url);
+    size_t at = url.find_first_of("?#", user.at != std::string::npos ? user.at + 1 : user.start);
+    while (at != std::string::npos) {
+        const size_t equals = url.find_first_of("=&;#", at + 1);
+        if (equals == std::string::npos)
+            break;
+        if (url[equals] != '=') {
+            at = equals;
+            continue;
+        }
+        const size_t end = url.find_first_of("&;#", equals + 1);
+        const size_t length = (end == std::string::npos ? url.size() : end) - equals - 1;
+        if (length != 0)
+            url.replace(equals + 1, length, "***");
+        at = url.find_first_of("&;#", equals + 1);
+    }
+    return url;
+}
+
 }  // namespace hvx::internal

@@ -26,4 +26,10 @@ UrlUserPart FindUrlUserPart(const std::string& url);
 // through here.
 std::string HideUrlCredentials(std::string url);
 
+// The URL with the value of every "name=value" pair of its query and
+// fragment replaced by "***" ("?wsdl" stays): a key passed in a query is a
+// secret as much as a password. For URLs the caller gave, which no request
+// carried; it hides no user part.
+std::string HideUrlQueryValues(std::string url);
+
 }  // namespace hvx::internal
