@@ -170,14 +170,15 @@ void HttpRequest::ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs
     size_t length = 0;
     bool present = false;
     std::string error;
-    // A length past the body cap is no obstacle: only the start is read.
-    if (!QueryDataAvailable(length, present, error) && !present)
+    const bool readable = QueryDataAvailable(length, present, error);
+    if (!readable && !present)
         return;
-    size_t want = present ? (length < most && length != 0 ? length : most) : most;
-    if (present && length == 0)
-        want = 0;
-    if (!present && !BodyEndsWithConnection())
-        want = 0;
+    // A length past the body cap is no obstacle: only the start is read.
+    size_t want = most;
+    if (!present)
+        want = BodyEndsWithConnection() ? most : 0;
+    else if (readable)
+        want = length < most ? length : most;
     if (want == 0)
         return;
     try {

@@ -185,6 +185,8 @@ TEST(SessionAuthTest, RefusedLogOnPageIsReadOnlyAsFarAsItsReasonQuotes)
     const std::vector<Case> cases = {
         {"a page without end", "", sign, filler, 0, endlessQuote},
         {"a huge length, then a stall", "Content-Length: 1073741824\r\n", sign, "", 10, "\"" + sign + "\""},
+        {"a length past the body cap, then a stall", "Content-Length: 2147483648\r\n", sign, "", 10,
+         "\"" + sign + "\""},
         {"no length, the connection left open", "", sign, "", 10, "\"" + sign + "\""},
         {"a whole short page", "Content-Length: " + std::to_string(sign.size()) + "\r\n", sign, "", 0,
          "\"" + sign + "\""},
