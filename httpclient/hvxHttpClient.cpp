@@ -280,6 +280,7 @@ std::string HttpClient::GetFailureReason() const
 
 bool HttpClient::HasCredentials() const { return m_system->HasCredentials(); }
 bool HttpClient::CredentialsSent() const { return m_system->CredentialsSent(); }
+std::string HttpClient::GetResendReason() const { return m_system->ResendReason(); }
 
 std::vector<std::string> HttpClient::AnsweredAuthSchemes()
 {

@@ -217,12 +217,19 @@ public:
     // The authentication schemes this client can answer, as challenges
     // name them ("Basic" on Linux).
     static std::vector<std::string> AnsweredAuthSchemes();
+    // What made the last SendRequest send its request a second time ("the
+    // kept-alive connection was closed by the server before any answer; the
+    // request was sent again on a new connection"); empty when it sent it once.
+    std::string GetResendReason() const;
 
     // One exchange over the kept connection. When the server closes or resets
-    // a connection kept from an earlier exchange before one byte of the answer
-    // came (its idle time-out, a proxy that closes after each answer), the
-    // request goes once more, unchanged, on a new connection, and the logger
-    // gets a warning; after a time-out, or once an answer began, it does not.
+    // a connection kept from an earlier exchange while the request is written,
+    // or before one byte of the answer came and within half a second of the
+    // request's last byte (its idle time-out, a proxy that closes after each
+    // answer), the request goes once more, unchanged, on a new connection, and
+    // the logger gets a warning; after a time-out, a later end or once an
+    // answer began it does not. The receive time-out counts from the first
+    // copy's writing.
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 
 #if defined(_WIN32)

@@ -80,7 +80,8 @@ ConnectionStream::ConnectionStream()
       m_sendTimeoutMs(30000),
       m_receiveTimeoutMs(30000),
       m_readDeadline(kNoDeadline),
-      m_failure(eNoFailure)
+      m_failure(eNoFailure),
+      m_reset(false)
 {
 }
 
@@ -128,6 +129,7 @@ ConnectionStream::IoResult ConnectionStream::SocketResult(ssize_t r, bool readin
 ConnectionStream::IoResult ConnectionStream::SystemError(int err, bool reading, std::string& error)
 {
     m_failure = err == ECONNRESET || err == EPIPE ? ePeerClosed : eOtherFailure;
+    m_reset = err == ECONNRESET;
     error = TransferError(reading, err, ErrnoText(err));
     return eIoError;
 }
@@ -234,7 +236,7 @@ bool ConnectionStream::WriteAll(const unsigned char* data, size_t n, size_t& don
 bool ConnectionStream::Flush(std::string& error)
 {
     error.clear();
-    m_failure = eNoFailure;
+    ClearFailure();
     size_t sent = 0;
     const bool flushed = WriteAll(m_writeBuffer + m_writeStart, m_writeEnd - m_writeStart, sent, error);
     m_writeStart += sent;
@@ -246,7 +248,7 @@ bool ConnectionStream::Flush(std::string& error)
 bool ConnectionStream::Write(const void* data, size_t n, size_t& written, std::string& error)
 {
     error.clear();
-    m_failure = eNoFailure;
+    ClearFailure();
     written = 0;
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     while (written < n) {
@@ -285,7 +287,7 @@ size_t ConnectionStream::HandOut(void* destination, size_t n)
 bool ConnectionStream::Read(void* destination, size_t n, size_t& got, std::string& error)
 {
     error.clear();
-    m_failure = eNoFailure;
+    ClearFailure();
     got = 0;
     unsigned char* bytes = static_cast<unsigned char*>(destination);
     for (;;) {
@@ -315,7 +317,7 @@ bool ConnectionStream::Read(void* destination, size_t n, size_t& got, std::strin
 bool ConnectionStream::ReadSome(void* destination, size_t n, size_t& got, bool& eof, std::string& error)
 {
     error.clear();
-    m_failure = eNoFailure;
+    ClearFailure();
     got = 0;
     eof = false;
     if (n == 0)

@@ -57,6 +57,8 @@ public:
     // receive time-out, which bounds each wait.
     void SetReadDeadline(long long deadlineMs) { m_readDeadline = deadlineMs; }
     Failure LastFailure() const { return m_failure; }
+    // Whether the last failure was a reset by the peer, not an orderly close.
+    bool LastFailureWasReset() const { return m_failure == ePeerClosed && m_reset; }
     // Up to n of the bytes received and not yet handed out.
     std::string Peek(size_t n) const;
 
@@ -84,6 +86,11 @@ private:
     // Sends all n bytes from data; done counts what went out, also on failure.
     bool WriteAll(const unsigned char* data, size_t n, size_t& done, std::string& error);
     size_t HandOut(void* destination, size_t n);
+    void ClearFailure()
+    {
+        m_failure = eNoFailure;
+        m_reset = false;
+    }
 
     int m_fd;
     ssl_st* m_ssl;
@@ -97,6 +104,7 @@ private:
     int m_receiveTimeoutMs;
     long long m_readDeadline;
     Failure m_failure;
+    bool m_reset;
 };
 
 class ClientConnection {

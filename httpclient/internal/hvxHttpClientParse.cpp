@@ -71,7 +71,7 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
     // The status line and the header block as a whole arrive within the
     // receive time-out of the request's writing, not only each piece of them.
     const int receiveMs = m_connection.ReceiveTimeout();
-    stream.SetReadDeadline(receiveMs < 0 ? kNoDeadline : writtenAt + receiveMs);
+    stream.SetReadDeadline(receiveMs < 0 ? kNoDeadline : answerFrom + receiveMs);
     struct DeadlineEnd {
         ConnectionStream& stream;
         ~DeadlineEnd() { stream.SetReadDeadline(kNoDeadline); }
@@ -297,6 +297,20 @@ bool HttpRequest::QueryDataAvailable(size_t& length, bool& present, std::string&
     }
     length = static_cast<size_t>(value);
     return true;
+}
+
+bool HttpRequest::BodyIsChunked() const
+{
+    // The last coding of a chunked body is "chunked".
+    static const char kChunked[] = "chunked";
+    const size_t n = sizeof kChunked - 1;
+    const auto codings = responseHeaders->equal_range("Transfer-Encoding");
+    for (auto it = codings.first; it != codings.second; ++it) {
+        const std::string& value = it->second;
+        if (value.size() >= n && strcasecmp(value.c_str() + value.size() - n, kChunked) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool HttpRequest::AnswerHasBody() const

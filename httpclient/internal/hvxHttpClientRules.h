@@ -12,9 +12,16 @@
 const size_t kMaxResponseBody = size_t(1) << 30;
 // A refused log-on's page is read only this far, and for no longer than this:
 // failure texts quote its start, and the rest is not waited for (a page may
-// announce a huge length, or never end).
+// announce a huge length, or never end). A challenge's page, which nobody
+// reads, is skipped within the same wait before the next pass.
 const size_t kRefusedPageBytes = 4096;
 const int kRefusedPageWaitMs = 1000;
+// A request lost on a kept connection goes once more only when the server
+// closed or reset the connection within this long of the request's last
+// byte: the race with its idle time-out. Later, the server may have acted on
+// the request (a worker recycled mid-request), and a second copy would act
+// again.
+const int kKeptLossWindowMs = 500;
 // The pace a body must keep: this many bytes (or all that is left) within
 // each receive time-out.
 const size_t kBodyPaceBytes = 1024;

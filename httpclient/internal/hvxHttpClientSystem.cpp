@@ -53,6 +53,61 @@ private:
     size_t m_need = 0;
 };
 
+int HexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<unsigned char>(c | 0x20);
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+// The data of the chunks at the start of a chunked body (size bytes at raw,
+// which may end anywhere): copied to out (raw itself will do; null copies
+// nothing), its length returned. ended tells whether the last chunk (of
+// size 0) came. Chunk extensions are skipped; what does not parse ends it.
+size_t Unchunk(const unsigned char* raw, size_t size, unsigned char* out, bool& ended)
+{
+    ended = false;
+    size_t in = 0;
+    size_t made = 0;
+    while (in < size) {
+        size_t length = 0;
+        size_t digits = 0;
+        for (int digit; in < size && (digit = HexDigit(raw[in])) >= 0; ++in, ++digits) {
+            if (length > (SIZE_MAX >> 4))
+                return made;
+            length = length * 16 + static_cast<size_t>(digit);
+        }
+        if (digits == 0)
+            return made;
+        while (in < size && raw[in] != '\n')
+            ++in;
+        if (in++ == size)
+            return made;
+        if (length == 0) {
+            ended = true;
+            return made;
+        }
+        const size_t take = length < size - in ? length : size - in;
+        if (out)
+            memmove(out + made, raw + in, take);
+        made += take;
+        in += take;
+        if (take < length)
+            return made;
+        in += in < size && raw[in] == '\r';
+        in += in < size && raw[in] == '\n';
+    }
+    return made;
+}
+
+bool ChunkedBodyEnded(const unsigned char* raw, size_t size)
+{
+    bool ended = false;
+    Unchunk(raw, size, nullptr, ended);
+    return ended;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,13 +128,32 @@ void HttpRequest::DrainAnswer()
         return;
     }
     // Past a small page a new connection is cheaper than the rest of the
-    // body, which may be huge or stall (a refused log-on's page, say).
+    // body, which may be huge or stall (a refused log-on's page, say). A
+    // small one that trickles or stalls is not waited for either: it would
+    // hold the next pass of a log-on.
     if (length > kDrainedBodyBytes)
         state = eError;
-    else if (length)
-        ReadData(nullptr, length, ignored);
     else
-        state = eReady;
+        state = ReadWithin(nullptr, length, kRefusedPageWaitMs) == length ? eReady : eError;
+}
+
+size_t HttpRequest::ReadWithin(unsigned char* into, size_t want, int waitMs,
+                               bool (*whole)(const unsigned char*, size_t))
+{
+    ConnectionStream& stream = m_connection.Stream();
+    const int receive = m_connection.ReceiveTimeout();
+    stream.SetReadDeadline(SteadyMs() + (receive >= 0 && receive < waitMs ? receive : waitMs));
+    std::string error;
+    size_t got = 0;
+    while (got < want && !(whole && whole(into, got))) {
+        size_t n = 0;
+        bool ended = false;
+        if (!stream.ReadSome(into ? into + got : nullptr, want - got, n, ended, error) || ended)
+            break;
+        got += n;
+    }
+    stream.SetReadDeadline(kNoDeadline);
+    return got;
 }
 
 std::string HttpRequest::BodyFailure(size_t got, size_t count, bool ended, const std::string& error) const
@@ -171,11 +245,14 @@ void HttpRequest::ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs
     bool present = false;
     std::string error;
     const bool readable = QueryDataAvailable(length, present, error);
-    if (!readable && !present)
+    // Only the start of a chunked page is read, so its framing is undone
+    // here; a client that reads no chunked body can still quote it.
+    const bool chunked = !readable && BodyIsChunked();
+    if (!readable && !present && !chunked)
         return;
     // A length past the body cap is no obstacle: only the start is read.
     size_t want = most;
-    if (!present)
+    if (!present && !chunked)
         want = BodyEndsWithConnection() ? most : 0;
     else if (readable)
         want = length < most ? length : most;
@@ -186,19 +263,12 @@ void HttpRequest::ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs
     } catch (const std::bad_alloc&) {
         return;
     }
-    ConnectionStream& stream = m_connection.Stream();
-    const int receive = m_connection.ReceiveTimeout();
-    stream.SetReadDeadline(SteadyMs() + (receive >= 0 && receive < waitMs ? receive : waitMs));
     unsigned char* into = static_cast<unsigned char*>(body.WriteSegmentPtr());
-    size_t got = 0;
-    while (got < want) {
-        size_t n = 0;
+    size_t got = ReadWithin(into, want, waitMs, chunked ? ChunkedBodyEnded : nullptr);
+    if (chunked) {
         bool ended = false;
-        if (!stream.ReadSome(into + got, want - got, n, ended, error) || ended)
-            break;
-        got += n;
+        got = Unchunk(into, got, into, ended);
     }
-    stream.SetReadDeadline(kNoDeadline);
     body.Commit(got);
 }
 
@@ -292,10 +362,14 @@ bool HttpRequest::WriteRequest(const void* body, size_t bodyLength, std::string&
     return true;
 }
 
-bool HttpRequest::KeptConnectionLost() const
+bool HttpRequest::KeptConnectionLost(bool writing) const
 {
-    // A time-out is no loss: the server may be working on the request.
-    return keptConnection && m_connection.Stream().LastFailure() == ConnectionStream::ePeerClosed;
+    // A time-out is no loss: the server may be working on the request. Nor
+    // is an end that comes long after the request arrived: the server may
+    // have acted on it first. A request not written whole was not acted on.
+    if (!keptConnection || m_connection.Stream().LastFailure() != ConnectionStream::ePeerClosed)
+        return false;
+    return writing || SteadyMs() - writtenAt <= kKeptLossWindowMs;
 }
 
 // ---------------------------------------------------------------------------
@@ -507,17 +581,19 @@ HttpClient::SendRequestResult HttpClientSystem::FailRead(HttpMessageBuffer& body
     return HttpClient::eErrorDuringReadback;
 }
 
-bool HttpClientSystem::ResendOnNewConnection(bool& resent, const std::string& error)
+bool HttpClientSystem::ResendOnNewConnection(bool& resent, bool writing)
 {
     // A server's idle time-out, or a proxy that closes after each answer
     // without saying so, ends a kept connection just as a request arrives.
     // Once per call; the new connection has no earlier exchange to lose.
-    if (resent || !m_request.KeptConnectionLost())
+    if (resent || !m_request.KeptConnectionLost(writing))
         return false;
     resent = true;
-    Warning(FormatString("Kept-alive connection was closed by the server with error: %s; sending HTTP request again "
-                         "on a new connection",
-                         error.c_str()));
+    const std::string what =
+        FormatString("%s by the server %s", m_connection.Stream().LastFailureWasReset() ? "reset" : "closed",
+                     writing ? "while the request was sent" : "before any answer");
+    Warning("Kept-alive connection was " + what + "; sending HTTP request again on a new connection");
+    m_resendReason = "the kept-alive connection was " + what + "; the request was sent again on a new connection";
     m_connection.Close();
     return true;
 }
@@ -581,6 +657,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                                                             HttpMessage& message)
 {
     m_failureReason.clear();
+    m_resendReason.clear();
     m_request.credentialsSent = false;
     if (m_serverAuthState == 1 || m_proxyAuthState == 1) {
         if (m_logger)
@@ -634,13 +711,19 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
     std::string error;
     bool resent = false;
+    // When the resent copy of a request began to wait for its answer: the
+    // resend takes nothing from the receive time-out. Negative: no resend.
+    long long resendWaitFrom = -1;
     for (;;) {
         if (m_serverAuthState != 2)
             Progress(FormatString("Attempting to send HTTP request %s", DescribeAuthorization().c_str()));
 
+        const long long passStart = SteadyMs();
         if (!m_request.WriteRequest(bodyData, bodyLength, error)) {
-            if (ResendOnNewConnection(resent, error))
+            if (ResendOnNewConnection(resent, true)) {
+                resendWaitFrom = passStart;
                 continue;
+            }
             Warning(FormatString("Attempt to send HTTP request failed with error: %s", error.c_str()));
             m_failureReason = m_request.reason;
             m_request.Finish();
@@ -649,6 +732,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             return HttpClient::eFailedToSendRequest;
         }
 
+        m_request.answerFrom = resendWaitFrom >= 0 ? resendWaitFrom : m_request.writtenAt;
+        resendWaitFrom = -1;
         message.ClearResponseHeaders();
         bool begun = false;
         bool statusRead = false;
@@ -656,8 +741,10 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         HttpRequest::HeaderFailure failure = HttpRequest::eRuleBroken;
         const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
-            if (!begun && ResendOnNewConnection(resent, error))
+            if (!begun && ResendOnNewConnection(resent, false)) {
+                resendWaitFrom = m_request.answerFrom;
                 continue;
+            }
             m_failureReason = m_request.reason;
             if (!begun) {
                 Error(FormatString("Attempt to receive HTTP response failed with error: %s", error.c_str()));

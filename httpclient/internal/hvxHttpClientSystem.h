@@ -32,10 +32,11 @@ public:
     explicit HttpRequest(ClientConnection& connection) : m_connection(connection) {}
 
     bool WriteRequest(const void* body, size_t bodyLength, std::string& error);
-    // Whether the last write, or the read of its answer before the first
-    // byte, failed because the server closed or reset a connection kept from
-    // an earlier exchange: the request may go once more on a new one.
-    bool KeptConnectionLost() const;
+    // Whether the server closed or reset a connection kept from an earlier
+    // exchange while the request was written (writing), or before the first
+    // byte of its answer and within kKeptLossWindowMs of the request's last
+    // byte: the request may go once more on a new connection.
+    bool KeptConnectionLost(bool writing) const;
     // Why reading an answer's status line and headers failed.
     enum HeaderFailure {
         eRuleBroken,   // a byte the grammar does not allow
@@ -58,13 +59,16 @@ public:
     // over kMaxResponseBody before it takes much more memory than that.
     bool ReadToEnd(HttpMessageBuffer& body, std::string& error);
     // Reads the start of the answer's body into body: at most `most` bytes,
-    // for at most waitMs; what came by then is kept. The rest stays unread,
-    // so the connection cannot carry another exchange (state eError).
+    // for at most waitMs; what came by then is kept, a chunked body's data
+    // without its framing. The rest stays unread, so the connection cannot
+    // carry another exchange (state eError).
     void ReadBodyStart(HttpMessageBuffer& body, size_t most, int waitMs);
     void Finish();
 
     // Whether the answer now read can carry a body at all.
     bool AnswerHasBody() const;
+    // Whether the answer's body comes in chunks (its last transfer coding).
+    bool BodyIsChunked() const;
     // Whether the answer's body ends only where the connection ends.
     bool BodyEndsWithConnection() const;
     // Whether the server keeps the connection open after this answer.
@@ -86,6 +90,10 @@ public:
     bool keptConnection = false;
     // SteadyMs time at which the request was written.
     long long writtenAt = 0;
+    // SteadyMs time from which the wait for the answer's status line and
+    // headers counts: writtenAt, or for a request sent once more, that of
+    // the copy it replaces, so that a resend does not stretch the call.
+    long long answerFrom = 0;
     // Why the last step failed, in the words of GetFailureReason.
     std::string reason;
     HttpHeaderMap* requestHeaders = nullptr;
@@ -98,6 +106,11 @@ public:
 
 private:
     void DrainAnswer();
+    // Reads up to want bytes into `into` (skips them when it is null) for at
+    // most waitMs (or the receive time-out, when shorter), stopping early
+    // once whole says the bytes so far are complete; returns how many came.
+    size_t ReadWithin(unsigned char* into, size_t want, int waitMs,
+                      bool (*whole)(const unsigned char*, size_t) = nullptr);
     // The reason for a body that stopped after got bytes, of count when
     // count is not zero; ended: the peer closed the connection in order.
     std::string BodyFailure(size_t got, size_t count, bool ended, const std::string& error) const;
@@ -139,6 +152,9 @@ public:
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
     bool HasCredentials() const { return !m_user.empty(); }
     bool CredentialsSent() const { return m_request.credentialsSent; }
+    // What made the last SendRequest send its request once more; empty when
+    // it did not.
+    const std::string& ResendReason() const { return m_resendReason; }
 
 private:
     void PrepareRequest(const std::wstring& relativeUrl, eHttpVerb verb, HttpMessage& message);
@@ -147,8 +163,9 @@ private:
     HttpClient::SendRequestResult EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status, bool headersRead);
     HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
     // True when the request is to go once more on a new connection (see
-    // HttpRequest::KeptConnectionLost); resent: whether this call did so already.
-    bool ResendOnNewConnection(bool& resent, const std::string& error);
+    // HttpRequest::KeptConnectionLost); resent: whether this call did so
+    // already; writing: whether the write failed, not the read after it.
+    bool ResendOnNewConnection(bool& resent, bool writing);
     // Ends a call that brought no complete answer: the reason is kept.
     HttpClient::SendRequestResult Fail(HttpClient::SendRequestResult result, const std::string& reason);
     void Event(const char* text);
@@ -187,5 +204,6 @@ private:
     std::string m_chosenScheme;
     std::string m_cipherKey;
     std::string m_failureReason;
+    std::string m_resendReason;
     bool m_proxyNoticeGiven = false;
 };

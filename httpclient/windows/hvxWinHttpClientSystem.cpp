@@ -8,6 +8,7 @@
 #include "hvxHttpClientFormat.h"
 #include "hvxHttpClientRules.h"
 #include "hvxCryptoAES.h"
+#include "hvxCryptoDigest.h"
 #include "hvxString.h"
 #include "hvxWinHttpFailureText.h"
 
@@ -114,8 +115,6 @@ struct WinHttpClientSystem::Challenge {
     const std::wstring& password;
     // Target the scheme query reported in this request.
     DWORD target = WINHTTP_AUTH_TARGET_SERVER;
-    // Whether the request carries a user's credentials for this target.
-    bool credentialsSet = false;
 };
 
 enum class WinHttpClientSystem::PassOutcome { eResend, eEnd };
@@ -133,6 +132,13 @@ public:
     RequestHandle(const RequestHandle&) = delete;
     RequestHandle& operator=(const RequestHandle&) = delete;
     HINTERNET get() const { return m_handle; }
+    // Closes the handle held and takes another.
+    void reset(HINTERNET handle)
+    {
+        if (m_handle)
+            WinHttpCloseHandle(m_handle);
+        m_handle = handle;
+    }
 
 private:
     HINTERNET m_handle;
@@ -456,12 +462,44 @@ bool IsConnectionEnd(DWORD error)
 
 }  // namespace
 
-bool WinHttpClientSystem::KeptConnectionLost(DWORD error) const
+bool WinHttpClientSystem::KeptConnectionLost(DWORD error, bool sending, ULONGLONG passStart) const
 {
-    // A time-out is no loss: the server may be working on the request.
+    // A time-out is no loss: the server may be working on the request. Nor
+    // is an end that comes long after the request arrived: the server may
+    // have acted on it first. A request not sent whole was not acted on.
+    // The time counts from the start of sending: Wine's WinHttpSendRequest
+    // already waits for the answer, and a small request leaves at once.
     const bool kept = m_progress.connected && !m_progress.connectedAnew;
     const bool ended = IsConnectionEnd(error) || error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    return kept && ended && m_progress.answerBytes <= 0;
+    const bool soon = sending || GetTickCount64() - passStart <= static_cast<ULONGLONG>(kKeptLossWindowMs);
+    return kept && ended && soon && m_progress.answerBytes <= 0;
+}
+
+bool WinHttpClientSystem::AuthorizationSent(HINTERNET request)
+{
+    // What the system put in the request, not what it was handed: it offers
+    // credentials only to the schemes and servers its policy allows.
+    const DWORD query = WINHTTP_QUERY_AUTHORIZATION | WINHTTP_QUERY_FLAG_REQUEST_HEADERS;
+    DWORD size = 0;
+    if (WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
+                            WINHTTP_NO_HEADER_INDEX) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return false;
+    std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
+    if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
+                             WINHTTP_NO_HEADER_INDEX))
+        return false;
+    const std::string value = Narrow(std::wstring(buffer.data(), size / sizeof(wchar_t)));
+    const size_t start = value.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return false;
+    // An empty Basic pair is no one's credentials, as on Linux.
+    if (_strnicmp(value.c_str() + start, "Basic ", 6) == 0) {
+        std::string pair;
+        Insecure::Crypto_Base64::Decode(value.substr(start + 6), &pair);
+        return pair != ":";
+    }
+    return true;
 }
 
 std::string WinHttpClientSystem::HostPort() const
@@ -833,6 +871,30 @@ void WinHttpClientSystem::ReadRefusedPage(HINTERNET request, HttpMessage& messag
     body->Commit(got);
 }
 
+bool WinHttpClientSystem::SkipChallengePage(HINTERNET request)
+{
+    // Nobody reads the page beside a challenge, and the system would drain
+    // it at the body's pace before the next pass: only what comes within the
+    // short wait is taken, as far as the system says it has come.
+    int wait = static_cast<int>(kRefusedPageWaitMs);
+    if (m_receiveTimeout >= 0 && m_receiveTimeout < wait)
+        wait = m_receiveTimeout;
+    WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, wait);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
+    std::vector<unsigned char> scratch(kRefusedPageBytes);
+    bool ended = false;
+    while (!ended && GetTickCount64() < deadline) {
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request, &available))
+            break;
+        DWORD read = 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, scratch.size()));
+        ended = available == 0 || !WinHttpReadData(request, scratch.data(), want, &read) || read == 0;
+    }
+    WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, m_receiveTimeout);
+    return ended;
+}
+
 WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
                                                                       HttpMessage& message, unsigned int status)
 {
@@ -844,13 +906,9 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
     if (m_logger)
         m_logger->LogWarning("HTTP request received response code %u", status);
     if (!challenge.proxy && m_useAutoLogon) {
+        // Whether the system offered the logged-on user's identity (only to
+        // servers its policy trusts with it) shows in the request it sent.
         challenge.state = eAuthFailed;
-        // The system offers the logged-on user's identity to a server that
-        // asks for NTLM or Negotiate (and that its policy trusts with it).
-        DWORD supported = 0, first = 0, target = 0;
-        if (WinHttpQueryAuthSchemes(request, &supported, &first, &target) &&
-            (supported & (WINHTTP_AUTH_SCHEME_NTLM | WINHTTP_AUTH_SCHEME_NEGOTIATE)))
-            m_credentialsSent = true;
         return end();
     }
     if (challenge.state == eAuthSucceeded) {
@@ -913,7 +971,6 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
                                AuthSchemeName(challenge.scheme).c_str(), static_cast<unsigned int>(GetLastError()));
         return end();
     }
-    challenge.credentialsSet = !challenge.user.empty();
     return PassOutcome::eResend;
 }
 
@@ -921,6 +978,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                                                                HttpMessage& message)
 {
     m_failureReason.clear();
+    m_resendReason.clear();
     m_credentialsSent = false;
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
         m_failureReason = "not sent: the server refused the credentials on an earlier call; set new credentials";
@@ -949,28 +1007,40 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         }
     }
 
-    RequestHandle request(OpenRequest(relativeUrl, verb, message));
-    if (!request.get())
-        return HttpClient::eFailedToOpenRequest;
-    if (!ConfigureRequestSecurity(request.get()))
-        return HttpClient::eFailedToConfigureRequest;
+    RequestHandle request(nullptr);
     std::string body;
-    PrepareRequestBody(request.get(), message, body);
-
-    if (m_serverScheme && m_serverAuthState == eAuthSucceeded &&
-        !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_SERVER, m_serverScheme, m_user.c_str(),
-                               m_password.c_str(), nullptr)) {
-        const DWORD error = GetLastError();
-        m_failureReason = "cannot set the credentials of the request: " + SystemErrorText(error);
-        if (m_logger)
-            m_logger->LogError(
-                "Attempt to preset previously successful authorization scheme %s and credentials failed with error %u",
-                AuthSchemeName(m_serverScheme).c_str(), static_cast<unsigned int>(error));
-        return HttpClient::eFailedToConfigureRequest;
-    }
+    HttpClient::SendRequestResult setupFailure = HttpClient::eFailedToOpenRequest;
+    // Opens the request with its security, headers and body; with the chosen
+    // server scheme's credentials when withCredentials (preset: from an
+    // earlier call) and target is where they go. False, with the result in
+    // setupFailure, when a step fails.
+    const auto openRequest = [&](bool withCredentials, bool preset, DWORD target) {
+        request.reset(OpenRequest(relativeUrl, verb, message));
+        setupFailure = HttpClient::eFailedToOpenRequest;
+        if (!request.get())
+            return false;
+        setupFailure = HttpClient::eFailedToConfigureRequest;
+        if (!ConfigureRequestSecurity(request.get()))
+            return false;
+        PrepareRequestBody(request.get(), message, body);
+        if (withCredentials && !WinHttpSetCredentials(request.get(), target, m_serverScheme, m_user.c_str(),
+                                                      m_password.c_str(), nullptr)) {
+            const DWORD error = GetLastError();
+            m_failureReason = "cannot set the credentials of the request: " + SystemErrorText(error);
+            if (m_logger)
+                m_logger->LogError(preset ? "Attempt to preset previously successful authorization scheme %s and "
+                                            "credentials failed with error %u"
+                                          : "Attempt to set authorization scheme %s and credentials failed with "
+                                            "error %u",
+                                   AuthSchemeName(m_serverScheme).c_str(), static_cast<unsigned int>(error));
+            return false;
+        }
+        return true;
+    };
+    if (!openRequest(m_serverScheme && m_serverAuthState == eAuthSucceeded, true, WINHTTP_AUTH_TARGET_SERVER))
+        return setupFailure;
 
     Challenge server{false, m_serverAuthState, m_serverSchemes, m_serverScheme, m_user, m_password};
-    server.credentialsSet = m_serverScheme && m_serverAuthState == eAuthSucceeded && !m_user.empty();
     Challenge proxy{true, m_proxyAuthState, m_proxySchemes, m_proxyScheme, m_proxyUser, m_proxyPassword};
     SmartPtr<HttpMessageBuffer> answerBody = message.AccessResponseBody();
     DWORD status = 0;
@@ -989,15 +1059,32 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     // once per call the request goes again, and the system opens a new
     // connection for it, the failed one being gone.
     bool resent = false;
-    const auto resend = [&](DWORD error) {
-        if (resent || !KeptConnectionLost(error))
+    ULONGLONG passStart = 0;
+    // When the lost copy began to go out: the resend takes nothing from the
+    // receive time-out. Zero: no resend.
+    ULONGLONG resendWaitFrom = 0;
+    const auto resend = [&](DWORD error, bool sending) {
+        if (resent || !KeptConnectionLost(error, sending, passStart))
             return false;
         resent = true;
+        resendWaitFrom = passStart;
+        const std::string what =
+            FormatString("%s by the server %s", error == WSAECONNRESET ? "reset" : "closed",
+                         sending ? "while the request was sent" : "before any answer");
         if (m_logger)
-            m_logger->LogWarning("Kept-alive connection was closed by the server with error %u; sending HTTP request "
-                                 "again on a new connection",
-                                 static_cast<unsigned int>(error));
+            m_logger->LogWarning("Kept-alive connection was %s (error %u); sending HTTP request again on a new "
+                                 "connection",
+                                 what.c_str(), static_cast<unsigned int>(error));
+        m_resendReason = "the kept-alive connection was " + what + "; the request was sent again on a new connection";
         return true;
+    };
+    // The wait for the answer's head, of the whole receive time-out or of
+    // what a resend left of it.
+    const auto setAnswerWait = [&](DWORD wait) {
+        if (m_receiveTimeout <= 0)
+            return;
+        WinHttpSetOption(request.get(), WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait, sizeof wait);
+        WinHttpSetTimeouts(request.get(), m_resolveTimeout, m_connectTimeout, m_sendTimeout, static_cast<int>(wait));
     };
     for (;;) {
         if (m_proxyScheme &&
@@ -1013,15 +1100,19 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (m_serverAuthState != eAuthSucceeded && m_logger)
             m_logger->LogProgress("Attempting to send HTTP request %s", DescribeAuthorization().c_str());
 
-        m_credentialsSent = server.credentialsSet;
+        if (resendWaitFrom) {
+            const ULONGLONG spent = GetTickCount64() - resendWaitFrom;
+            const ULONGLONG whole = static_cast<ULONGLONG>(m_receiveTimeout);
+            setAnswerWait(static_cast<DWORD>(spent < whole ? whole - spent : 1));
+        }
         // The context reaches the status callback of this request's events.
         m_progress = PassProgress();
-        const ULONGLONG passStart = GetTickCount64();
+        passStart = GetTickCount64();
         if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
                                 body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], static_cast<DWORD>(body.size()),
                                 static_cast<DWORD>(body.size()), reinterpret_cast<DWORD_PTR>(this))) {
             const DWORD error = GetLastError();
-            if (resend(error))
+            if (resend(error, true))
                 continue;
             m_failureReason = SendFailureReason(error);
             if (m_logger)
@@ -1031,9 +1122,16 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToSendRequest;
         }
-        if (!WinHttpReceiveResponse(request.get(), nullptr)) {
-            const DWORD error = GetLastError();
-            if (resend(error))
+        const bool resentPass = resendWaitFrom != 0;
+        const bool received = WinHttpReceiveResponse(request.get(), nullptr);
+        const DWORD receiveError = received ? 0 : GetLastError();
+        if (resentPass) {
+            resendWaitFrom = 0;
+            setAnswerWait(static_cast<DWORD>(m_receiveTimeout));
+        }
+        if (!received) {
+            const DWORD error = receiveError;
+            if (resend(error, false))
                 continue;
             if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
@@ -1053,6 +1151,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToReceiveResponse;
         }
+        // The reason of a refused log-on says whether credentials went out.
+        m_credentialsSent = AuthorizationSent(request.get());
         status = 0;
         DWORD statusSize = sizeof status;
         if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -1118,6 +1218,12 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             answerBody->Complete();
             return HttpClient::eResponseReceived;
         }
+        // A page that did not end in the short wait is left unread: the next
+        // pass goes on a new request, and so on a new connection, with the
+        // credentials the challenge chose.
+        if (headers == HeaderBlock::eRead && !SkipChallengePage(request.get()) &&
+            !openRequest(m_serverScheme != 0, false, server.target))
+            return setupFailure;
     }
 
     // A final answer.

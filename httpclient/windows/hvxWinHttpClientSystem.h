@@ -42,6 +42,9 @@ public:
     void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
     bool HasCredentials() const { return !m_user.empty(); }
     bool CredentialsSent() const { return m_credentialsSent; }
+    // What made the last SendRequest send its request once more; empty when
+    // it did not.
+    const std::string& ResendReason() const { return m_resendReason; }
 
     static std::string AuthSchemeName(uint32_t scheme);
     static std::string AuthSchemeSetText(uint32_t schemes);
@@ -72,6 +75,9 @@ private:
                         const std::vector<std::string>& lengths);
     // The start of a refused log-on's page, as far as failure texts quote it.
     void ReadRefusedPage(HINTERNET request, HttpMessage& message);
+    // Skips what comes of a challenge's page within the short wait; true
+    // when the page ended, so that the request can carry the next pass.
+    bool SkipChallengePage(HINTERNET request);
     bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
     PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
 
@@ -81,8 +87,12 @@ private:
     std::string HostPort() const;
     std::string SendFailureReason(DWORD error) const;
     // Whether the pass that failed with error lost a connection kept from an
-    // earlier exchange before any byte of an answer came.
-    bool KeptConnectionLost(DWORD error) const;
+    // earlier exchange while sending, or before any byte of an answer came
+    // and within kKeptLossWindowMs of passStart (GetTickCount64 time).
+    bool KeptConnectionLost(DWORD error, bool sending, ULONGLONG passStart) const;
+    // Whether the request's last pass went out with credentials in its
+    // Authorization header (an empty Basic pair is none).
+    static bool AuthorizationSent(HINTERNET request);
     std::string ReceiveFailureReason(DWORD error) const;
 
     HINTERNET m_session = nullptr;
@@ -120,6 +130,7 @@ private:
     std::string m_failureReason;
     // Whether the request that drew the last answer carried credentials.
     bool m_credentialsSent = false;
+    std::string m_resendReason;
     // Why the last set-up failed.
     std::string m_setupReason;
 

@@ -134,10 +134,10 @@ void OperationBase::RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot
     if (!failure.empty())
         failure = "not sent: " + failure;
     else
-        failure = m_session->Exchange(path, eHttpVerb_POST, message);
+        failure = m_session->Exchange(path, eHttpVerb_POST, message, logger, GetOperationName());
     message->AddExternalTime(static_cast<uint64_t>(Time::GetPerformanceTime() - sendStart));
 
-    HandleAnswer(slot, message, logger, failure);
+    HandleAnswer(slot, message, logger, failure, true);
     const uint64_t end = Time::GetPerformanceTime();
     if (logger) {
         logger->Log(3, FormatString("%s: Call took a total time %03fs, with a %03fs spent in KX:ServiceLayer.",
@@ -170,7 +170,7 @@ const XmlNode<char>* OperationBase::FindResponseElement(const XmlDocument<char>*
 }
 
 void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger,
-                                 const std::string& failure)
+                                 const std::string& failure, bool exchanged)
 {
     const std::string& operation = GetOperationName();
     if (!slot.response) {
@@ -235,13 +235,16 @@ void OperationBase::HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage>
     const int status = message->StatusCodeValue();
     const bool success = message->StatusCode() == eHttpStatusCode_OK;
 
-    // Where the call went, for the failure texts only.
+    // Where the call went, for the failure texts only. The client and its
+    // address are fixed at the session's creation; what its last exchange
+    // sent is this call's only when the call made it.
     const auto place = [&]() {
         CallPlace call;
         call.servicePath = GetService();
         if (SmartPtr<HttpClient> client = m_session->HttpClientPtr()) {
             call.address = client->GetURI();
-            call.credentialsSent = client->CredentialsSent();
+            call.exchanged = exchanged;
+            call.credentialsSent = exchanged && client->CredentialsSent();
         }
         return call;
     };

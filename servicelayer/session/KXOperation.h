@@ -50,8 +50,11 @@ protected:
     void RunCall(SmartPtr<IRequest> request, const ResponseSlot& slot, ILogger* logger);
     // failure: why the send brought no complete answer (empty when it did);
     // such a call fails with that reason whatever the message holds.
+    // exchanged: the answer is that of the session client's last exchange,
+    // made by this call in its hold; false for an answer handed in, whose
+    // texts say only what the answer itself shows.
     void HandleAnswer(const ResponseSlot& slot, SmartPtr<HttpMessage> message, ILogger* logger,
-                      const std::string& failure);
+                      const std::string& failure, bool exchanged);
     // The operation's element under the SOAP envelope and body, whatever
     // prefix binds their namespace; null when one is missing, with the name
     // of the missing element in `missing` ("s:Envelope", "s:Body" or the tag).
@@ -108,11 +111,11 @@ public:
         RunCall(request, Slot(response), logger);
     }
 
+    // An answer the caller obtained: it reads nothing of the session's last
+    // exchange, so it takes no hold and does not wait for a call in progress.
     void ProcessResponseHandle(Response* response, SmartPtr<HttpMessage> message, ILogger* logger)
     {
-        // Failure texts read the session's client, which setters change.
-        const hvx::internal::LockHold<CriticalSection> hold(SessionLock());
-        HandleAnswer(Slot(response), message, logger, std::string());
+        HandleAnswer(Slot(response), message, logger, std::string(), false);
     }
 
     SmartPtr<Response> ProcessResponse(XmlDocument<char>* document)

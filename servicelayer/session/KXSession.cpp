@@ -134,7 +134,7 @@ bool KXSession::ConnectionIsValid(eHttpStatusCode* status, std::string* reason)
         return false;
     }
     SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
-    const std::string failure = Exchange(L"/", eHttpVerb_GET, message);
+    const std::string failure = Exchange(L"/", eHttpVerb_GET, message, m_logger, "ConnectionIsValid");
     if (reason)
         *reason = failure;
     // A status line followed by broken headers is no answer either: calls fail on it.
@@ -144,11 +144,17 @@ bool KXSession::ConnectionIsValid(eHttpStatusCode* status, std::string* reason)
     return answered == eHttpStatusCode_OK;
 }
 
-std::string KXSession::Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message)
+std::string KXSession::Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message,
+                                ILogger* logger, const std::string& caller)
 {
     if (!m_httpClient)
         return m_urlRefusal.empty() ? std::string("the session has no HTTP client") : m_urlRefusal;
     const HttpClient::SendRequestResult result = m_httpClient->SendRequest(path, verb, message);
+    // The client has no logger of its own: that the request may have reached
+    // the server twice is told through the session's.
+    const std::string resend = m_httpClient->GetResendReason();
+    if (!resend.empty() && logger)
+        logger->Log(2, caller + ": " + resend);
     std::string failure = m_httpClient->GetFailureReason();
     if (failure.empty() && result != HttpClient::eResponseReceived)
         failure = FormatString("the transport gave up (%s)", HttpClient::SendRequestResultString(result));

@@ -92,8 +92,10 @@ private:
     void CreateHttpClientPtr();
     CriticalSection& CallLock();
     // One exchange over the session's client, which the caller holds: why it
-    // brought no whole answer, empty when it did.
-    std::string Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message);
+    // brought no whole answer, empty when it did. When the client had to send
+    // the request twice, logger (may be null) gets a warning naming caller.
+    std::string Exchange(const std::wstring& path, eHttpVerb verb, SmartPtr<HttpMessage>& message,
+                         ILogger* logger, const std::string& caller);
 
     std::string m_interfaceVersion;
     std::wstring m_url;

@@ -1481,6 +1481,9 @@ class LogFileTest(ServerAndHomeTest):
     def test_an_unusable_session_url_is_explained_without_its_password(self):
         credentials = (" must not carry a user name or password; credentials go through the session's "
                        "authentication (KXSession_SetCredentials, or an authentication module)")
+        late_at = (" holds an \"@\" after the first \"/\", which reads as the end of a user name and password; "
+                   "an \"@\" of the path or query is written %40, and credentials go through the session's "
+                   "authentication (KXSession_SetCredentials, or an authentication module)")
         base = "http://127.0.0.1:%d/svc" % self.server.port
         cases = [  # (session URL, why the session has no HTTP client)
             ("http://reader:s3cret@127.0.0.1:%d/svc" % self.server.port,
@@ -1488,8 +1491,11 @@ class LogFileTest(ServerAndHomeTest):
             ("http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials),
             ("reader:s3cret@127.0.0.1/svc",
              "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"),
-            ("https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + credentials),
-            ("http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials),
+            ("https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + late_at),
+            ("http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
+            ("http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
+            ("http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + late_at),
+            ("http://127.0.0.1/kx@prod/svc", "the session URL \"http://***@prod/svc\"" + late_at),
             (base + "/Browse.svc?wsdl",
              "the session URL \"%s/Browse.svc?wsdl\" must not carry a query or fragment; use \"%s\"" % (base, base)),
         ]
@@ -1525,8 +1531,25 @@ class LogFileTest(ServerAndHomeTest):
                         with open(self.log_path(day)) as f:
                             text += f.read()
                 self.assertIn(" \n Response: GetDatabases FAILED: %s\n" % reason, text)
-                self.assertNotIn("s3cret", text)
+                # No piece of a password: they are made of these.
+                for piece in ("cret", "Zx9"):
+                    self.assertNotIn(piece, text)
+                    self.assertNotIn(piece, tested)
                 self.assertEqual(self.server.requests(), [])
+
+    def test_a_request_sent_twice_is_logged(self):
+        # The session's HTTP client has no logger: the file is where a script sees it.
+        before = datetime.datetime.now(datetime.timezone.utc)
+        s = capi.KXSession_Create(self.server.url.encode(), 2)
+        self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        self.server.script([{"raw": ""}])  # closes the kept connection as the next request arrives
+        self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+        capi.KXSession_Destroy(s)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        lines = [m.group(1) + " " + m.group(8) for m in map(LOG_LINE.match, self.read_lines(before, after))]
+        self.assertEqual(lines, ["WARNING GetDatabases: the kept-alive connection was closed by the server before any "
+                                 "answer; the request was sent again on a new connection"])
+        self.assertEqual(len(self.server.requests()), 3)
 
     def test_two_sessions_share_the_day_file(self):
         before = datetime.datetime.now(datetime.timezone.utc)

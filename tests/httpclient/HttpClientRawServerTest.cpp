@@ -754,9 +754,10 @@ TEST(Connection, ServerClosingAKeptConnectionIsNoticedBeforeSending)
 // A kept connection that the server ends as the next request arrives (its
 // idle time-out, a proxy that closes after each answer without saying so):
 // the stale check before writing cannot see it. The request goes once more,
-// on a new connection, when no byte of an answer came; every other failure
-// stays one attempt. Each call is the same POST, so every request the server
-// read must be the first one byte for byte.
+// on a new connection, when its write failed, or when the end came at once
+// and no byte of an answer came; every other failure stays one attempt, for
+// the server may have acted on the request. Each call is the same POST, so
+// every request the server read must be the first one byte for byte.
 struct KeptLossCase {
     const char* name;
     std::vector<ScriptedAnswer> script;  // the first call's answer, then the second call's
@@ -765,8 +766,10 @@ struct KeptLossCase {
     std::string reason;                  // of the second call; "{port}" stands for the server's port
     int connections;                     // the server accepted
     int requests;                        // the server read
-    const char* resentAfter;             // the error the log names for the resend; null: not resent
+    const char* resent;                  // what the warning and the resend reason say happened, after
+                                         // "was "; alternatives split by '|'; null: not resent
     int receiveMs = 5000;
+    int mostMs = 0;                      // the second call takes less than this; 0: twice receiveMs
 };
 
 void PrintTo(const KeptLossCase& c, std::ostream* os)
@@ -808,14 +811,25 @@ TEST_P(KeptConnectionLost, ResendsOnlyWhatNoAnswerBegan)
         EXPECT_EQ(message->StatusCodeValue(), 200);
         EXPECT_EQ(BodyText(message), "yes");
     }
-    const std::string resend = "Kept-alive connection was closed by the server with error: ";
-    EXPECT_EQ(log.Count("warning", resend), c.resentAfter ? 1 : 0) << log.All();
-    if (c.resentAfter) {
-        EXPECT_TRUE(log.Has("warning", resend + c.resentAfter)) << log.All();
+    EXPECT_EQ(log.Count("warning", "Kept-alive connection was "), c.resent ? 1 : 0) << log.All();
+    if (c.resent) {
+        // The warning, and the reason the client keeps for its user, say what happened.
+        bool said = false;
+        std::string what;
+        for (std::istringstream alternatives(c.resent); std::getline(alternatives, what, '|');) {
+            said = said || (log.Logged("warning: Kept-alive connection was " + what +
+                                       "; sending HTTP request again on a new connection") &&
+                            client->GetResendReason() == "the kept-alive connection was " + what +
+                                                             "; the request was sent again on a new connection");
+        }
+        EXPECT_TRUE(said) << c.resent << "\n" << client->GetResendReason() << "\n" << log.All();
+    } else {
+        EXPECT_EQ(client->GetResendReason(), "");
     }
-    // A time-out is waited for once.
+    // A time-out is waited for once, and a resend takes nothing from it.
+    const long long tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
     if (reason.rfind("no answer within", 0) == 0) {
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 2 * c.receiveMs);
+        EXPECT_LT(tookMs, c.mostMs ? c.mostMs : 2 * c.receiveMs);
     }
 
     // The server cannot accept while it holds a silent answer; a resend
@@ -834,29 +848,37 @@ const char kNoAnswer[] = "the server closed the connection without answering";
 
 // Far more than the socket buffers hold while the server reads nothing.
 const size_t kLargeBody = size_t(16) << 20;
-// The write of the request failed, or the read of its answer.
-const char kWriteFailed[] = "BIO_write failed with error ";
-const char kReadEnded[] = "connection reset by peer";
-const char kReadReset[] = "BIO_read failed with error 104 ";
+// What happened to the kept connection, as the resend warning says it.
+const char kClosed[] = "closed by the server before any answer";
+const char kReset[] = "reset by the server before any answer";
+// Whether the system reports the reset or the closed pipe first varies.
+const char kLostWhileSent[] = "reset by the server while the request was sent|"
+                              "closed by the server while the request was sent";
+// Longer than a server's idle close takes to meet a request.
+const int kHeldMs = 1200;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeptConnectionLost,
     ::testing::Values(
         // Resent once, on a new connection.
         KeptLossCase{"ClosedWithoutAnswer", {Kept(kKeptOk), {""}, Kept(kKeptYes)}, 5,
-                     HttpClient::eResponseReceived, "", 2, 3, kReadEnded},
+                     HttpClient::eResponseReceived, "", 2, 3, kClosed},
         KeptLossCase{"ResetWithoutAnswer", {Kept(kKeptOk), ResetWithoutAnswer(), Kept(kKeptYes)}, 5,
-                     HttpClient::eResponseReceived, "", 2, 3, kReadReset},
+                     HttpClient::eResponseReceived, "", 2, 3, kReset},
         KeptLossCase{"ClosedAsTheRequestArrived", {Kept(kKeptOk), ClosedUnread(), Kept(kKeptYes)}, 5,
-                     HttpClient::eResponseReceived, "", 2, 2, kReadReset},
+                     HttpClient::eResponseReceived, "", 2, 2, kReset},
         KeptLossCase{"ClosedWhileTheRequestIsWritten", {Kept(kKeptOk), ClosedUnread(), Kept(kKeptYes)}, kLargeBody,
-                     HttpClient::eResponseReceived, "", 2, 2, kWriteFailed},
+                     HttpClient::eResponseReceived, "", 2, 2, kLostWhileSent},
         // The resend fails the same way: today's failure, after two attempts.
         KeptLossCase{"ResendClosedToo", {Kept(kKeptOk), {""}, {""}}, 5, HttpClient::eFailedToReceiveResponse,
-                     kNoAnswer, 2, 3, kReadEnded},
+                     kNoAnswer, 2, 3, kClosed},
         KeptLossCase{"ResendWriteResetToo", {Kept(kKeptOk), ClosedUnread(), ClosedUnread()}, kLargeBody,
                      HttpClient::eFailedToSendRequest, "sending the request to 127.0.0.1:{port} failed: BIO_write", 2,
-                     1, kWriteFailed},
+                     1, kLostWhileSent},
+        // The resend waits only for what the lost copy left of the receive
+        // time-out: the call never outlasts it.
+        KeptLossCase{"ResendWaitsOnlyWhatIsLeft", {Kept(kKeptOk), DroppedAfter(300), Silent()}, 5,
+                     HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000, 1150},
         // Not resent.
         KeptLossCase{"NewConnectionClosedWithoutAnswer",
                      {{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}, {""}, Kept(kKeptYes)}, 5,
@@ -865,7 +887,13 @@ INSTANTIATE_TEST_SUITE_P(
                      HttpClient::eFailedToQueryResponseHeaders,
                      "the server closed the connection before the answer's headers were complete", 1, 2, nullptr},
         KeptLossCase{"TimedOut", {Kept(kKeptOk), Silent(), Kept(kKeptYes)}, 5, HttpClient::eFailedToReceiveResponse,
-                     "no answer within 300 ms", 1, 2, nullptr, 300}),
+                     "no answer within 300 ms", 1, 2, nullptr, 300},
+        // A server that held the request before it went away may have acted
+        // on it (a worker recycled mid-request): a copy would act again.
+        KeptLossCase{"ClosedAfterHoldingTheRequest", {Kept(kKeptOk), DroppedAfter(kHeldMs), Kept(kKeptYes)}, 5,
+                     HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, nullptr},
+        KeptLossCase{"ResetAfterHoldingTheRequest", {Kept(kKeptOk), DroppedAfter(kHeldMs, true), Kept(kKeptYes)}, 5,
+                     HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, nullptr}),
     [](const ::testing::TestParamInfo<KeptLossCase>& info) { return std::string(info.param.name); });
 
 // The resend repeats the pass it replaces: the credentials a challenge drew
@@ -896,7 +924,8 @@ TEST_P(ChallengedPassLost, ResendsTheSameCredentialsOnce)
     SmartPtr<HttpMessage> message = Get(client, result);
     EXPECT_EQ(result, HttpClient::eResponseReceived) << log.All();
     EXPECT_EQ(message->StatusCodeValue(), c.status);
-    EXPECT_EQ(log.Count("warning", "Kept-alive connection was closed by the server"), 1) << log.All();
+    EXPECT_EQ(log.Count("warning", "Kept-alive connection was closed by the server before any answer"), 1)
+        << log.All();
     EXPECT_EQ(log.Count("progress", "Authorization schemes supported by the server"), 1) << log.All();
     std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u) << log.All();
@@ -922,6 +951,33 @@ INSTANTIATE_TEST_SUITE_P(
                                               "Content-Length: 0\r\n\r\n"),
                                          401, true}),
     [](const ::testing::TestParamInfo<ChallengedLossCase>& info) { return std::string(info.param.name); });
+
+// A call sends its request at most twice, however its passes go: a lost pass
+// after the resend (here: credentials that worked before, refused, then the
+// pass that starts over lost too) ends the call.
+TEST(Connection, ARequestIsSentAgainOncePerCall)
+{
+    const std::string challenge =
+        "HTTP/1.1 401 U\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    ScriptedServer server({Kept(challenge), Kept(kKeptOk), {""}, Kept(challenge), {""}, Kept(kKeptYes)});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->ApplyCredentials(L"bob", L"secret");
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived) << log.All();
+
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eFailedToReceiveResponse) << log.All();
+    EXPECT_EQ(client->GetFailureReason(), kNoAnswer);
+    EXPECT_EQ(log.Count("warning", "Kept-alive connection was "), 1) << log.All();
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u) << log.All();
+    EXPECT_EQ(requests[2], requests[3]);
+    EXPECT_EQ(requests[4], requests[3]);
+    EXPECT_EQ(HeaderValue(requests[4], "Authorization"), "Basic " + Basic("bob", "secret"));
+    EXPECT_EQ(server.Connections(), 2);
+}
 
 TEST(Connection, StrayBytesAfterAnAnswerAreNotTakenForTheNextOne)
 {

@@ -221,6 +221,7 @@ struct ScriptedAnswer {
     bool resetAfter = false;     // end it with a reset (SO_LINGER 0) instead, after sending
     bool closeUnread = false;    // close once the request begins to arrive, reading none of it (a reset)
     bool neverAnswer = false;    // read the request, then wait until the test ends
+    int delayMs = 0;             // read the request, then wait this long before answering (or closing)
     std::string repeat = {};     // sent again and again after bytes until the client closes
     size_t repeatLimit = 0;      // bytes of repeat sent at most; 0: ScriptedServer::kRepeatLimit
     std::string trickle = {};    // sent after bytes, trickleStep bytes every trickleEveryMs
@@ -247,6 +248,16 @@ inline ScriptedAnswer ResetWithoutAnswer()
 {
     ScriptedAnswer answer;
     answer.resetAfter = true;
+    return answer;
+}
+
+// Reads the request, holds it delayMs, then closes the connection without a
+// byte of answer (resets it when reset is set): a worker recycled mid-request.
+inline ScriptedAnswer DroppedAfter(int delayMs, bool reset = false)
+{
+    ScriptedAnswer answer;
+    answer.delayMs = delayMs;
+    answer.resetAfter = reset;
     return answer;
 }
 
@@ -377,6 +388,9 @@ private:
                 if (next >= m_script.size())
                     break;
                 const ScriptedAnswer& answer = m_script[next++];
+                const auto answerAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
+                while (!m_stop && std::chrono::steady_clock::now() < answerAt)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 if (answer.neverAnswer) {
                     while (!m_stop)
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));

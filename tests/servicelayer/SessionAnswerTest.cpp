@@ -302,6 +302,84 @@ TEST(SessionAnswerTest, ReusedResponseReplacesThenKeepsContent)
     EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 500);
 }
 
+// The client of a session has no logger: a request it had to send twice is
+// told through the session's, naming the operation.
+TEST(SessionAnswerTest, ARequestSentTwiceIsLogged)
+{
+    FixtureServer server;
+    RecordingLogger logger;
+    SmartPtr<KXSession> session =
+        KXSession::CreateOneWithLogger(server.Url(), KXSLAuth_Annonymous::CreateOne(), &logger);
+    // The second answer closes the kept connection as the request arrives.
+    Answer dropped;
+    dropped.hasRaw = true;
+    server.Script({Xml(200, SoapAnswer(kTwoTables)), dropped, Xml(200, SoapAnswer(kTwoTables))});
+    GetTablesImpl operation(session.Get());
+    for (int call = 0; call < 2; ++call) {
+        GetTablesResponse response;
+        operation.RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 200);
+    }
+    std::vector<std::string> warnings;
+    for (const auto& line : logger.lines)
+        if (line.first == 2)
+            warnings.push_back(line.second);
+    EXPECT_EQ(warnings, std::vector<std::string>{"GetTables: the kept-alive connection was closed by the server "
+                                                 "before any answer; the request was sent again on a new connection"});
+    EXPECT_EQ(server.Requests().size(), 3u);
+}
+
+// An answer the caller hands in is described by what it shows: its status,
+// what the server asks for and the path, not by the session's own last
+// exchange, and with no method it does not name.
+TEST(SessionAnswerTest, HandedInAnswersSayWhatTheyShow)
+{
+    FixtureServer server;
+    Answer challenge;
+    challenge.status = 401;
+    challenge.headers = {{"WWW-Authenticate", "Basic realm=\"fixture\""}};
+    server.Script({challenge, Xml(200, SoapAnswer(kTwoTables))});
+    SmartPtr<KXSession> session =
+        KXSession::CreateOne(server.Url(), KXSLAuth_Authenticated::CreateOne("alice", "s3cret"));
+    GetTablesImpl operation(session.Get());
+    GetTablesResponse own;
+    operation.RequestTables(SmartPtr<GetTables>(new GetTables()), &own);
+    ASSERT_EQ(own.GetServiceLayerResponse()->GetResponseCode(), 200);
+    // The session's last exchange carried credentials; a handed-in answer is another exchange.
+    ASSERT_TRUE(session->HttpClientPtr()->CredentialsSent());
+
+    struct Case {
+        const char* name;
+        eHttpVerb verb;
+        int status;
+        std::vector<std::pair<std::string, std::string>> headers;
+        std::string body;
+        std::string says;
+    };
+    const std::string page = "the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with text/html: "
+                             "\"<p>Sign in</p>\"; it asks for credentials (Basic realm=\"x\")";
+    const std::vector<Case> cases = {
+        {"no method named", eHttpVerb_Unparsed, 404, {{"Content-Type", "text/plain"}}, "No such endpoint",
+         "the server answered HTTP 404 (Not Found) for /svc/Browse.svc with text/plain: \"No such endpoint\""},
+        {"a refused log-on", eHttpVerb_POST, 401,
+         {{"Content-Type", "text/html"}, {"WWW-Authenticate", "Basic realm=\"x\""}}, "<p>Sign in</p>", page},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+        if (c.verb != eHttpVerb_Unparsed)
+            message->SetRequestVerb(c.verb);
+        message->Respond(eHttpStatusCode_FromValue(c.status));
+        for (const auto& header : c.headers)
+            message->AddResponseHeader(header.first, header.second);
+        message->AccessResponseBody()->SetMessage(c.body.data(), c.body.size());
+        GetTablesResponse response;
+        operation.ProcessResponseHandle(&response, message, nullptr);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), c.status);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), "GetTables FAILED: " + c.says);
+    }
+}
+
 // The texts of an outcome are printed when first read, from copies of the
 // call's bodies: they come out as the answer and the request printed back,
 // after later calls reused the session's buffers and after the session went.

@@ -87,7 +87,8 @@ TEST(SessionAuthTest, ChallengeAnsweredWithModuleCredentials)
 }
 
 // A refused log-on says what the server asks for and whether credentials
-// went out with the request it refused, beside the server's page.
+// went out with the request it refused, beside the server's page. Whether
+// they went out is checked against what the server got.
 TEST(SessionAuthTest, RefusedLogOnSaysWhy)
 {
     struct Case {
@@ -95,7 +96,10 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
         SmartPtr<IKXSLAuthModule> module;
         std::vector<std::string> challenges;  // one WWW-Authenticate header each
         std::string linuxSays;
-        std::string windowsSays;  // empty: as on Linux
+        // The challenges as the reason quotes them where the Windows client
+        // answers what Linux cannot; empty: as on Linux. Whether the system
+        // then sends anything depends on it and its policy.
+        std::string windowsAnswers;
     };
     const std::string basic = "it asks for credentials (Basic realm=\"fixture\") and ";
     // What the Linux client cannot answer, it does not try: the request goes
@@ -103,6 +107,7 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
     // Schemes are named in the order of the challenges (the header table gives
     // several headers of one name last first).
     const std::string intranet = "it asks for NTLM or Negotiate, which this client cannot answer; it answers Basic";
+    const std::string digest = "Digest realm=\"fixture\", nonce=\"7f3a9c\", qop=\"auth\"";
     const std::vector<Case> cases = {
         {"none", KXSLAuth_Annonymous::CreateOne(), {"Basic realm=\"fixture\""}, basic + "none were given", ""},
         {"refused", KXSLAuth_Authenticated::CreateOne("alice", "wrong"), {"Basic realm=\"fixture\""},
@@ -111,12 +116,14 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
         {"automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Basic realm=\"fixture\""},
          basic + "none were given", ""},
         {"intranet schemes with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
-         {"Negotiate", "NTLM"}, intranet, "it asks for credentials (NTLM; Negotiate) and refused the ones given"},
+         {"Negotiate", "NTLM"}, intranet, "NTLM; Negotiate"},
         {"intranet schemes without credentials", KXSLAuth_Annonymous::CreateOne(), {"Negotiate", "NTLM"}, intranet,
-         "it asks for credentials (NTLM; Negotiate) and none were given"},
-        // The system offers the logged-on user's identity to such a server.
+         "NTLM; Negotiate"},
+        // The system offers the logged-on user's identity only where its policy trusts the server.
         {"intranet schemes under automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Negotiate", "NTLM"},
-         intranet, "it asks for credentials (NTLM; Negotiate) and refused the ones given"},
+         intranet, "NTLM; Negotiate"},
+        {"Digest with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"), {digest},
+         "it asks for Digest, which this client cannot answer; it answers Basic", digest},
         {"one header, two challenges, one Basic", KXSLAuth_Annonymous::CreateOne(),
          {"Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\""},
          "it asks for credentials (Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\") and none were "
@@ -124,9 +131,13 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
          ""},
         {"only schemes nobody answers", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
          {"Bearer realm=\"api\", error=\"invalid_token\"", "Mutual realm=\"a, b\""},
-         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic",
+#if defined(_WIN32)
          "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic, Digest, NTLM, Negotiate "
-         "or Passport1.4"},
+         "or Passport1.4",
+#else
+         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic",
+#endif
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,46 +154,84 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
         GetDatabasesResponse response;
         GetDatabaseImpl(session.Get()).GetDatabases(&response);
         EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+
+        // What the request that drew the refusal carried; an empty Basic pair is no one's.
+        const auto requests = server.Requests();
+        ASSERT_FALSE(requests.empty());
+        bool carried = false;
+        for (const std::string& value : requests.back().Header("Authorization"))
+            carried = carried || value != BasicOf(":");
+        std::string says = c.linuxSays;
 #if defined(_WIN32)
-        const std::string says = c.windowsSays.empty() ? c.linuxSays : c.windowsSays;
-#else
-        const std::string says = c.linuxSays;
+        if (!c.windowsAnswers.empty())
+            says = "it asks for credentials (" + c.windowsAnswers + ") and " +
+                   (carried ? "refused the ones given" : "none were given");
 #endif
         EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
                   "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
                   "text/html: \"<html><body>Sign in first</body></html>\"; " + says);
-#if !defined(_WIN32)
-        // Credentials that went out are the ones the module holds, and only to a Basic challenge.
-        for (const auto& request : server.Requests()) {
+        EXPECT_EQ(carried, says.find("refused the ones given") != std::string::npos);
+        // Credentials that went out are the ones the module holds.
+        for (const auto& request : requests)
             for (const std::string& value : request.Header("Authorization"))
-                EXPECT_TRUE(says.find("refused the ones given") != std::string::npos ||
-                            value == BasicOf(":"))
+                EXPECT_TRUE(value == BasicOf(":") || value == BasicOf("alice:wrong") ||
+                            value.rfind("Basic ", 0) != 0)
                     << value;
-        }
-#endif
     }
 }
 
-// The page of a refused log-on is read only as far as the reason quotes it
-// and not waited for: a page without end, one that announces a huge length
-// and stalls, or one without a length on a connection left open.
+// A refused log-on's page, and how its reason quotes it.
+struct RefusedPage {
+    const char* name;
+    std::string head;  // after the status line and the challenge
+    std::string page;
+    std::string endless;
+    double hold;
+    std::string quoted;
+};
+
+const std::string kSignIn = "<html><body><h1>Sign in</h1>";
+
+// The page is read only as far as the reason quotes it and not waited for.
+void ExpectRefusedPageQuoted(const RefusedPage& c)
+{
+    SCOPED_TRACE(c.name);
+    const int timeoutMs = 8000;
+    FixtureServer server;
+    Answer page;
+    page.hasRaw = true;
+    page.raw = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"fixture\"\r\n"
+               "Content-Type: text/html\r\n" + c.head + "\r\n" + c.page;
+    page.endless = c.endless;
+    page.hold = c.hold;
+    page.repeat = true;
+    server.Script({page});
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    session->SetTimeouts(timeoutMs, timeoutMs, timeoutMs, timeoutMs);
+    GetDatabasesResponse response;
+    const auto start = std::chrono::steady_clock::now();
+    GetDatabaseImpl(session.Get()).GetDatabases(&response);
+    const auto took = std::chrono::steady_clock::now() - start;
+    // A short wait for the page at most, never the receive time-out.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), timeoutMs / 2);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
+              "text/html: " + c.quoted + "; it asks for credentials (Basic realm=\"fixture\") and none were given");
+}
+
+// A page without end, one that announces a huge length and stalls, or one
+// without a length on a connection left open; a chunked page is quoted
+// without its framing.
 TEST(SessionAuthTest, RefusedLogOnPageIsReadOnlyAsFarAsItsReasonQuotes)
 {
-    struct Case {
-        const char* name;
-        std::string head;  // after the status line and the challenge
-        std::string page;
-        std::string endless;
-        double hold;
-        std::string quoted;
-    };
-    const std::string sign = "<html><body><h1>Sign in</h1>";
+    const std::string& sign = kSignIn;
     const std::string filler = "<p>Please sign in with the account of the materials group.</p>";
     std::string endlessQuote = sign;
     while (endlessQuote.size() < 200)
         endlessQuote += filler;
     endlessQuote = "\"" + endlessQuote.substr(0, 200) + "...\"";
-    const std::vector<Case> cases = {
+    const std::vector<RefusedPage> cases = {
         {"a page without end", "", sign, filler, 0, endlessQuote},
         {"a huge length, then a stall", "Content-Length: 1073741824\r\n", sign, "", 10, "\"" + sign + "\""},
         {"a length past the body cap, then a stall", "Content-Length: 2147483648\r\n", sign, "", 10,
@@ -190,31 +239,77 @@ TEST(SessionAuthTest, RefusedLogOnPageIsReadOnlyAsFarAsItsReasonQuotes)
         {"no length, the connection left open", "", sign, "", 10, "\"" + sign + "\""},
         {"a whole short page", "Content-Length: " + std::to_string(sign.size()) + "\r\n", sign, "", 0,
          "\"" + sign + "\""},
+        {"a chunked page", "Transfer-Encoding: chunked\r\n",
+         "6\r\n<html>\r\n16;part=2\r\n" + sign.substr(6) + "\r\n0\r\n\r\n", "", 0, "\"" + sign + "\""},
+    };
+    for (const RefusedPage& c : cases)
+        ExpectRefusedPageQuoted(c);
+}
+
+TEST(SessionAuthTest, RefusedLogOnChunkedPageThatStallsIsQuoted)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Wine's WinHTTP hands on no answer whose chunked body has not ended: the call ends with the "
+                    "receive time-out";
+#endif
+    ExpectRefusedPageQuoted({"a chunked page that stalls", "Transfer-Encoding: chunked\r\n",
+                             "1c\r\n" + kSignIn + "\r\n", "", 10, "\"" + kSignIn + "\""});
+}
+
+// The page beside a challenge is skipped before the pass that answers it, and
+// not waited for: one that stalls or trickles holds the log-on no longer than
+// a short wait, after which the next pass goes on a new connection.
+TEST(SessionAuthTest, ChallengePageDoesNotHoldTheLogOn)
+{
+    const std::string head = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"fixture\"\r\n"
+                             "Content-Type: text/html\r\nConnection: keep-alive\r\n";
+    const std::string start = "<html><body>Sign in";
+    struct Case {
+        const char* name;
+        std::string raw;
+        double trickle;  // seconds between its bytes
+        double hold;
+    };
+    const std::vector<Case> cases = {
+        {"a page that stalls", head + "Content-Length: 10240\r\n\r\n" + start, 0, 10},
+        // 20 KiB at about 1 KiB per half second.
+        {"a page that trickles", head + "Content-Length: 20480\r\n\r\n" + std::string(20480, 'x'), 0.0005, 0},
+    };
+    struct Module {
+        const char* name;
+        SmartPtr<IKXSLAuthModule> module;
+        bool answers;  // whether the client answers the challenge
+    };
+    const std::vector<Module> modules = {
+#if defined(_WIN32)
+        // The Windows client sends no empty Basic pair: the challenge is the refusal.
+        {"anonymous", KXSLAuth_Annonymous::CreateOne(), false},
+#else
+        {"anonymous", KXSLAuth_Annonymous::CreateOne(), true},
+#endif
+        {"user and password", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"), true},
     };
     const int timeoutMs = 8000;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FixtureServer server;
-        Answer page;
-        page.hasRaw = true;
-        page.raw = "HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"fixture\"\r\n"
-                   "Content-Type: text/html\r\n" + c.head + "\r\n" + c.page;
-        page.endless = c.endless;
-        page.hold = c.hold;
-        page.repeat = true;
-        server.Script({page});
-        SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
-        session->SetTimeouts(timeoutMs, timeoutMs, timeoutMs, timeoutMs);
-        GetDatabasesResponse response;
-        const auto start = std::chrono::steady_clock::now();
-        GetDatabaseImpl(session.Get()).GetDatabases(&response);
-        const auto took = std::chrono::steady_clock::now() - start;
-        // A short wait for the page at most, never the receive time-out.
-        EXPECT_LT(took, std::chrono::milliseconds(timeoutMs / 2));
-        EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
-        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-                  "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
-                  "text/html: " + c.quoted + "; it asks for credentials (Basic realm=\"fixture\") and none were given");
+        for (const auto& module : modules) {
+            SCOPED_TRACE(std::string(c.name) + ", " + module.name);
+            FixtureServer server;
+            Answer page;
+            page.hasRaw = true;
+            page.raw = c.raw;
+            page.trickle = c.trickle;
+            page.hold = c.hold;
+            server.Script({page, Databases()});
+            SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), module.module);
+            session->SetTimeouts(timeoutMs, timeoutMs, timeoutMs, timeoutMs);
+            const auto begin = std::chrono::steady_clock::now();
+            EXPECT_EQ(CallGetDatabases(session.Get()), module.answers ? 200 : 401);
+            const auto took = std::chrono::steady_clock::now() - begin;
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 3000);
+            const auto requests = server.Requests();
+            ASSERT_EQ(requests.size(), module.answers ? 2u : 1u);
+            EXPECT_EQ(requests.back().Header("Authorization").size(), module.answers ? 1u : 0u);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
@@ -234,6 +235,12 @@ std::vector<ReasonCase> Cases()
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
          "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
          Raises::Nothing, true},
+        {"302 to an address with a password holding '/' and '#'",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://bob:Zx9/q#Pw7@127.0.0.1:9/svc/Browse.svc"}})},
+         "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"http://***@127.0.0.1:9/svc/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
         {"301 to a scheme-relative address with a password",
          {Page(301, "text/html", "<a>moved</a>", {{"Location", "//reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
          301,
@@ -245,6 +252,12 @@ std::vector<ReasonCase> Cases()
          "GetTables FAILED: the server answered HTTP 307 (Temporary Redirect) for POST /svc/Browse.svc and redirects "
          "to \"//127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://127.0.0.1:9/v2\" (redirects are "
          "not followed)",
+         Raises::Nothing, true},
+        {"302 to an endpoint at the server's root",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "https://127.0.0.1:1/Browse.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"https://127.0.0.1:1/Browse.svc\"; the session URL should be \"https://127.0.0.1:1/\" (redirects are not "
+         "followed)",
          Raises::Nothing, true},
         // Targets that end with the endpoint but would give no session.
         {"308 to a path", {Page(308, "text/html", "<a>moved</a>", {{"Location", "/v2/Browse.svc"}})}, "", 308,
@@ -386,12 +399,13 @@ TEST(SessionFailureReasons, HostileServersTable)
         EXPECT_TRUE(response.AccessTableDetails().empty());
         for (const auto& line : logger.lines)
             EXPECT_EQ(line.second.find("p@ss"), std::string::npos) << line.second;
-        // The failure line of the log carries the reason too.
+        // The failure line of the log carries the reason too (a warning of a
+        // request sent twice may come first).
         if (ResponseTextIsReason(c)) {
-            ASSERT_FALSE(logger.lines.empty());
-            EXPECT_EQ(logger.lines[0].first, 1);
-            EXPECT_NE(logger.lines[0].second.find(" \n Response: " + c.reason), std::string::npos)
-                << logger.lines[0].second;
+            const auto failed = std::find_if(logger.lines.begin(), logger.lines.end(),
+                                             [](const std::pair<int, std::string>& line) { return line.first == 1; });
+            ASSERT_NE(failed, logger.lines.end());
+            EXPECT_NE(failed->second.find(" \n Response: " + c.reason), std::string::npos) << failed->second;
         }
     }
 }
@@ -522,11 +536,13 @@ struct UrlCase {
     std::string reason;  // why the session has no HTTP client, exactly
 };
 
-const char kSecret[] = "s3cret";
+// What the rows' passwords and query values are made of: a text that holds
+// any of it shows part of a secret.
+const char* const kSecretPieces[] = {"cret", "Zx9"};
 
 // Each URL gives a session without an HTTP client: the reason comes back
 // exactly from the getter, the connection test and a call's outcome, and the
-// log carries it without the secret.
+// log carries it without any piece of a secret.
 void ExpectRefused(const std::vector<UrlCase>& cases)
 {
     for (const UrlCase& c : cases) {
@@ -547,7 +563,8 @@ void ExpectRefused(const std::vector<UrlCase>& cases)
         EXPECT_EQ(outcome->GetResponseMessage(), "GetTables FAILED: " + c.reason);
         ASSERT_FALSE(logger.lines.empty());
         for (const auto& line : logger.lines)
-            EXPECT_EQ(line.second.find(kSecret), std::string::npos) << line.second;
+            for (const char* piece : kSecretPieces)
+                EXPECT_EQ(line.second.find(piece), std::string::npos) << line.second;
         const std::string& line = logger.lines[0].second;
         const std::string tail = " \n Response: GetTables FAILED: " + c.reason;
         EXPECT_TRUE(line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
@@ -558,12 +575,18 @@ void ExpectRefused(const std::vector<UrlCase>& cases)
 const char kCredentials[] =
     " must not carry a user name or password; credentials go through the session's authentication "
     "(KXSession_SetCredentials, or an authentication module)";
+const char kLateAt[] =
+    " holds an \"@\" after the first \"/\", which reads as the end of a user name and password; an \"@\" of the "
+    "path or query is written %40, and credentials go through the session's authentication "
+    "(KXSession_SetCredentials, or an authentication module)";
 
 // A password written into the session URL reaches no text: the URL is
-// quoted without its user part wherever a reason names it.
+// quoted with everything up to its last '@' hidden wherever a reason names
+// it, and an '@' anywhere is refused as the end of a user part.
 TEST(SessionFailureReasons, UrlCredentialsStayHidden)
 {
     const std::string credentials = kCredentials;
+    const std::string lateAt = kLateAt;
     ExpectRefused({
         {"reader:s3cret@127.0.0.1/svc",
          "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"},
@@ -575,16 +598,22 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         {"HTTPS://reader:s3cret@[::1]:8443/svc", "the session URL \"HTTPS://***@[::1]:8443/svc\"" + credentials},
         {"http://reader:s3cret@127.0.0.1", "the session URL \"http://***@127.0.0.1\"" + credentials},
         // Generated passwords hold '/', '?' and '#' as they are.
-        {"https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + credentials},
-        {"http://bob:123/s3cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + credentials},
+        {"https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + lateAt},
+        {"http://bob:123/s3cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
+        {"http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
+        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
         {"http://reader:s3cret?x@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
-        {"http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
-        {"http://reader:s3cret#x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
-        // A query after the user part is no password; an '@' in it hides nothing.
+        {"http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + lateAt},
+        {"http://reader:s3cret#x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + lateAt},
         {"http://reader:s3cret@127.0.0.1/svc?wsdl", "the session URL \"http://***@127.0.0.1/svc?wsdl\"" + credentials},
-        {"http://127.0.0.1/svc?to=reader@example.com",
-         "the session URL \"http://127.0.0.1/svc?to=***\" must not carry a query or fragment; use "
-         "\"http://127.0.0.1/svc\""},
+        // An '@' of the path or query has the shape of a password's end: the
+        // URL is refused and hidden up to it, the rest of a query value too.
+        {"http://127.0.0.1/kx@prod/svc", "the session URL \"http://***@prod/svc\"" + lateAt},
+        {"http://127.0.0.1/svc?to=reader@example.com", "the session URL \"http://***@***\"" + lateAt},
+        {"http://127.0.0.1/svc?to=reader@example.com&apikey=s3cret&wsdl",
+         "the session URL \"http://***@***&apikey=***&wsdl\"" + lateAt},
+        {"http://bob:Zx9/s3?cret@127.0.0.1/kx/?apikey=s3cret#top",
+         "the session URL \"http://***@127.0.0.1/kx/?apikey=***#top\"" + lateAt},
         // A query's values may be keys: only their names are quoted.
         {"http://127.0.0.1/svc?apikey=s3cret&wsdl&tenant=s3cret;x=#token=s3cret",
          "the session URL \"http://127.0.0.1/svc?apikey=***&wsdl&tenant=***;x=#token=***\" must not carry a query "
@@ -625,6 +654,28 @@ TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
         {"http://127.0.0.1?wsdl", "the session URL \"http://127.0.0.1?wsdl\"" + query},
         {"http://127.0.0.1:8a/svc/Browse.svc?wsdl", "the session URL \"http://127.0.0.1:8a/svc/Browse.svc?wsdl\"" + query},
     });
+}
+
+// An '@' of the path written %40 is no user part: the session takes the URL
+// and its calls go to the path as written.
+TEST(SessionFailureReasons, PathAtWrittenPercent40Works)
+{
+    FixtureServer server;
+    server.Script({Page(200, "text/xml", TablesAnswer("7"))});
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url("/kx%40prod/svc"), KXSLAuth_Annonymous::CreateOne());
+    ASSERT_TRUE(session->HttpClientPtr()) << session->GetConnectionFailureReason();
+    EXPECT_EQ(session->GetConnectionFailureReason(), "");
+    SmartPtr<GetTables> request(new GetTables());
+    request->SetDBKey("DB");
+    GetTablesResponse response;
+    GetTablesImpl(session.Get()).RequestTables(request, &response);
+    const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->GetResponseCode(), 200) << outcome->GetErrorMessage();
+    EXPECT_EQ(response.AccessTableDetails().size(), 1u);
+    const std::vector<hvx::test::Request> sent = server.Requests();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].path, "/kx%40prod/svc/Browse.svc");
 }
 
 // A WSDL address pasted as the session URL sent every call to the Browse

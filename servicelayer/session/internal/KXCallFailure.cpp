@@ -213,14 +213,17 @@ std::string PostedPath(const std::wstring& address, const std::wstring& serviceP
 }
 
 // The status of an answer and, when the call has an address, the method and
-// path it answers: "HTTP 404 (Not Found) for POST /svc/Browse.svc".
+// path it answers: "HTTP 404 (Not Found) for POST /svc/Browse.svc". An answer
+// handed in may name no method: then only the path is.
 std::string StatusAndPlace(HttpMessage& message, const CallPlace& call)
 {
     std::string text = StatusText(message);
-    if (!call.address.empty())
-        text += FormatString(" for %s %s", message.GetRequestVerbAsString().c_str(),
-                             PostedPath(call.address, call.servicePath).c_str());
-    return text;
+    if (call.address.empty())
+        return text;
+    const eHttpVerb verb = message.GetRequestVerb();
+    const std::string method =
+        verb == eHttpVerb_Unparsed || verb == eHttpVerb_Unknown ? std::string() : message.GetRequestVerbAsString() + " ";
+    return text + " for " + method + PostedPath(call.address, call.servicePath);
 }
 
 bool IsTokenChar(char c)
@@ -296,6 +299,11 @@ std::string AdvisedSessionUrl(const std::string& location, const std::string& se
             return std::string();
         url.insert(0, session, 0, schemeEnd + 1);
     }
+    // An endpoint at the server's root leaves the host alone; the session
+    // takes that as "http://host:port/".
+    const std::size_t hostStart = url.find("://");
+    if (hostStart != std::string::npos && url.find('/', hostStart + 3) == std::string::npos)
+        url += '/';
     if (!SessionUrlRefusal(url).empty() || Printable(HideUrlCredentials(url), 300) != url)
         return std::string();
     return url;
@@ -389,7 +397,8 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
         return text;
     if (call.credentialsSent)
         return text + FormatString("; it asks for credentials (%s) and refused the ones given", challenges.c_str());
-    // Nothing went out: either none were given, or the server asks only for
+    // Nothing went out (of an answer handed in, nothing tells what its
+    // request carried): either none were given, or the server asks only for
     // schemes this client cannot answer, whatever it was given.
     const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
     const std::vector<std::string> asked = ChallengedSchemes(message);
@@ -398,7 +407,8 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
                            [&](const std::string& own) { return StringACompareI()(own, scheme); });
     });
     if (answerable || asked.empty())
-        return text + FormatString("; it asks for credentials (%s) and none were given", challenges.c_str());
+        return text + FormatString("; it asks for credentials (%s)%s", challenges.c_str(),
+                                   call.exchanged ? " and none were given" : "");
     return text + FormatString("; it asks for %s, which this client cannot answer; it answers %s",
                                Alternatives(asked).c_str(), Alternatives(answered).c_str());
 }

@@ -22,7 +22,8 @@ bool IsRedirect(int status);
 struct CallPlace {
     std::wstring address;      // the client's address ("http://host:port/svc"); empty without a client
     std::wstring servicePath;  // the operation's endpoint path ("/Browse.svc")
-    bool credentialsSent = false;   // the request that drew the answer carried credentials
+    bool exchanged = false;        // the answer came from the client's exchange, which credentialsSent tells of
+    bool credentialsSent = false;  // the request that drew the answer carried credentials
 };
 
 // The status of an answer, the method and path it answers, and what its body
@@ -35,8 +36,9 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 
 // Why an answer is no answer of the operation. For a status other than 200:
 // the status and its reason phrase, the method and path posted to (no
-// query), where a redirect points or else what the body holds, and for a
-// 401 what the server asks for and whether credentials were sent, or that
+// query; no method when the message names none), where a redirect points or
+// else what the body holds, and for a 401 what the server asks for and,
+// when the call made the exchange, whether credentials were sent, or that
 // it asks only for schemes this client cannot answer. For a 200 answer that
 // is no XML: the parser's reason (parseError; null when the body is XML) and
 // what the body holds. A redirect whose target ends with the service path

@@ -47,16 +47,26 @@ std::string SessionUrlRefusal(const std::string& url)
             return "the session URL holds a control character or a space";
     // The reason is shown and logged: credentials, and a query's values
     // (which may be keys), written into the URL stay out of it.
-    const std::string quoted = "the session URL \"" + HideUrlQueryValues(HideUrlCredentials(url)) + "\"";
+    const std::string quoted = "the session URL \"" + HideUrlQueryValues(url) + "\"";
     const size_t schemeEnd = url.find("://");
     std::string scheme = url.substr(0, schemeEnd == std::string::npos ? 0 : schemeEnd);
     for (char& c : scheme)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (scheme != "http" && scheme != "https")
         return quoted + " must start with http:// or https://";
-    if (FindUrlUserPart(url).at != std::string::npos)
-        return quoted + " must not carry a user name or password; credentials go through the session's "
-                        "authentication (KXSession_SetCredentials, or an authentication module)";
+    static const char kAuthentication[] =
+        "credentials go through the session's authentication (KXSession_SetCredentials, or an authentication "
+        "module)";
+    const UrlUserPart user = FindUrlUserPart(url);
+    if (user.at != std::string::npos) {
+        // Past the first '/' an '@' may be the path's or a password's end:
+        // the user is told both readings, and how to write the path's.
+        if (url.find('@', user.start) < url.find('/', user.start))
+            return quoted + " must not carry a user name or password; " + kAuthentication;
+        return quoted + " holds an \"@\" after the first \"/\", which reads as the end of a user name and "
+                        "password; an \"@\" of the path or query is written %40, and " +
+               kAuthentication;
+    }
     const size_t hostStart = schemeEnd + 3;
     if (url.find_first_of("?#") != std::string::npos) {
         std::string text = quoted + " must not carry a query or fragment";

@@ -10,10 +10,12 @@ namespace hvx::internal {
 
 // Why a session cannot work with the URL (UTF-8), in words a user can act
 // on; empty when it can. Beyond what the URL splitter refuses, a session
-// refuses a user part (as FindUrlUserPart finds one) and a query or fragment:
-// the session appends the endpoint paths ("/Browse.svc") to its URL, so they
-// would land inside the query. Such a refusal names the URL to use instead
-// when one without them would do. The URL is quoted without its user part.
+// refuses any '@' after the authority's start (a user part as
+// FindUrlUserPart finds one: an '@' of the path or query has a password's
+// shape and is written %40) and a query or fragment: the session appends
+// the endpoint paths ("/Browse.svc") to its URL, so they would land inside
+// the query. A query refusal names the URL to use instead when one without
+// them would do. The URL is quoted as HideUrlQueryValues quotes it.
 std::string SessionUrlRefusal(const std::string& url);
 
 }  // namespace hvx::internal

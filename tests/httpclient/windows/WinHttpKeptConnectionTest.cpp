@@ -18,7 +18,7 @@ const std::string kOk = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
 const std::string kYes = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nyes";
 const std::string kChallenge =
     "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
-const char kResent[] = "Kept-alive connection was closed by the server with error ";
+const char kResent[] = "Kept-alive connection was ";
 const char kNoAnswer[] = "the server closed the connection without answering";
 
 ScriptedAnswer Closed(const std::string& bytes = "")
@@ -47,6 +47,7 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
         int requests;
         bool resent;
         int receiveMs;
+        int mostMs = 0;  // the second call takes less than this; 0: twice receiveMs
     } cases[] = {
         {"closed without an answer", {Kept(kOk), Closed(), Kept(kYes)}, HttpClient::eResponseReceived, "", 2, 3, true,
          5000},
@@ -64,6 +65,14 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
          5000},
         {"a time-out", {Kept(kOk), Silent(), Kept(kYes)}, HttpClient::eFailedToReceiveResponse,
          "no answer within 1000 ms", 1, 2, false, 1000},
+        // The resend waits only for what the lost copy left of the receive time-out.
+        {"the resend waits only what is left", {Kept(kOk), DroppedAfter(300), Silent()},
+         HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, true, 1000, 1150},
+        // A server that held the request before it went away may have acted on it.
+        {"closed after holding the request", {Kept(kOk), DroppedAfter(1200), Kept(kYes)},
+         HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, false, 5000},
+        {"reset after holding the request", {Kept(kOk), DroppedAfter(1200, true), Kept(kYes)},
+         HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, false, 5000},
     };
     for (const auto& c : cases) {
         ScriptedServer server(c.script);
@@ -83,8 +92,9 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
             EXPECT_EQ(BodyText(message), "yes") << c.what;
         }
         EXPECT_EQ(log.Count("warning", kResent), c.resent ? 1 : 0) << c.what << "\n" << log.All();
-        // A time-out is waited for once.
-        EXPECT_LT(took, 2u * c.receiveMs) << c.what;
+        EXPECT_EQ(client->GetResendReason().empty(), !c.resent) << c.what << ": " << client->GetResendReason();
+        // A time-out is waited for once, and a resend takes nothing from it.
+        EXPECT_LT(took, static_cast<ULONGLONG>(c.mostMs ? c.mostMs : 2 * c.receiveMs)) << c.what;
         // The server cannot accept while it holds a silent answer; a resend
         // would find it there.
         EXPECT_EQ(server.Connections(), c.connections) << c.what;
@@ -139,6 +149,27 @@ TEST(WinHttpKeptConnection, ResendKeepsTheChallengedCredentials)
             EXPECT_NE(requests[3].find("Authorization: Basic " + basic + "\r\n"), std::string::npos) << c.what;
         }
     }
+}
+
+// A call sends its request at most twice, however its passes go: a lost pass
+// after the resend (credentials that worked before, refused, then the pass
+// that starts over lost too) ends the call.
+TEST(WinHttpKeptConnection, ARequestIsSentAgainOncePerCall)
+{
+    ScriptedServer server({Kept(kChallenge), Kept(kOk), Closed(), Kept(kChallenge), Closed(), Kept(kYes)});
+    RecordingLogger log;
+    SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+    client->ApplyCredentials(L"bob", L"secret");
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived) << log.All();
+
+    Get(client, result);
+    EXPECT_EQ(result, HttpClient::eFailedToReceiveResponse) << log.All();
+    EXPECT_EQ(client->GetFailureReason(), kNoAnswer);
+    EXPECT_EQ(log.Count("warning", kResent), 1) << log.All();
+    EXPECT_EQ(server.Requests().size(), 5u) << log.All();
+    EXPECT_EQ(server.Connections(), 2);
 }
 
 }  // namespace

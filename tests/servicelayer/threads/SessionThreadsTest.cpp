@@ -251,6 +251,41 @@ TEST(SessionThreads, AnswersHandedInRunBesideCallsAndCredentialChanges)
     EXPECT_TRUE(failures.empty()) << failures.size() << " wrong, first: " << failures.front();
 }
 
+// An answer handed in reads nothing of a call in progress: it does not wait
+// for one that another thread has going.
+TEST(SessionThreads, AnswersHandedInDoNotWaitForACall)
+{
+    FixtureServer server;
+    hvx::test::Answer slow;
+    slow.delay = 3;
+    server.Script({slow});
+    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+    // Made first: an operation copies the session's options when it is made.
+    GetTablesImpl operation(session.Get());
+    std::thread caller([&] {
+        GetDatabasesResponse response;
+        GetDatabaseImpl(session.Get()).GetDatabases(&response);
+    });
+    // The call holds the session once its request has arrived.
+    for (int i = 0; i < 500 && server.Requests().empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(server.Requests().size(), 1u);
+
+    SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+    message->Respond(eHttpStatusCode_FromValue(404));
+    const std::string page = "No such endpoint";
+    message->AccessResponseBody()->SetMessage(page.data(), page.size());
+    GetTablesResponse response;
+    const auto start = std::chrono::steady_clock::now();
+    operation.ProcessResponseHandle(&response, message, nullptr);
+    const auto took = std::chrono::steady_clock::now() - start;
+    caller.join();
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 1000);
+    EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+              "GetTables FAILED: the server answered HTTP 404 (Not Found) for /svc/Browse.svc with no content type: "
+              "\"No such endpoint\"");
+}
+
 // Copies of an outcome are assigned on one thread while another reads its code.
 TEST(SessionThreads, OutcomeCodeIsReadBesideAssignments)
 {
