@@ -839,59 +839,43 @@ bool WinHttpClientSystem::ReadAnswerBody(HINTERNET request, HttpMessage& message
     return true;
 }
 
-void WinHttpClientSystem::ReadRefusedPage(HINTERNET request, HttpMessage& message)
+bool WinHttpClientSystem::ReadArrivedPage(HINTERNET request, HttpMessageBuffer* page)
 {
-    // Only the start that failure texts quote, and not for long: the page
-    // may announce a huge length or never end. The request handle is closed
-    // with the rest unread, which ends its connection.
-    SmartPtr<HttpMessageBuffer> body = message.AccessResponseBody();
+    unsigned char* into = nullptr;
+    std::vector<unsigned char> scratch;
+    if (page) {
+        try {
+            page->Allocate(kRefusedPageBytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        into = static_cast<unsigned char*>(page->WriteSegmentPtr());
+    } else {
+        scratch.resize(kRefusedPageBytes);
+    }
     int wait = static_cast<int>(kRefusedPageWaitMs);
     if (m_receiveTimeout >= 0 && m_receiveTimeout < wait)
         wait = m_receiveTimeout;
     WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, wait);
-    try {
-        body->Allocate(kRefusedPageBytes);
-    } catch (const std::bad_alloc&) {
-        return;
-    }
-    unsigned char* into = static_cast<unsigned char*>(body->WriteSegmentPtr());
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
+    // Bytes kept; a skipped page keeps none and is read until it ends or the wait does.
     size_t got = 0;
-    while (got < kRefusedPageBytes && GetTickCount64() < deadline) {
-        // Only what has come: a read of more waits for all of it.
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request, &available) || available == 0)
-            break;
-        DWORD read = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, kRefusedPageBytes - got));
-        if (!WinHttpReadData(request, into + got, want, &read) || read == 0)
-            break;
-        got += read;
-    }
-    body->Commit(got);
-}
-
-bool WinHttpClientSystem::SkipChallengePage(HINTERNET request)
-{
-    // Nobody reads the page beside a challenge, and the system would drain
-    // it at the body's pace before the next pass: only what comes within the
-    // short wait is taken, as far as the system says it has come.
-    int wait = static_cast<int>(kRefusedPageWaitMs);
-    if (m_receiveTimeout >= 0 && m_receiveTimeout < wait)
-        wait = m_receiveTimeout;
-    WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, wait);
-    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
-    std::vector<unsigned char> scratch(kRefusedPageBytes);
     bool ended = false;
-    while (!ended && GetTickCount64() < deadline) {
+    while (!ended && got < kRefusedPageBytes && GetTickCount64() < deadline) {
+        // Only what has come: a read of more waits for all of it.
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available))
             break;
         DWORD read = 0;
-        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, scratch.size()));
-        ended = available == 0 || !WinHttpReadData(request, scratch.data(), want, &read) || read == 0;
+        const DWORD want = static_cast<DWORD>(std::min<size_t>(available, kRefusedPageBytes - got));
+        ended = available == 0 || !WinHttpReadData(request, page ? into + got : scratch.data(), want, &read) ||
+                read == 0;
+        if (page)
+            got += read;
     }
     WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, m_receiveTimeout);
+    if (page)
+        page->Commit(got);
     return ended;
 }
 
@@ -1122,18 +1106,17 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToSendRequest;
         }
-        const bool resentPass = resendWaitFrom != 0;
         const bool received = WinHttpReceiveResponse(request.get(), nullptr);
         const DWORD receiveError = received ? 0 : GetLastError();
-        if (resentPass) {
+        if (resendWaitFrom) {
+            // The resent copy has its answer, or is given up: the next pass waits in full.
             resendWaitFrom = 0;
             setAnswerWait(static_cast<DWORD>(m_receiveTimeout));
         }
         if (!received) {
-            const DWORD error = receiveError;
-            if (resend(error, false))
+            if (resend(receiveError, false))
                 continue;
-            if (error == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
+            if (receiveError == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
                 m_failureReason = HeaderBlockTooLongReason();
                 if (m_logger)
@@ -1143,10 +1126,10 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                 answerBody->Complete();
                 return HttpClient::eErrorDuringReadback;
             }
-            m_failureReason = ReceiveFailureReason(error);
+            m_failureReason = ReceiveFailureReason(receiveError);
             if (m_logger)
                 m_logger->LogError("Attempt to receive HTTP response failed with error %u",
-                                   static_cast<unsigned int>(error));
+                                   static_cast<unsigned int>(receiveError));
             m_initialised = false;
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToReceiveResponse;
@@ -1214,14 +1197,14 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (outcome == PassOutcome::eEnd) {
             // A refused log-on ends with the server's page, which says what it wants.
             if (status == HTTP_STATUS_DENIED && headers == HeaderBlock::eRead)
-                ReadRefusedPage(request.get(), message);
+                ReadArrivedPage(request.get(), answerBody.Get());
             answerBody->Complete();
             return HttpClient::eResponseReceived;
         }
         // A page that did not end in the short wait is left unread: the next
         // pass goes on a new request, and so on a new connection, with the
         // credentials the challenge chose.
-        if (headers == HeaderBlock::eRead && !SkipChallengePage(request.get()) &&
+        if (headers == HeaderBlock::eRead && !ReadArrivedPage(request.get(), nullptr) &&
             !openRequest(m_serverScheme != 0, false, server.target))
             return setupFailure;
     }

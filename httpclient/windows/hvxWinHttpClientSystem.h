@@ -73,11 +73,14 @@ private:
     HeaderBlock ReadAnswerHeaders(HINTERNET request, HttpMessage& message, std::vector<std::string>& lengths);
     bool ReadAnswerBody(HINTERNET request, HttpMessage& message, bool expectBody,
                         const std::vector<std::string>& lengths);
-    // The start of a refused log-on's page, as far as failure texts quote it.
-    void ReadRefusedPage(HINTERNET request, HttpMessage& message);
-    // Skips what comes of a challenge's page within the short wait; true
-    // when the page ended, so that the request can carry the next pass.
-    bool SkipChallengePage(HINTERNET request);
+    // What comes of the answer's body within a refused log-on page's short
+    // wait (the page may announce a huge length or never end): a refused
+    // log-on's page keeps its start in page, as far as failure texts quote
+    // it; a challenge's, which nobody reads (null page), is skipped, not
+    // left to the system, which would drain it at the body's pace. True when
+    // the body ended, so that the request can carry another pass; otherwise
+    // the rest stays unread, and closing the request ends its connection.
+    bool ReadArrivedPage(HINTERNET request, HttpMessageBuffer* page);
     bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
     PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
 
