@@ -297,7 +297,7 @@ HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relati
     if (!message) {
         if (m_logger)
             m_logger->LogWarning("Attempt to send HTTP request failed with error: %s", "no message given");
-        m_system->SetFailureReason("not sent: no message given");
+        m_system->RefuseCall("not sent: no message given");
         return eFailedToSendRequest;
     }
     return m_system->SendRequest(relativeUrl, verb, *message);

@@ -38,8 +38,14 @@ public:
     void SetLogger(ILogging* logger) { m_logger = logger; }
     // Why the last SendRequest brought no complete answer; empty when it did.
     const std::string& FailureReason() const { return m_failureReason; }
-    // For a call refused before it reached this object.
-    void SetFailureReason(const std::string& reason) { m_failureReason = reason; }
+    // Ends a call refused before it reached this object: nothing of an
+    // earlier call's outcome stays.
+    void RefuseCall(const std::string& reason)
+    {
+        m_failureReason = reason;
+        m_resendReason.clear();
+        m_credentialsSent = false;
+    }
     bool HasCredentials() const { return !m_user.empty(); }
     bool CredentialsSent() const { return m_credentialsSent; }
     // What made the last SendRequest send its request once more; empty when

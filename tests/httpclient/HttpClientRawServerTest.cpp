@@ -856,6 +856,8 @@ const char kLostWhileSent[] = "reset by the server while the request was sent|"
                               "closed by the server while the request was sent";
 // Longer than a server's idle close takes to meet a request.
 const int kHeldMs = 1200;
+// Bytes a second: kLargeBody takes about four seconds to write.
+const size_t kSlowReadPace = size_t(4) << 20;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, KeptConnectionLost,
@@ -879,6 +881,14 @@ INSTANTIATE_TEST_SUITE_P(
         // time-out: the call never outlasts it.
         KeptLossCase{"ResendWaitsOnlyWhatIsLeft", {Kept(kKeptOk), DroppedAfter(300), Silent()}, 5,
                      HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000, 1150},
+        // ... counted from the resent copy's own last byte: its writing
+        // takes nothing from the wait for its answer.
+        KeptLossCase{"ResentCopyWrittenSlowlyIsAnswered",
+                     {Kept(kKeptOk), ClosedUnread(), ReadSlowly(kKeptYes, kSlowReadPace)}, kLargeBody,
+                     HttpClient::eResponseReceived, "", 2, 2, kLostWhileSent, 2000},
+        KeptLossCase{"ResentCopyAfterALostAnswerWrittenSlowlyIsAnswered",
+                     {Kept(kKeptOk), {""}, ReadSlowly(kKeptYes, kSlowReadPace)}, kLargeBody,
+                     HttpClient::eResponseReceived, "", 2, 3, kClosed, 2000},
         // Not resent.
         KeptLossCase{"NewConnectionClosedWithoutAnswer",
                      {{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}, {""}, Kept(kKeptYes)}, 5,

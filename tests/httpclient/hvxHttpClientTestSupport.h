@@ -15,6 +15,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdarg>
@@ -227,6 +228,7 @@ struct ScriptedAnswer {
     std::string trickle = {};    // sent after bytes, trickleStep bytes every trickleEveryMs
     size_t trickleStep = 1;
     int trickleEveryMs = 0;
+    size_t readBytesPerSecond = 0;  // read the request it answers at this pace; 0: as it comes
 };
 
 // The bytes, with the connection kept open after them.
@@ -258,6 +260,15 @@ inline ScriptedAnswer DroppedAfter(int delayMs, bool reset = false)
     ScriptedAnswer answer;
     answer.delayMs = delayMs;
     answer.resetAfter = reset;
+    return answer;
+}
+
+// Reads the request at bytesPerSecond, then answers with bytes and keeps the
+// connection: a server that takes a large body slowly.
+inline ScriptedAnswer ReadSlowly(const std::string& bytes, size_t bytesPerSecond)
+{
+    ScriptedAnswer answer = Kept(bytes);
+    answer.readBytesPerSecond = bytesPerSecond;
     return answer;
 }
 
@@ -330,9 +341,17 @@ private:
         return false;
     }
 
-    // Reads one request; false when the client closed first.
-    bool ReadRequest(TestSocket fd, std::string& pending, std::string& request)
+    // Reads one request, at most pace bytes a second when pace is not 0;
+    // false when the client closed first.
+    bool ReadRequest(TestSocket fd, std::string& pending, std::string& request, size_t pace)
     {
+        const auto start = std::chrono::steady_clock::now();
+        size_t paced = 0;
+        if (pace) {
+            // A small window, so that the client's writing keeps the pace too.
+            const int window = 256 * 1024;
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&window), sizeof window);
+        }
         for (;;) {
             const size_t end = pending.find("\r\n\r\n");
             if (end != std::string::npos) {
@@ -353,9 +372,21 @@ private:
             if (!WaitReadable(fd))
                 return false;
             char buffer[65536];
-            const auto r = recv(fd, buffer, sizeof buffer, 0);
+            size_t want = sizeof buffer;
+            if (pace) {
+                const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - start);
+                const size_t allowed = static_cast<size_t>(elapsed.count()) * pace / 1000;
+                if (allowed <= paced) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    continue;
+                }
+                want = std::min(want, allowed - paced);
+            }
+            const auto r = recv(fd, buffer, static_cast<int>(want), 0);
             if (r <= 0)
                 return false;
+            paced += static_cast<size_t>(r);
             pending.append(buffer, static_cast<size_t>(r));
         }
     }
@@ -379,7 +410,7 @@ private:
                     break;
                 }
                 std::string request;
-                if (!ReadRequest(fd, pending, request))
+                if (!ReadRequest(fd, pending, request, next < m_script.size() ? m_script[next].readBytesPerSecond : 0))
                     break;
                 {
                     std::lock_guard<std::mutex> hold(m_lock);
