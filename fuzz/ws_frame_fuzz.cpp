@@ -45,8 +45,13 @@ struct SocketPair {
             if (end >= 0)
                 close(end);
     }
+    // The reader must see the end at once. close() ends the socket only
+    // with the last reference to it, which another process (one reading
+    // /proc/<pid>/fdinfo, say) may hold a moment longer; shutdown() ends
+    // the stream before it returns.
     void CloseWriter()
     {
+        shutdown(fd[0], SHUT_WR);
         close(fd[0]);
         fd[0] = -1;
     }

@@ -47,10 +47,16 @@ struct SocketPair {
             close(a);
         a = -1;
     }
+    // The frame code must see the peer gone at once: close() ends the socket
+    // only with the last reference to it, which another process (one reading
+    // /proc/<pid>/fdinfo, say) may hold a moment longer; shutdown() ends both
+    // directions before it returns.
     void CloseB()
     {
-        if (b >= 0)
+        if (b >= 0) {
+            shutdown(b, SHUT_RDWR);
             close(b);
+        }
         b = -1;
     }
     unsigned long A() const { return static_cast<unsigned long>(a); }
