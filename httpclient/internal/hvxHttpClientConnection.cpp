@@ -53,10 +53,12 @@ bool PollUntil(int fd, short events, long long deadlineMs)
     }
 }
 
-// A failed transfer is named after the BIO call, on the plain road too.
-std::string TransferError(bool reading, long code, const std::string& text)
+// A failed transfer is named after the call that failed: the TLS layer's
+// BIO calls, or on a plain connection the socket's own.
+std::string TransferError(bool tls, bool reading, long code, const std::string& text)
 {
-    return FormatString("%s failed with error %ld (%s)", reading ? "BIO_read" : "BIO_write", code, text.c_str());
+    const char* call = tls ? (reading ? "BIO_read" : "BIO_write") : (reading ? "recv" : "send");
+    return FormatString("%s failed with error %ld (%s)", call, code, text.c_str());
 }
 
 }  // namespace
@@ -130,7 +132,7 @@ ConnectionStream::IoResult ConnectionStream::SystemError(int err, bool reading, 
 {
     m_failure = err == ECONNRESET || err == EPIPE ? ePeerClosed : eOtherFailure;
     m_reset = err == ECONNRESET;
-    error = TransferError(reading, err, ErrnoText(err));
+    error = TransferError(m_ssl != nullptr, reading, err, ErrnoText(err));
     return eIoError;
 }
 
@@ -162,7 +164,7 @@ ConnectionStream::IoResult ConnectionStream::TlsResult(int r, bool reading, size
     m_failure = eOtherFailure;
     unsigned long code = 0;
     const std::string text = TakeOpenSslError(code);
-    error = TransferError(reading, static_cast<long>(code), text);
+    error = TransferError(true, reading, static_cast<long>(code), text);
     return eIoError;
 }
 

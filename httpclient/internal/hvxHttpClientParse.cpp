@@ -87,8 +87,9 @@ bool HttpRequest::ReadResponseHeaders(bool& begun, unsigned int& status, bool& s
                                               receiveMs)
                                : FormatString("no answer within %d ms", receiveMs);
             else if (kind == ConnectionStream::ePeerClosed)
-                reason = begun ? "the server closed the connection before the answer's headers were complete"
-                               : "the server closed the connection without answering";
+                reason = FormatString(begun ? "the server %s the connection before the answer's headers were complete"
+                                            : "the server %s the connection without answering",
+                                      stream.LastFailureWasReset() ? "reset" : "closed");
             else
                 reason = FormatString("receiving the answer from %s failed: %s", m_connection.Peer().c_str(),
                                       error.c_str());

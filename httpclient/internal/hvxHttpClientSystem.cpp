@@ -1,5 +1,6 @@
 #include "hvxHttpClientSystem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -593,7 +594,8 @@ bool HttpClientSystem::ResendOnNewConnection(bool& resent, bool writing)
         FormatString("%s by the server %s", m_connection.Stream().LastFailureWasReset() ? "reset" : "closed",
                      writing ? "while the request was sent" : "before any answer");
     Warning("Kept-alive connection was " + what + "; sending HTTP request again on a new connection");
-    m_resendReason = "the kept-alive connection was " + what + "; the request was sent again on a new connection";
+    // The reason is finished once the copy went out, or failed to.
+    m_resendReason = "the kept-alive connection was " + what;
     m_connection.Close();
     return true;
 }
@@ -664,8 +666,13 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
                 "error.");
+        // A client without credentials (automatic log-on offers none here)
+        // was refused nothing it gave.
+        const bool none = m_serverAuthState == 1 && m_user.empty() && m_password.empty();
         return Fail(HttpClient::eNoAttemptMade,
-                    "not sent: the server refused the credentials on an earlier call; set new credentials");
+                    none ? "not sent: the server asked for credentials on an earlier call, and none are set; set "
+                           "credentials"
+                         : "not sent: the server refused the credentials on an earlier call; set new credentials");
     }
 
     // Refused before anything is opened or written: text that would end a
@@ -711,17 +718,27 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
     std::string error;
     bool resent = false;
-    // When the resent copy of a request began to wait for its answer: the
-    // resend takes nothing from the receive time-out. Negative: no resend.
-    long long resendWaitFrom = -1;
+    // Set for the pass that sends a lost request once more.
+    bool resendPass = false;
+    // How long the lost copy of a request waited for its answer: the resent
+    // copy waits only for what that left of the receive time-out, counted
+    // from its own last byte, so a resend neither stretches the wait nor
+    // lets its own writing eat it up.
+    long long lostCopyWaited = 0;
     for (;;) {
         if (m_serverAuthState != 2)
             Progress(FormatString("Attempting to send HTTP request %s", DescribeAuthorization().c_str()));
 
-        const long long passStart = SteadyMs();
-        if (!m_request.WriteRequest(bodyData, bodyLength, error)) {
+        const bool written = m_request.WriteRequest(bodyData, bodyLength, error);
+        if (resendPass) {
+            m_resendReason += written ? "; the request was sent again on a new connection"
+                                      : "; sending the request again on a new connection failed";
+            resendPass = false;
+        }
+        if (!written) {
             if (ResendOnNewConnection(resent, true)) {
-                resendWaitFrom = passStart;
+                resendPass = true;
+                lostCopyWaited = 0;
                 continue;
             }
             Warning(FormatString("Attempt to send HTTP request failed with error: %s", error.c_str()));
@@ -732,8 +749,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             return HttpClient::eFailedToSendRequest;
         }
 
-        m_request.answerFrom = resendWaitFrom >= 0 ? resendWaitFrom : m_request.writtenAt;
-        resendWaitFrom = -1;
+        m_request.answerFrom = m_request.writtenAt - lostCopyWaited;
+        lostCopyWaited = 0;
         message.ClearResponseHeaders();
         bool begun = false;
         bool statusRead = false;
@@ -742,7 +759,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
             if (!begun && ResendOnNewConnection(resent, false)) {
-                resendWaitFrom = m_request.answerFrom;
+                resendPass = true;
+                lostCopyWaited = std::min<long long>(SteadyMs() - m_request.writtenAt, kKeptLossWindowMs);
                 continue;
             }
             m_failureReason = m_request.reason;

@@ -91,8 +91,8 @@ public:
     // SteadyMs time at which the request was written.
     long long writtenAt = 0;
     // SteadyMs time from which the wait for the answer's status line and
-    // headers counts: writtenAt, or for a request sent once more, that of
-    // the copy it replaces, so that a resend does not stretch the call.
+    // headers counts: writtenAt, or for a request sent once more, earlier by
+    // the time the lost copy waited for its answer.
     long long answerFrom = 0;
     // Why the last step failed, in the words of GetFailureReason.
     std::string reason;

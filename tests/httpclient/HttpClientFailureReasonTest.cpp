@@ -326,6 +326,46 @@ TEST(SendRoads, StuckWriteNamesTheServer)
     close(listener);
 }
 
+// After a refused log-on every call stays unsent until credentials change;
+// the reason says whether the server refused credentials or was given none.
+TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
+{
+    const std::string refuse =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    const std::string refused = "not sent: the server refused the credentials on an earlier call; set new credentials";
+    const std::string none =
+        "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+    const struct {
+        const char* what;
+        bool apply;
+        const wchar_t* user;
+        const wchar_t* password;
+        const std::string& reason;
+    } cases[] = {
+        {"no credentials", false, L"", L"", none},
+        {"the empty pair", true, L"", L"", none},
+        {"a password alone", true, L"", L"wrong", refused},
+        {"a user and password", true, L"bob", L"wrong", refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server({{refuse, false}, {refuse, false}, {kOk, false}});
+        SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+        if (c.apply)
+            client->ApplyCredentials(c.user, c.password);
+        HttpClient::SendRequestResult result;
+        SmartPtr<HttpMessage> message = Get(client, result);
+        ASSERT_EQ(result, HttpClient::eResponseReceived);
+        EXPECT_EQ(message->StatusCodeValue(), 401);
+        const size_t requests = server.Requests().size();
+
+        Get(client, result);
+        EXPECT_EQ(result, HttpClient::eNoAttemptMade);
+        EXPECT_EQ(client->GetFailureReason(), c.reason);
+        EXPECT_EQ(server.Requests().size(), requests);
+    }
+}
+
 TEST(NotSent, LockedOutAndRefusedCallsSayWhy)
 {
     const std::string refuse =

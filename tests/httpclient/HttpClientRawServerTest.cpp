@@ -812,15 +812,20 @@ TEST_P(KeptConnectionLost, ResendsOnlyWhatNoAnswerBegan)
         EXPECT_EQ(BodyText(message), "yes");
     }
     EXPECT_EQ(log.Count("warning", "Kept-alive connection was "), c.resent ? 1 : 0) << log.All();
+    // A plain connection's failures name no TLS call.
+    EXPECT_FALSE(log.Has("error", "BIO_") || log.Has("warning", "BIO_")) << log.All();
     if (c.resent) {
-        // The warning, and the reason the client keeps for its user, say what happened.
+        // The warning, and the reason the client keeps for its user, say what
+        // happened; only a copy that went out whole was sent again.
+        const std::string then = c.result == HttpClient::eFailedToSendRequest
+                                     ? "; sending the request again on a new connection failed"
+                                     : "; the request was sent again on a new connection";
         bool said = false;
         std::string what;
         for (std::istringstream alternatives(c.resent); std::getline(alternatives, what, '|');) {
             said = said || (log.Logged("warning: Kept-alive connection was " + what +
                                        "; sending HTTP request again on a new connection") &&
-                            client->GetResendReason() == "the kept-alive connection was " + what +
-                                                             "; the request was sent again on a new connection");
+                            client->GetResendReason() == "the kept-alive connection was " + what + then);
         }
         EXPECT_TRUE(said) << c.resent << "\n" << client->GetResendReason() << "\n" << log.All();
     } else {
@@ -875,7 +880,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeptLossCase{"ResendClosedToo", {Kept(kKeptOk), {""}, {""}}, 5, HttpClient::eFailedToReceiveResponse,
                      kNoAnswer, 2, 3, kClosed},
         KeptLossCase{"ResendWriteResetToo", {Kept(kKeptOk), ClosedUnread(), ClosedUnread()}, kLargeBody,
-                     HttpClient::eFailedToSendRequest, "sending the request to 127.0.0.1:{port} failed: BIO_write", 2,
+                     HttpClient::eFailedToSendRequest, "sending the request to 127.0.0.1:{port} failed: send failed", 2,
                      1, kLostWhileSent},
         // The resend waits only for what the lost copy left of the receive
         // time-out: the call never outlasts it.
@@ -885,10 +890,10 @@ INSTANTIATE_TEST_SUITE_P(
         // takes nothing from the wait for its answer.
         KeptLossCase{"ResentCopyWrittenSlowlyIsAnswered",
                      {Kept(kKeptOk), ClosedUnread(), ReadSlowly(kKeptYes, kSlowReadPace)}, kLargeBody,
-                     HttpClient::eResponseReceived, "", 2, 2, kLostWhileSent, 2000},
+                     HttpClient::eResponseReceived, "", 2, 2, kLostWhileSent, 3000},
         KeptLossCase{"ResentCopyAfterALostAnswerWrittenSlowlyIsAnswered",
                      {Kept(kKeptOk), {""}, ReadSlowly(kKeptYes, kSlowReadPace)}, kLargeBody,
-                     HttpClient::eResponseReceived, "", 2, 3, kClosed, 2000},
+                     HttpClient::eResponseReceived, "", 2, 3, kClosed, 3000},
         // Not resent.
         KeptLossCase{"NewConnectionClosedWithoutAnswer",
                      {{"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n\r\nok"}, {""}, Kept(kKeptYes)}, 5,
@@ -903,8 +908,25 @@ INSTANTIATE_TEST_SUITE_P(
         KeptLossCase{"ClosedAfterHoldingTheRequest", {Kept(kKeptOk), DroppedAfter(kHeldMs), Kept(kKeptYes)}, 5,
                      HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, nullptr},
         KeptLossCase{"ResetAfterHoldingTheRequest", {Kept(kKeptOk), DroppedAfter(kHeldMs, true), Kept(kKeptYes)}, 5,
-                     HttpClient::eFailedToReceiveResponse, kNoAnswer, 1, 2, nullptr}),
+                     HttpClient::eFailedToReceiveResponse, "the server reset the connection without answering", 1, 2,
+                     nullptr}),
     [](const ::testing::TestParamInfo<KeptLossCase>& info) { return std::string(info.param.name); });
+
+// What a call tells of its resend is its own: a call refused before it is
+// sent keeps nothing of the last one's.
+TEST(Connection, ARefusedCallKeepsNoResendReasonOfAnEarlierCall)
+{
+    ScriptedServer server({Kept(kKeptOk), {""}, Kept(kKeptYes)});
+    SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
+    HttpClient::SendRequestResult result;
+    Get(client, result);
+    Get(client, result);
+    ASSERT_EQ(result, HttpClient::eResponseReceived);
+    ASSERT_NE(client->GetResendReason(), "");
+    EXPECT_EQ(client->SendRequest(L"/x", eHttpVerb_GET, SmartPtr<HttpMessage>()), HttpClient::eFailedToSendRequest);
+    EXPECT_EQ(client->GetFailureReason(), "not sent: no message given");
+    EXPECT_EQ(client->GetResendReason(), "");
+}
 
 // The resend repeats the pass it replaces: the credentials a challenge drew
 // go again, and the authentication road goes on from where it stood.

@@ -171,6 +171,16 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
                   "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
                   "text/html: \"<html><body>Sign in first</body></html>\"; " + says);
         EXPECT_EQ(carried, says.find("refused the ones given") != std::string::npos);
+
+        // Later calls stay unsent, and say whether credentials were refused or none are set.
+        GetDatabaseImpl(session.Get()).GetDatabases(&response);
+        const bool given = session->HttpClientPtr()->HasCredentials();
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+                  std::string("GetDatabases FAILED: not sent: ") +
+                      (given || carried ? "the server refused the credentials on an earlier call; set new credentials"
+                                        : "the server asked for credentials on an earlier call, and none are set; "
+                                          "set credentials"));
+        EXPECT_EQ(server.Requests().size(), requests.size());
         // Credentials that went out are the ones the module holds.
         for (const auto& request : requests)
             for (const std::string& value : request.Header("Authorization"))
