@@ -52,7 +52,11 @@ void KXSession::CreateHttpClientPtr()
     m_urlRefusal = hvx::internal::SessionUrlRefusal(url);
     if (!m_urlRefusal.empty())
         return;
-    m_httpClient = HttpClient::CreateOneFromURL(nullptr, m_url, std::wstring(), std::wstring(), false);
+    // The client appends the endpoint paths ("/Browse.svc") to its base path
+    // as they are: a base path's last '/' would double the slash. GetUrl()
+    // keeps the URL as given.
+    const std::wstring clientUrl = ConvertString_UTF8_to_Wide(hvx::internal::SessionClientUrl(url));
+    m_httpClient = HttpClient::CreateOneFromURL(nullptr, clientUrl, std::wstring(), std::wstring(), false);
     if (!m_httpClient) {
         m_urlRefusal =
             "no HTTP client could be made for the session URL \"" + hvx::internal::HideUrlCredentials(url) + "\"";

@@ -1119,6 +1119,15 @@ class SessionCallTest(unittest.TestCase):
                 if check:
                     check(text, error)
 
+    def test_a_session_url_ending_with_a_slash_reaches_the_endpoints_below_it(self):
+        for path, posted in (("/svc/", "/svc/Browse.svc"), ("/", "/Browse.svc")):
+            with self.subTest(path=path):
+                self.server.reset()
+                s = self.session(url=self.server.address + path)
+                databases = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+                self.assertTrue(databases)
+                self.assertEqual([r["path"] for r in self.server.requests()], [posted])
+
     def test_nothing_answering_gives_code_0_and_the_reason(self):
         s = self.session(url="http://127.0.0.1:%d/svc" % unused_port())
         databases = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
@@ -1255,6 +1264,28 @@ class SessionCallTest(unittest.TestCase):
                 auth = [a for r in sent for a in header(r, "Authorization")]
                 self.assertTrue(auth, "no credentials were sent")
                 self.assertEqual(base64.b64decode(auth[-1].split()[1]).decode(), sent_user + ":pw")
+
+    def test_calls_after_a_refused_log_on_say_whether_credentials_were_given(self):
+        prefix = "GetDatabases FAILED: not sent: the server "
+        cases = [  # (name, credentials or None, what later calls say)
+            ("anonymous", None, prefix + "asked for credentials on an earlier call, and none are set; set credentials"),
+            ("refused", (b"", b"reader", b"wrong"),
+             prefix + "refused the credentials on an earlier call; set new credentials"),
+        ]
+        for name, credentials, later in cases:
+            with self.subTest(case=name):
+                self.server.reset()
+                s = self.session()
+                if credentials:
+                    capi.KXSession_SetCredentials(s, *credentials)
+                self.server.script([{"status": 401, "headers": [["WWW-Authenticate", 'Basic realm="kx"']],
+                                     "repeat": True}])
+                first = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+                self.assertEqual(self.outcome("GetDatabasesResponse", first)[0], 401)
+                sent = len(self.server.requests())
+                again = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+                self.assertEqual(self.outcome("GetDatabasesResponse", again)[3], later)
+                self.assertEqual(len(self.server.requests()), sent)
 
     def test_connection_test(self):
         port = unused_port()
@@ -1491,6 +1522,8 @@ class LogFileTest(ServerAndHomeTest):
             ("http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials),
             ("reader:s3cret@127.0.0.1/svc",
              "the session URL \"***@127.0.0.1/svc\" must start with http:// or https://"),
+            ("bob:Zx9://s3cret@127.0.0.1/kx/",
+             "the session URL \"***@127.0.0.1/kx/\" must start with http:// or https://"),
             ("https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + late_at),
             ("http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
             ("http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
@@ -1498,6 +1531,15 @@ class LogFileTest(ServerAndHomeTest):
             ("http://127.0.0.1/kx@prod/svc", "the session URL \"http://***@prod/svc\"" + late_at),
             (base + "/Browse.svc?wsdl",
              "the session URL \"%s/Browse.svc?wsdl\" must not carry a query or fragment; use \"%s\"" % (base, base)),
+            (base + "#Zx9/s3?cret",
+             "the session URL \"%s#***\" must not carry a query or fragment; use \"%s\"" % (base, base)),
+            # An endpoint pasted as the session URL: the session appends the endpoints itself.
+            (base + "/Browse.svc",
+             "the session URL \"%s/Browse.svc\" ends with the endpoint path \"/Browse.svc\", which the session "
+             "appends itself; use \"%s/\"" % (base, base)),
+            (self.server.address + "/DataExport.svc",
+             "the session URL \"%s/DataExport.svc\" ends with the endpoint path \"/DataExport.svc\", which the "
+             "session appends itself; use \"%s/\"" % (self.server.address, self.server.address)),
         ]
         for url, reason in cases:
             with self.subTest(url=url):

@@ -12,6 +12,7 @@
 #include "KXSearchOperations.h"
 #include "KXSession.h"
 #include "SessionFixture.h"
+#include "hvxString.h"
 #include "hvxXmlDocument.h"
 #if !defined(_WIN32)
 #include "hvxTestProcess.h"
@@ -222,30 +223,51 @@ std::vector<ReasonCase> Cases()
          "", 302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
                   "\"{base}/v2/Browse.svc\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
          Raises::Nothing, true},
-        // Only a URL a session takes is advised; credentials are never quoted.
+        // Credentials, query values and fragments are never quoted. A target
+        // the session would refuse is advised without its user part, query
+        // and fragment, when the session takes what is left.
         {"302 to an address with a password",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
          302, "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-              "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not "
-              "followed)",
+              "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://127.0.0.1:9/v2\" "
+              "(redirects are not followed)",
          Raises::Nothing, true},
+        // Past a '/', the '@' may as well be the path's: no host is guessed.
         {"302 to an address with a password holding '/'",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://reader:p@ss/x@127.0.0.1:9/v2/Browse.svc"}})},
          "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"http://***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "\"http://***@127.0.0.1:9/v2/Browse.svc\" (redirects are not followed)",
          Raises::Nothing, true},
         {"302 to an address with a password holding '/' and '#'",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://bob:Zx9/q#Pw7@127.0.0.1:9/svc/Browse.svc"}})},
          "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"http://***@127.0.0.1:9/svc/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "\"http://***@127.0.0.1:9/svc/Browse.svc\" (redirects are not followed)",
          Raises::Nothing, true},
         {"301 to a scheme-relative address with a password",
          {Page(301, "text/html", "<a>moved</a>", {{"Location", "//reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
          301,
          "GetTables FAILED: the server answered HTTP 301 (Moved Permanently) for POST /svc/Browse.svc and redirects "
-         "to \"//***@127.0.0.1:9/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "to \"//***@127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://127.0.0.1:9/v2\" (redirects "
+         "are not followed)",
+         Raises::Nothing, true},
+        {"302 to an address with a token in its query and a fragment",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc?ticket=s3cret&wsdl#s3cret"}})},
+         "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2/Browse.svc?ticket=***&wsdl#***\"; the session URL should be \"{base}/v2\" (redirects are not "
+         "followed)",
+         Raises::Nothing, true},
+        {"303 to a sign-in page that returns to the endpoint",
+         {Page(303, "text/html", "<a>moved</a>", {{"Location", "{base}/login?return=/svc/Browse.svc"}})}, "", 303,
+         "GetTables FAILED: the server answered HTTP 303 (See Other) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/login?return=***\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to a path with a token",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "/v2/Browse.svc?ticket=s3cret"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"/v2/Browse.svc?ticket=***\" (redirects are not followed)",
          Raises::Nothing, true},
         {"307 to a scheme-relative address",
          {Page(307, "text/html", "<a>moved</a>", {{"Location", "//127.0.0.1:9/v2/Browse.svc"}})}, "", 307,
@@ -272,7 +294,7 @@ std::vector<ReasonCase> Cases()
         {"302 to an address whose base holds a query",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2?tenant=7/Browse.svc"}})}, "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"{base}/v2?tenant=7/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "\"{base}/v2?tenant=***\" (redirects are not followed)",
          Raises::Nothing, true},
         // A proxy may pass on another client's request for a coding; this client asks for none.
         {"200 in a content coding", {Gzipped(Page(200, "text/xml", TablesAnswer("7")))}, "", 200,
@@ -398,7 +420,8 @@ TEST(SessionFailureReasons, HostileServersTable)
         }
         EXPECT_TRUE(response.AccessTableDetails().empty());
         for (const auto& line : logger.lines)
-            EXPECT_EQ(line.second.find("p@ss"), std::string::npos) << line.second;
+            for (const char* secret : {"p@ss", "s3cret", "Zx9"})
+                EXPECT_EQ(line.second.find(secret), std::string::npos) << line.second;
         // The failure line of the log carries the reason too (a warning of a
         // request sent twice may come first).
         if (ResponseTextIsReason(c)) {
@@ -593,6 +616,11 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         {"ftp://reader:s3cret@127.0.0.1/svc",
          "the session URL \"ftp://***@127.0.0.1/svc\" must start with http:// or https://"},
         {"//reader:s3cret@127.0.0.1/svc", "the session URL \"//***@127.0.0.1/svc\" must start with http:// or https://"},
+        // A "://" of a password ends no scheme: "bob:Zx9" is no scheme name.
+        {"bob:Zx9://s3cret@127.0.0.1/kx/",
+         "the session URL \"***@127.0.0.1/kx/\" must start with http:// or https://"},
+        {"//bob:Zx9://s3cret@127.0.0.1/kx/",
+         "the session URL \"//***@127.0.0.1/kx/\" must start with http:// or https://"},
         {"http://reader:s3cret@127.0.0.1:8080/svc", "the session URL \"http://***@127.0.0.1:8080/svc\"" + credentials},
         {"http://reader:p@ss@s3cret@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
         {"HTTPS://reader:s3cret@[::1]:8443/svc", "the session URL \"HTTPS://***@[::1]:8443/svc\"" + credentials},
@@ -613,11 +641,19 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         {"http://127.0.0.1/svc?to=reader@example.com&apikey=s3cret&wsdl",
          "the session URL \"http://***@***&apikey=***&wsdl\"" + lateAt},
         {"http://bob:Zx9/s3?cret@127.0.0.1/kx/?apikey=s3cret#top",
-         "the session URL \"http://***@127.0.0.1/kx/?apikey=***#top\"" + lateAt},
-        // A query's values may be keys: only their names are quoted.
+         "the session URL \"http://***@127.0.0.1/kx/?apikey=***#***\"" + lateAt},
+        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/#s3cret", "the session URL \"http://***@127.0.0.1/kx/#***\"" + lateAt},
+        // A query's values may be keys: only their names are quoted. A
+        // fragment is hidden whole, whatever it holds.
         {"http://127.0.0.1/svc?apikey=s3cret&wsdl&tenant=s3cret;x=#token=s3cret",
-         "the session URL \"http://127.0.0.1/svc?apikey=***&wsdl&tenant=***;x=#token=***\" must not carry a query "
+         "the session URL \"http://127.0.0.1/svc?apikey=***&wsdl&tenant=***;x=#***\" must not carry a query "
          "or fragment; use \"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1/svc#Zx9/s3?cret",
+         "the session URL \"http://127.0.0.1/svc#***\" must not carry a query or fragment; use "
+         "\"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1/svc?wsdl#apikey&Zx9",
+         "the session URL \"http://127.0.0.1/svc?wsdl#***\" must not carry a query or fragment; use "
+         "\"http://127.0.0.1/svc\""},
         {"ftp://127.0.0.1/svc?apikey=s3cret",
          "the session URL \"ftp://127.0.0.1/svc?apikey=***\" must start with http:// or https://"},
         {"http://reader:s3cret@127.0.0.1/svc x", "the session URL holds a control character or a space"},
@@ -639,11 +675,11 @@ TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
          "the session URL \"http://127.0.0.1/svc/Browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc\""},
         {"http://127.0.0.1:8080/svc?", "the session URL \"http://127.0.0.1:8080/svc?\"" + query +
                                            "; use \"http://127.0.0.1:8080/svc\""},
-        {"https://[::1]/svc#frag", "the session URL \"https://[::1]/svc#frag\"" + query + "; use \"https://[::1]/svc\""},
+        {"https://[::1]/svc#frag", "the session URL \"https://[::1]/svc#***\"" + query + "; use \"https://[::1]/svc\""},
         {"http://127.0.0.1/svc/Search.svc?x=1",
          "the session URL \"http://127.0.0.1/svc/Search.svc?x=***\"" + query + "; use \"http://127.0.0.1/svc\""},
         {"http://127.0.0.1/kx/svc/EngineeringData.svc#top",
-         "the session URL \"http://127.0.0.1/kx/svc/EngineeringData.svc#top\"" + query +
+         "the session URL \"http://127.0.0.1/kx/svc/EngineeringData.svc#***\"" + query +
              "; use \"http://127.0.0.1/kx/svc\""},
         {"http://127.0.0.1/Browse.svc?wsdl",
          "the session URL \"http://127.0.0.1/Browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/\""},
@@ -652,6 +688,8 @@ TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
          "the session URL \"http://127.0.0.1/svc/browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc/browse.svc\""},
         // Without the query the URL would still be refused: nothing is advised.
         {"http://127.0.0.1?wsdl", "the session URL \"http://127.0.0.1?wsdl\"" + query},
+        {"http://127.0.0.1/svc/Browse.svc/Browse.svc?wsdl",
+         "the session URL \"http://127.0.0.1/svc/Browse.svc/Browse.svc?wsdl\"" + query},
         {"http://127.0.0.1:8a/svc/Browse.svc?wsdl", "the session URL \"http://127.0.0.1:8a/svc/Browse.svc?wsdl\"" + query},
     });
 }
@@ -678,10 +716,41 @@ TEST(SessionFailureReasons, PathAtWrittenPercent40Works)
     EXPECT_EQ(sent[0].path, "/kx%40prod/svc/Browse.svc");
 }
 
-// A WSDL address pasted as the session URL sent every call to the Browse
-// endpoint ("/svc/Browse.svc?wsdl/Search.svc"): now nothing is sent, and the
-// URL the reason names works.
-TEST(SessionFailureReasons, CallsBehindAWsdlAddressSendNothing)
+// An endpoint pasted as the session URL would have the session append the
+// endpoint paths behind it ("/svc/Browse.svc/Browse.svc"): it is refused,
+// naming the URL to use, when a session takes that one.
+TEST(SessionFailureReasons, SessionUrlEndingWithAnEndpointIsRefused)
+{
+    const auto endsWith = [](const std::string& url, const std::string& endpoint) {
+        return "the session URL \"" + url + "\" ends with the endpoint path \"" + endpoint +
+               "\", which the session appends itself";
+    };
+    ExpectRefused({
+        {"http://127.0.0.1/svc/Browse.svc",
+         endsWith("http://127.0.0.1/svc/Browse.svc", "/Browse.svc") + "; use \"http://127.0.0.1/svc/\""},
+        {"http://127.0.0.1:8080/Search.svc",
+         endsWith("http://127.0.0.1:8080/Search.svc", "/Search.svc") + "; use \"http://127.0.0.1:8080/\""},
+        {"https://[::1]:8443/kx/svc/DataExport.svc",
+         endsWith("https://[::1]:8443/kx/svc/DataExport.svc", "/DataExport.svc") +
+             "; use \"https://[::1]:8443/kx/svc/\""},
+        {"HTTP://127.0.0.1/kx%40prod/DataImport.svc",
+         endsWith("HTTP://127.0.0.1/kx%40prod/DataImport.svc", "/DataImport.svc") +
+             "; use \"HTTP://127.0.0.1/kx%40prod/\""},
+        // The session drops a path's last '/' before it appends the endpoints.
+        {"http://127.0.0.1/svc/EngineeringData.svc/",
+         endsWith("http://127.0.0.1/svc/EngineeringData.svc/", "/EngineeringData.svc") +
+             "; use \"http://127.0.0.1/svc/\""},
+        // What is left ends with an endpoint too: nothing is advised.
+        {"http://127.0.0.1/svc/Browse.svc/Browse.svc",
+         endsWith("http://127.0.0.1/svc/Browse.svc/Browse.svc", "/Browse.svc")},
+    });
+}
+
+// A WSDL address or an endpoint pasted as the session URL sent every call
+// to the Browse endpoint ("/svc/Browse.svc?wsdl/Search.svc",
+// "/svc/Browse.svc/Search.svc"): now nothing is sent, and the URL the reason
+// names works.
+TEST(SessionFailureReasons, CallsBehindAPastedEndpointSendNothing)
 {
     FixtureServer server;
     const auto search = [](KXSession* session) {
@@ -692,26 +761,77 @@ TEST(SessionFailureReasons, CallsBehindAWsdlAddressSendNothing)
         SimpleTextSearchImpl(session).Search(request, &response);
         return response.GetServiceLayerResponse();
     };
-    SmartPtr<KXSession> session = KXSession::CreateOne(server.Url("/svc/Browse.svc?wsdl"), KXSLAuth_Annonymous::CreateOne());
-    const std::string reason = "the session URL \"" + server.Url("/svc/Browse.svc?wsdl") +
-                               "\" must not carry a query or fragment; use \"" + server.Url() + "\"";
-    const SmartPtr<ServiceLayerResponse> refused = search(session.Get());
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(refused->GetResponseCode(), 0);
-    EXPECT_EQ(refused->GetErrorMessage(), "SimpleTextSearch FAILED: " + reason);
-    std::string tested;
-    EXPECT_FALSE(session->ConnectionIsValid(nullptr, &tested));
-    EXPECT_EQ(tested, reason);
-    for (const auto& request : server.Requests())
-        ADD_FAILURE() << "sent: " << request.method << " " << request.path;
+    struct Case {
+        std::string pasted;
+        std::string why;
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {server.Url("/svc/Browse.svc?wsdl"), "must not carry a query or fragment", server.Url()},
+        {server.Url("/svc/Browse.svc"),
+         "ends with the endpoint path \"/Browse.svc\", which the session appends itself", server.Url("/svc/")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        server.Reset();
+        SmartPtr<KXSession> session = KXSession::CreateOne(c.pasted, KXSLAuth_Annonymous::CreateOne());
+        const std::string reason = "the session URL \"" + c.pasted + "\" " + c.why + "; use \"" + c.named + "\"";
+        const SmartPtr<ServiceLayerResponse> refused = search(session.Get());
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetResponseCode(), 0);
+        EXPECT_EQ(refused->GetErrorMessage(), "SimpleTextSearch FAILED: " + reason);
+        std::string tested;
+        EXPECT_FALSE(session->ConnectionIsValid(nullptr, &tested));
+        EXPECT_EQ(tested, reason);
+        for (const auto& request : server.Requests())
+            ADD_FAILURE() << "sent: " << request.method << " " << request.path;
 
-    SmartPtr<KXSession> advised = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
-    const SmartPtr<ServiceLayerResponse> found = search(advised.Get());
-    ASSERT_TRUE(found);
-    EXPECT_EQ(found->GetResponseCode(), 200) << found->GetErrorMessage();
-    const std::vector<hvx::test::Request> sent = server.Requests();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].path, "/svc/Search.svc");
+        SmartPtr<KXSession> advised = KXSession::CreateOne(c.named, KXSLAuth_Annonymous::CreateOne());
+        const SmartPtr<ServiceLayerResponse> found = search(advised.Get());
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->GetResponseCode(), 200) << found->GetErrorMessage();
+        const std::vector<hvx::test::Request> sent = server.Requests();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, "/svc/Search.svc");
+    }
+}
+
+// A base path given with its last '/' reaches the endpoints below it, as
+// one given without; the server's root stays as it is. The failure texts
+// name the path posted to, and the session keeps the URL as given.
+TEST(SessionFailureReasons, SessionUrlEndingWithASlash)
+{
+    struct Case {
+        std::string basePath;  // of the session URL
+        std::string posted;    // the request line's path
+    };
+    const std::vector<Case> cases = {
+        {"/svc/", "/svc/Browse.svc"},
+        {"/kx%40prod/svc/", "/kx%40prod/svc/Browse.svc"},
+        {"/svc", "/svc/Browse.svc"},
+        {"/", "/Browse.svc"},
+        // Only the endpoints as the service names them are the session's own.
+        {"/svc/browse.svc/", "/svc/browse.svc/Browse.svc"},
+    };
+    FixtureServer server;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.basePath);
+        server.Reset();
+        server.Script({Page(404, "text/html", "")});
+        const std::string url = server.Url(c.basePath);
+        SmartPtr<KXSession> session = KXSession::CreateOne(url, KXSLAuth_Annonymous::CreateOne());
+        ASSERT_TRUE(session->HttpClientPtr()) << session->GetConnectionFailureReason();
+        EXPECT_EQ(session->GetUrl(), ConvertString_UTF8_to_Wide(url));
+        GetTablesResponse response;
+        GetTablesImpl(session.Get()).RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+        const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->GetErrorMessage(), "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST " +
+                                                  c.posted + " with an empty body");
+        const std::vector<hvx::test::Request> sent = server.Requests();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].path, c.posted);
+    }
 }
 
 }  // namespace

@@ -283,15 +283,31 @@ std::string Alternatives(const std::vector<std::string>& names)
     return text;
 }
 
-// The session URL a redirect's target amounts to: the target without the
-// call's endpoint path, a scheme-relative one with the session's scheme.
-// Empty unless a session would take it as it is quoted.
+// Whether a redirect's target carries what no session URL may: a user
+// part, a query or a fragment.
+bool CarriesUrlExtras(const std::string& location)
+{
+    return FindUrlUserPart(location).at != std::string::npos || location.find_first_of("?#") != std::string::npos;
+}
+
+// The session URL a redirect's target amounts to: the target without its
+// user part, query and fragment and without the call's endpoint path, a
+// scheme-relative one with the session's scheme. Empty unless a session
+// would take it as it is quoted.
 std::string AdvisedSessionUrl(const std::string& location, const std::string& service, const std::wstring& address)
 {
-    if (location.size() <= service.size() ||
-        location.compare(location.size() - service.size(), service.size(), service) != 0)
+    std::string url = location;
+    const UrlUserPart user = FindUrlUserPart(url);
+    if (user.at != std::string::npos) {
+        // Past a '/', the '@' may as well be the path's: no host is guessed.
+        if (url.find('/', user.start) < user.at)
+            return std::string();
+        url.erase(user.start, user.at + 1 - user.start);
+    }
+    url.erase(std::min(url.find_first_of("?#", user.start), url.size()));
+    if (url.size() <= service.size() || url.compare(url.size() - service.size(), service.size(), service) != 0)
         return std::string();
-    std::string url = location.substr(0, location.size() - service.size());
+    url.resize(url.size() - service.size());
     if (url.compare(0, 2, "//") == 0) {
         const std::string session = ConvertString_Wide_to_UTF8(address);
         const std::size_t schemeEnd = session.find("://");
@@ -383,11 +399,17 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     const std::string location = HeaderValue(message, "Location");
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
-        std::string target = Printable(HideUrlCredentials(location), 300);
+        // The target is quoted as a session URL is: a redirect may carry a
+        // ticket in its query or fragment.
+        const std::string target = Printable(HideUrlQueryValues(location), 300);
         const std::string advised = AdvisedSessionUrl(location, ConvertString_Wide_to_UTF8(servicePath), call.address);
-        const std::string advice = advised.empty() ? std::string("the session URL should point there")
-                                                   : FormatString("the session URL should be \"%s\"", advised.c_str());
-        text += FormatString(" and redirects to \"%s\"; %s (redirects are not followed)", target.c_str(),
+        // A target the session would refuse is no place to point it at.
+        std::string advice;
+        if (!advised.empty())
+            advice = FormatString("; the session URL should be \"%s\"", advised.c_str());
+        else if (!CarriesUrlExtras(location))
+            advice = "; the session URL should point there";
+        text += FormatString(" and redirects to \"%s\"%s (redirects are not followed)", target.c_str(),
                              advice.c_str());
         return text;
     }

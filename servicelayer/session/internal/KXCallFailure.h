@@ -41,8 +41,11 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 // when the call made the exchange, whether credentials were sent, or that
 // it asks only for schemes this client cannot answer. For a 200 answer that
 // is no XML: the parser's reason (parseError; null when the body is XML) and
-// what the body holds. A redirect whose target ends with the service path
-// names the session URL to use instead, when a session would take that URL.
+// what the body holds. A redirect's target is quoted as HideUrlQueryValues
+// quotes it. A target that, without its user part, query and fragment, ends
+// with the service path names the session URL to use instead, when a
+// session would take that URL; a target with a user part, query or
+// fragment is otherwise given no advice, since the session refuses it.
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError);
 

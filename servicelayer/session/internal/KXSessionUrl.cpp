@@ -38,7 +38,40 @@ std::string BaseUrl(const std::string& url, size_t hostStart)
     return base;
 }
 
+// Why the session cannot work with a URL the splitter takes: its path, as
+// the session appends to it, ends with an endpoint path, which the session
+// would append once more. Names the URL without it, when a session takes
+// that one. Empty when the URL is fine.
+std::string EndpointRefusal(const std::string& url, size_t hostStart, const std::string& quoted)
+{
+    const std::string client = SessionClientUrl(url);
+    const size_t pathStart = url.find('/', hostStart);
+    for (const ServiceRow* service : kServices) {
+        const std::string endpoint = ConvertString_Wide_to_UTF8(service->path);
+        if (!EndsWith(client, endpoint) || client.size() - endpoint.size() < pathStart)
+            continue;
+        std::string text =
+            quoted + " ends with the endpoint path \"" + endpoint + "\", which the session appends itself";
+        // The endpoint's '/' stays: the root needs it, and a base path's last
+        // '/' is the session's to drop.
+        const std::string base = client.substr(0, client.size() - endpoint.size() + 1);
+        if (SessionUrlRefusal(base).empty())
+            text += "; use \"" + HideUrlCredentials(base) + "\"";
+        return text;
+    }
+    return std::string();
+}
+
 }  // namespace
+
+std::string SessionClientUrl(const std::string& url)
+{
+    const size_t schemeEnd = url.find("://");
+    const size_t pathStart = url.find('/', schemeEnd == std::string::npos ? 0 : schemeEnd + 3);
+    if (pathStart == std::string::npos || url.size() <= pathStart + 1 || url.back() != '/')
+        return url;
+    return url.substr(0, url.size() - 1);
+}
 
 std::string SessionUrlRefusal(const std::string& url)
 {
@@ -78,7 +111,7 @@ std::string SessionUrlRefusal(const std::string& url)
     try {
         hvxHttpCookedUriA cooked;
         if (CookQualifiedURI(url, &cooked))
-            return std::string();
+            return EndpointRefusal(url, hostStart, quoted);
     } catch (const std::exception&) {
         // A port text that is no number: told below.
     }

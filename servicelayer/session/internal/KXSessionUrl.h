@@ -14,8 +14,17 @@ namespace hvx::internal {
 // FindUrlUserPart finds one: an '@' of the path or query has a password's
 // shape and is written %40) and a query or fragment: the session appends
 // the endpoint paths ("/Browse.svc") to its URL, so they would land inside
-// the query. A query refusal names the URL to use instead when one without
-// them would do. The URL is quoted as HideUrlQueryValues quotes it.
+// the query. For the same reason it refuses a URL whose path, as
+// SessionClientUrl leaves it, ends with an endpoint path (a pasted
+// endpoint). Both refusals name the URL to use instead when one without
+// the query or endpoint would do. The URL is quoted as HideUrlQueryValues
+// quotes it.
 std::string SessionUrlRefusal(const std::string& url);
+
+// The URL the session makes its HTTP client from: the URL as given, without
+// the last '/' of a path longer than "/". The session appends the endpoint
+// paths to it, so "http://host/svc/" reaches "/svc/Browse.svc" as
+// "http://host/svc" does, and the root "http://host/" reaches "/Browse.svc".
+std::string SessionClientUrl(const std::string& url);
 
 }  // namespace hvx::internal
