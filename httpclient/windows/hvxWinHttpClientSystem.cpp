@@ -382,6 +382,11 @@ void CALLBACK WinHttpClientSystem::OnWinHttpStatus(HINTERNET, DWORD_PTR context,
         // A kept connection reports only that the request goes out.
         progress.resolved = progress.connected = true;
         return;
+    case WINHTTP_CALLBACK_STATUS_REQUEST_SENT:
+        // Wine says so inside WinHttpSendRequest, which then goes on to wait
+        // for the answer's head: the wait for the answer starts here.
+        progress.sentAt = GetTickCount64();
+        return;
     case WINHTTP_CALLBACK_STATUS_RESPONSE_RECEIVED:
         // Wine reports a failed read as -1 bytes.
         if (value && *value != static_cast<DWORD>(-1))
@@ -467,11 +472,12 @@ bool WinHttpClientSystem::KeptConnectionLost(DWORD error, bool sending, ULONGLON
     // A time-out is no loss: the server may be working on the request. Nor
     // is an end that comes long after the request arrived: the server may
     // have acted on it first. A request not sent whole was not acted on.
-    // The time counts from the start of sending: Wine's WinHttpSendRequest
-    // already waits for the answer, and a small request leaves at once.
+    // The time counts from the request's last byte, not from the start of a
+    // long body's writing.
     const bool kept = m_progress.connected && !m_progress.connectedAnew;
     const bool ended = IsConnectionEnd(error) || error == ERROR_WINHTTP_INVALID_SERVER_RESPONSE;
-    const bool soon = sending || GetTickCount64() - passStart <= static_cast<ULONGLONG>(kKeptLossWindowMs);
+    const ULONGLONG from = m_progress.sentAt ? m_progress.sentAt : passStart;
+    const bool soon = sending || GetTickCount64() - from <= static_cast<ULONGLONG>(kKeptLossWindowMs);
     return kept && ended && soon && m_progress.answerBytes <= 0;
 }
 
@@ -555,9 +561,12 @@ std::string WinHttpClientSystem::ReceiveFailureReason(DWORD error) const
             return "the answer is not HTTP: it does not begin with an HTTP status line";
         return "the server closed the connection without answering, or its answer is not HTTP";
     }
-    if (IsConnectionEnd(error))
-        return bytes > 0 ? "the answer ended before its header lines were complete"
-                         : "the server closed the connection without answering";
+    if (IsConnectionEnd(error)) {
+        if (bytes > 0)
+            return "the answer ended before its header lines were complete";
+        return error == WSAECONNRESET ? "the server reset the connection without answering"
+                                      : "the server closed the connection without answering";
+    }
     if (error == ERROR_WINHTTP_HEADER_COUNT_EXCEEDED)
         return "the answer's header lines break the HTTP rules (" + SystemErrorText(error) + ")";
     return "receiving the answer from " + HostPort() + " failed: " + SystemErrorText(error);
@@ -856,12 +865,22 @@ bool WinHttpClientSystem::ReadArrivedPage(HINTERNET request, HttpMessageBuffer* 
     int wait = static_cast<int>(kRefusedPageWaitMs);
     if (m_receiveTimeout >= 0 && m_receiveTimeout < wait)
         wait = m_receiveTimeout;
-    WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout, wait);
     const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(wait);
+    // Each wait for more of the page gets only what is left of the whole one,
+    // or a page that trickles holds the call up to twice as long; what has
+    // come is read without waiting.
+    const auto waitLeft = [&] {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline)
+            return false;
+        WinHttpSetTimeouts(request, m_resolveTimeout, m_connectTimeout, m_sendTimeout,
+                           static_cast<int>(deadline - now));
+        return true;
+    };
     // Bytes kept; a skipped page keeps none and is read until it ends or the wait does.
     size_t got = 0;
     bool ended = false;
-    while (!ended && got < kRefusedPageBytes && GetTickCount64() < deadline) {
+    while (!ended && got < kRefusedPageBytes && waitLeft()) {
         // Only what has come: a read of more waits for all of it.
         DWORD available = 0;
         if (!WinHttpQueryDataAvailable(request, &available))
@@ -965,7 +984,13 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     m_resendReason.clear();
     m_credentialsSent = false;
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
-        m_failureReason = "not sent: the server refused the credentials on an earlier call; set new credentials";
+        // A client that gave no credentials was refused nothing it gave; the
+        // system may have offered the logged-on user's identity on its own.
+        const bool none =
+            m_serverAuthState == eAuthFailed && m_user.empty() && m_password.empty() && !m_refusalCarriedCredentials;
+        m_failureReason =
+            none ? "not sent: the server asked for credentials on an earlier call, and none are set; set credentials"
+                 : "not sent: the server refused the credentials on an earlier call; set new credentials";
         if (m_logger)
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
@@ -1044,14 +1069,21 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     // connection for it, the failed one being gone.
     bool resent = false;
     ULONGLONG passStart = 0;
-    // When the lost copy began to go out: the resend takes nothing from the
-    // receive time-out. Zero: no resend.
-    ULONGLONG resendWaitFrom = 0;
+    // Set for the pass that sends a lost request once more.
+    bool resendPass = false;
+    // How long the lost copy waited for its answer, from its last byte (0 when
+    // it was lost while it went out): the resent copy waits only for what that
+    // left of the receive time-out, counted from its own last byte, so that a
+    // resend neither stretches the wait nor lets its writing eat it up.
+    ULONGLONG lostCopyWaited = 0;
     const auto resend = [&](DWORD error, bool sending) {
         if (resent || !KeptConnectionLost(error, sending, passStart))
             return false;
         resent = true;
-        resendWaitFrom = passStart;
+        resendPass = true;
+        lostCopyWaited = m_progress.sentAt ? std::min<ULONGLONG>(GetTickCount64() - m_progress.sentAt,
+                                                                 static_cast<ULONGLONG>(kKeptLossWindowMs))
+                                           : 0;
         const std::string what =
             FormatString("%s by the server %s", error == WSAECONNRESET ? "reset" : "closed",
                          sending ? "while the request was sent" : "before any answer");
@@ -1059,8 +1091,16 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             m_logger->LogWarning("Kept-alive connection was %s (error %u); sending HTTP request again on a new "
                                  "connection",
                                  what.c_str(), static_cast<unsigned int>(error));
-        m_resendReason = "the kept-alive connection was " + what + "; the request was sent again on a new connection";
+        // Finished once the copy went out, or failed to.
+        m_resendReason = "the kept-alive connection was " + what;
         return true;
+    };
+    const auto endResendPass = [&](bool wentOut) {
+        if (!resendPass)
+            return;
+        resendPass = false;
+        m_resendReason += wentOut ? "; the request was sent again on a new connection"
+                                  : "; sending the request again on a new connection failed";
     };
     // The wait for the answer's head, of the whole receive time-out or of
     // what a resend left of it.
@@ -1075,6 +1115,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             !WinHttpSetCredentials(request.get(), WINHTTP_AUTH_TARGET_PROXY, m_proxyScheme, m_proxyUser.c_str(),
                                    m_proxyPassword.c_str(), nullptr)) {
             const DWORD error = GetLastError();
+            endResendPass(false);
             m_failureReason = "cannot set the proxy credentials of the request: " + SystemErrorText(error);
             if (m_logger)
                 m_logger->LogError("Attempt to set proxy authorization scheme %s and credentials failed with error %u",
@@ -1084,33 +1125,39 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (m_serverAuthState != eAuthSucceeded && m_logger)
             m_logger->LogProgress("Attempting to send HTTP request %s", DescribeAuthorization().c_str());
 
-        if (resendWaitFrom) {
-            const ULONGLONG spent = GetTickCount64() - resendWaitFrom;
+        // The wait for this pass's answer, which the system counts from the
+        // request's last byte.
+        DWORD passWait = static_cast<DWORD>(m_receiveTimeout);
+        const bool shortened = resendPass && m_receiveTimeout > 0;
+        if (shortened) {
             const ULONGLONG whole = static_cast<ULONGLONG>(m_receiveTimeout);
-            setAnswerWait(static_cast<DWORD>(spent < whole ? whole - spent : 1));
+            passWait = static_cast<DWORD>(lostCopyWaited < whole ? whole - lostCopyWaited : 1);
+            setAnswerWait(passWait);
         }
         // The context reaches the status callback of this request's events.
         m_progress = PassProgress();
         passStart = GetTickCount64();
-        if (!WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                                body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0], static_cast<DWORD>(body.size()),
-                                static_cast<DWORD>(body.size()), reinterpret_cast<DWORD_PTR>(this))) {
-            const DWORD error = GetLastError();
-            if (resend(error, true))
+        const bool sent = WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                                             body.empty() ? WINHTTP_NO_REQUEST_DATA : &body[0],
+                                             static_cast<DWORD>(body.size()), static_cast<DWORD>(body.size()),
+                                             reinterpret_cast<DWORD_PTR>(this));
+        const DWORD sendError = sent ? 0 : GetLastError();
+        endResendPass(sent || m_progress.sentAt != 0);
+        if (!sent) {
+            if (resend(sendError, true))
                 continue;
-            m_failureReason = SendFailureReason(error);
+            m_failureReason = SendFailureReason(sendError);
             if (m_logger)
                 m_logger->LogWarning("Attempt to send HTTP request failed with error %u",
-                                     static_cast<unsigned int>(error));
+                                     static_cast<unsigned int>(sendError));
             m_initialised = false;
             m_serverAuthState = m_proxyAuthState = eAuthNone;
             return HttpClient::eFailedToSendRequest;
         }
         const bool received = WinHttpReceiveResponse(request.get(), nullptr);
         const DWORD receiveError = received ? 0 : GetLastError();
-        if (resendWaitFrom) {
+        if (shortened) {
             // The resent copy has its answer, or is given up: the next pass waits in full.
-            resendWaitFrom = 0;
             setAnswerWait(static_cast<DWORD>(m_receiveTimeout));
         }
         if (!received) {
@@ -1165,10 +1212,11 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             return HttpClient::eErrorDuringReadback;
         }
         if (headers == HeaderBlock::eCutShort) {
-            // Wine ends the wait for the header lines at the receive time-out,
-            // or at the connection's end, and hands on what came.
-            const bool late = m_receiveTimeout > 0 &&
-                              GetTickCount64() - passStart + 50 >= static_cast<ULONGLONG>(m_receiveTimeout);
+            // Wine ends the wait for the header lines at this pass's wait, or
+            // at the connection's end, and hands on what came.
+            const ULONGLONG waitFrom = m_progress.sentAt ? m_progress.sentAt : passStart;
+            const bool late =
+                m_receiveTimeout > 0 && GetTickCount64() - waitFrom + 50 >= static_cast<ULONGLONG>(passWait);
             m_failureReason = late ? FormatString("the answer's status line and headers did not arrive within %d ms",
                                                   m_receiveTimeout)
                                    : "the answer ended before its header lines were complete";
@@ -1195,6 +1243,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             break;
         }
         if (outcome == PassOutcome::eEnd) {
+            m_refusalCarriedCredentials = m_credentialsSent;
             // A refused log-on ends with the server's page, which says what it wants.
             if (status == HTTP_STATUS_DENIED && headers == HeaderBlock::eRead)
                 ReadArrivedPage(request.get(), answerBody.Get());

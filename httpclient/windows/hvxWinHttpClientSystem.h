@@ -97,7 +97,8 @@ private:
     std::string SendFailureReason(DWORD error) const;
     // Whether the pass that failed with error lost a connection kept from an
     // earlier exchange while sending, or before any byte of an answer came
-    // and within kKeptLossWindowMs of passStart (GetTickCount64 time).
+    // and within kKeptLossWindowMs of the request's last byte (of passStart,
+    // GetTickCount64 time, when the system did not say when that went).
     bool KeptConnectionLost(DWORD error, bool sending, ULONGLONG passStart) const;
     // Whether the request's last pass went out with credentials in its
     // Authorization header (an empty Basic pair is none).
@@ -139,6 +140,8 @@ private:
     std::string m_failureReason;
     // Whether the request that drew the last answer carried credentials.
     bool m_credentialsSent = false;
+    // Whether the request of the last refused log-on carried credentials.
+    bool m_refusalCarriedCredentials = false;
     std::string m_resendReason;
     // Why the last set-up failed.
     std::string m_setupReason;
@@ -152,6 +155,8 @@ private:
         DWORD secureFailureFlags = 0;
         // Bytes of the answer's head the system reports received; -1 when it said nothing.
         long long answerBytes = -1;
+        // When the request's last byte went (GetTickCount64 time); 0 until it did.
+        ULONGLONG sentAt = 0;
     };
     PassProgress m_progress;
 };

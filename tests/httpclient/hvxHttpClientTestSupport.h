@@ -229,6 +229,8 @@ struct ScriptedAnswer {
     size_t trickleStep = 1;
     int trickleEveryMs = 0;
     size_t readBytesPerSecond = 0;  // read the request it answers at this pace; 0: as it comes
+    size_t pacedBytes = 0;          // only this many bytes at that pace, the rest as they come; 0: all
+    size_t closeAfterReading = 0;   // read this many bytes of the request (at its pace), then close (a reset)
 };
 
 // The bytes, with the connection kept open after them.
@@ -269,6 +271,16 @@ inline ScriptedAnswer ReadSlowly(const std::string& bytes, size_t bytesPerSecond
 {
     ScriptedAnswer answer = Kept(bytes);
     answer.readBytesPerSecond = bytesPerSecond;
+    return answer;
+}
+
+// Reads bytes of the request at bytesPerSecond, then closes the connection
+// with the rest unread (a reset): a request lost while its body is written.
+inline ScriptedAnswer ClosedAfterReading(size_t bytes, size_t bytesPerSecond)
+{
+    ScriptedAnswer answer;
+    answer.readBytesPerSecond = bytesPerSecond;
+    answer.closeAfterReading = bytes;
     return answer;
 }
 
@@ -341,9 +353,11 @@ private:
         return false;
     }
 
-    // Reads one request, at most pace bytes a second when pace is not 0;
-    // false when the client closed first.
-    bool ReadRequest(TestSocket fd, std::string& pending, std::string& request, size_t pace)
+    // Reads one request, its first pacedBytes (all when 0) at most pace bytes
+    // a second when pace is not 0; false when the client closed first, or
+    // once limit bytes (when not 0) were read.
+    bool ReadRequest(TestSocket fd, std::string& pending, std::string& request, size_t pace, size_t pacedBytes = 0,
+                     size_t limit = 0)
     {
         const auto start = std::chrono::steady_clock::now();
         size_t paced = 0;
@@ -369,11 +383,11 @@ private:
                     return true;
                 }
             }
-            if (!WaitReadable(fd))
+            if ((limit && paced >= limit) || !WaitReadable(fd))
                 return false;
             char buffer[65536];
-            size_t want = sizeof buffer;
-            if (pace) {
+            size_t want = limit ? std::min(sizeof buffer, limit - paced) : sizeof buffer;
+            if (pace && (!pacedBytes || paced < pacedBytes)) {
                 const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - start);
                 const size_t allowed = static_cast<size_t>(elapsed.count()) * pace / 1000;
@@ -409,8 +423,15 @@ private:
                     WaitReadable(fd);
                     break;
                 }
+                if (next < m_script.size() && m_script[next].closeAfterReading) {
+                    const ScriptedAnswer& answer = m_script[next++];
+                    std::string part;
+                    ReadRequest(fd, pending, part, answer.readBytesPerSecond, 0, answer.closeAfterReading);
+                    break;
+                }
                 std::string request;
-                if (!ReadRequest(fd, pending, request, next < m_script.size() ? m_script[next].readBytesPerSecond : 0))
+                if (!ReadRequest(fd, pending, request, next < m_script.size() ? m_script[next].readBytesPerSecond : 0,
+                                 next < m_script.size() ? m_script[next].pacedBytes : 0))
                     break;
                 {
                     std::lock_guard<std::mutex> hold(m_lock);

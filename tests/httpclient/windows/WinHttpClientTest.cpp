@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -335,6 +338,69 @@ TEST(WinHttpClient, ChallengesThatEndAtOnce)
                   c.blocksLater ? HttpClient::eNoAttemptMade : HttpClient::eResponseReceived)
             << c.what;
         EXPECT_EQ(BodyText(message), c.blocksLater ? "" : "denied") << c.what;
+    }
+}
+
+// When the client opened each request: a pass that answers a challenge goes
+// on a new request once the challenge's page is given up.
+class RequestOpenings : public ILogging {
+public:
+    void LogEvent(const char* format, ...) override
+    {
+        char text[1024];
+        va_list args;
+        va_start(args, format);
+        vsnprintf(text, sizeof text, format, args);
+        va_end(args);
+        if (std::strncmp(text, "Sending HTTP Request", 20) == 0)
+            m_times.push_back(GetTickCount64());
+    }
+    void LogProgress(const char*, ...) override {}
+    void LogWarning(const char*, ...) override {}
+    void LogError(const char*, ...) override {}
+    const std::vector<ULONGLONG>& Times() const { return m_times; }
+
+private:
+    std::vector<ULONGLONG> m_times;
+};
+
+// The page of a 401 is read only for a short wait (a second), each wait of
+// the system bounded by what is left of it: a page that trickles a byte every
+// 0.9 s holds the call no longer, neither a refused log-on's page (which ends
+// the call) nor the page beside a challenge that the client answers (after
+// which the next pass goes on a new request).
+TEST(WinHttpClient, APageThatTricklesHoldsALogOnOnlyItsShortWait)
+{
+    const std::string head = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"loopback\"\r\n"
+                             "Content-Length: 20\r\n\r\n";
+    const struct {
+        const char* what;
+        bool credentials;
+        int status;
+    } cases[] = {
+        {"a refused log-on's page", false, 401},
+        {"a challenge's page", true, 200},
+    };
+    for (const auto& c : cases) {
+        ScriptedAnswer page = Keep(head);
+        page.trickle = std::string(20, 'p');
+        page.trickleEveryMs = 900;
+        ScriptedServer server({page, Keep(Answer(200, "OK", "", "in"))});
+        RequestOpenings openings;
+        SmartPtr<HttpClient> client = LocalClient(&openings, server.Port());
+        if (c.credentials)
+            client->ApplyCredentials(L"reader", L"s3cret");
+        SmartPtr<HttpMessage> message = Message();
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(client->SendRequest(L"/a", eHttpVerb_GET, message), HttpClient::eResponseReceived) << c.what;
+        const ULONGLONG end = GetTickCount64();
+        EXPECT_EQ(message->StatusCodeValue(), c.status) << c.what;
+        // The page held the call until it ended, or until the next request.
+        const std::vector<ULONGLONG>& times = openings.Times();
+        ASSERT_EQ(times.size(), c.credentials ? 2u : 1u) << c.what;
+        const ULONGLONG held = (c.credentials ? times[1] : end) - start;
+        EXPECT_GE(held, 900u) << c.what;
+        EXPECT_LT(held, 1500u) << c.what;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,16 +188,36 @@ TEST(WinHttpFailureReason, WholeAnswersLeaveItEmpty)
         EXPECT_TRUE(out.complete) << c.what;
     }
 
-    StepServer server({{Send(challenge)}});
-    RecordingLogger log;
-    SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
-    const Outcome locked = Call(*client);
-    EXPECT_EQ(locked.result, HttpClient::eResponseReceived);
-    EXPECT_EQ(locked.status, 401);
-    EXPECT_EQ(locked.reason, "");
-    const Outcome held = Call(*client);
-    EXPECT_EQ(held.result, HttpClient::eNoAttemptMade);
-    EXPECT_EQ(held.reason, "not sent: the server refused the credentials on an earlier call; set new credentials");
+    // The 401 that ends a log-on holds later calls back; their reason says
+    // whether the server refused credentials or the client has none to give.
+    const char* const refused = "not sent: the server refused the credentials on an earlier call; set new credentials";
+    const char* const none =
+        "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+    const struct {
+        const char* what;
+        std::function<void(HttpClient&)> configure;
+        int challenges;  // the server's 401s, one a connection
+        const char* reason;
+    } locks[] = {
+        {"no credentials", [](HttpClient&) {}, 1, none},
+        {"an empty pair", [](HttpClient& c) { c.ApplyCredentials(L"", L""); }, 1, none},
+        {"refused credentials", [](HttpClient& c) { c.ApplyCredentials(L"reader", L"wrong"); }, 2, refused},
+        // The system offers no logged-on identity to a Basic challenge.
+        {"automatic logon", [](HttpClient& c) { c.SetAutologonPolicy(true, false); }, 1, none},
+    };
+    for (const auto& lock : locks) {
+        StepServer server(std::vector<std::vector<Step>>(static_cast<size_t>(lock.challenges), {Send(challenge)}));
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+        lock.configure(*client);
+        const Outcome locked = Call(*client);
+        EXPECT_EQ(locked.result, HttpClient::eResponseReceived) << lock.what << ": " << locked.reason;
+        EXPECT_EQ(locked.status, 401) << lock.what << "\n" << log.All();
+        EXPECT_EQ(locked.reason, "") << lock.what;
+        const Outcome held = Call(*client);
+        EXPECT_EQ(held.result, HttpClient::eNoAttemptMade) << lock.what;
+        EXPECT_EQ(held.reason, lock.reason) << lock.what;
+    }
 }
 
 // A body without a length that runs on past the cap: the client stops
