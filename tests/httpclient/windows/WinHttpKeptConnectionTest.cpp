@@ -25,7 +25,11 @@ const char kNoAnswer[] = "the server closed the connection without answering";
 const char kClosed[] = "closed by the server before any answer";
 const char kReset[] = "reset by the server before any answer";
 const char kLostWhileSent[] = "reset by the server while the request was sent";
-const char kResetAtOnce[] = "reset by the server while the request was sent|reset by the server before any answer";
+// A connection closed as the request arrives is reset by the server's
+// system; the reset meets the request's writing or the wait for its answer,
+// and the error the system gives does not always tell a reset from a close.
+const char kLostAtOnce[] = "reset by the server while the request was sent|reset by the server before any answer|"
+                           "closed by the server while the request was sent|closed by the server before any answer";
 // A body that takes a while to write against a server that reads it slowly.
 const size_t kLargeBody = size_t(32) << 20;
 // Bytes a second: kLargeBody takes a second, of which the sockets on the way
@@ -104,9 +108,8 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
          kClosed, 5000},
         {"reset without an answer", {Kept(kOk), ResetWithoutAnswer(), Kept(kYes)}, HttpClient::eResponseReceived, "",
          2, 3, kReset, 5000},
-        // The reset meets the request's writing or the wait for its answer.
         {"closed as the request arrived", {Kept(kOk), ClosedUnread(), Kept(kYes)}, HttpClient::eResponseReceived, "",
-         2, 2, kResetAtOnce, 5000},
+         2, 2, kLostAtOnce, 5000},
         {"the resend closed too", {Kept(kOk), Closed(), Closed()}, HttpClient::eFailedToReceiveResponse, kNoAnswer, 2,
          3, kClosed, 5000},
         // Nothing of the resent copy went out: the reason does not say it was sent.
