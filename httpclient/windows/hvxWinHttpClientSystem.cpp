@@ -1144,7 +1144,9 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         const DWORD sendError = sent ? 0 : GetLastError();
         endResendPass(sent || m_progress.sentAt != 0);
         if (!sent) {
-            if (resend(sendError, true))
+            // A send that fails after its last byte went (the system may wait
+            // for the answer inside it) lost a request the server has whole.
+            if (resend(sendError, m_progress.sentAt == 0))
                 continue;
             m_failureReason = SendFailureReason(sendError);
             if (m_logger)
