@@ -154,6 +154,26 @@ std::string BodyEndedReason(unsigned long long got, bool known, unsigned long lo
     return "the answer ended after " + BodyProgress(got, known, length) + " bytes";
 }
 
+std::string KeptLossText(bool reset, bool writing)
+{
+    return FormatString("%s by the server %s", reset ? "reset" : "closed",
+                        writing ? "while the request was sent" : "before any answer");
+}
+
+std::string ResendReasonText(const std::string& loss, bool wentOut)
+{
+    return "the kept-alive connection was " + loss +
+           (wentOut ? "; the request was sent again on a new connection"
+                    : "; sending the request again on a new connection failed");
+}
+
+std::string LockedOutReason(bool credentialsGiven)
+{
+    return credentialsGiven
+               ? "not sent: the server refused the credentials on an earlier call; set new credentials"
+               : "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+}
+
 namespace {
 
 struct TlsAdvice {

@@ -51,6 +51,16 @@ std::string BodyOverLimitReason(double size);
 std::string BodyStalledReason(unsigned long long got, bool known, unsigned long long length, int windowMs);
 std::string BodyEndedReason(unsigned long long got, bool known, unsigned long long length);
 
+// What happened to a kept connection the request is sent again for, after
+// "was ": "reset by the server while the request was sent", say.
+std::string KeptLossText(bool reset, bool writing);
+// The reason a call keeps for its resend, once the resent copy went out or
+// failed to.
+std::string ResendReasonText(const std::string& loss, bool wentOut);
+// Why a call after a refused log-on is not sent; credentialsGiven: the
+// refused request carried credentials, or some are set.
+std::string LockedOutReason(bool credentialsGiven);
+
 // Bits of HttpClientSSLPolicy, each relaxing one kind of certificate check.
 const unsigned int kIgnoreCA = 1u << HttpClientSSLPolicy::eIgnoreCA;
 const unsigned int kIgnoreDate = 1u << HttpClientSSLPolicy::eIgnoreDate;

@@ -590,12 +590,8 @@ bool HttpClientSystem::ResendOnNewConnection(bool& resent, bool writing)
     if (resent || !m_request.KeptConnectionLost(writing))
         return false;
     resent = true;
-    const std::string what =
-        FormatString("%s by the server %s", m_connection.Stream().LastFailureWasReset() ? "reset" : "closed",
-                     writing ? "while the request was sent" : "before any answer");
-    Warning("Kept-alive connection was " + what + "; sending HTTP request again on a new connection");
-    // The reason is finished once the copy went out, or failed to.
-    m_resendReason = "the kept-alive connection was " + what;
+    m_resendLoss = KeptLossText(m_connection.Stream().LastFailureWasReset(), writing);
+    Warning("Kept-alive connection was " + m_resendLoss + "; sending HTTP request again on a new connection");
     m_connection.Close();
     return true;
 }
@@ -668,11 +664,8 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                 "error.");
         // A client without credentials (automatic log-on offers none here)
         // was refused nothing it gave.
-        const bool none = m_serverAuthState == 1 && m_user.empty() && m_password.empty();
         return Fail(HttpClient::eNoAttemptMade,
-                    none ? "not sent: the server asked for credentials on an earlier call, and none are set; set "
-                           "credentials"
-                         : "not sent: the server refused the credentials on an earlier call; set new credentials");
+                    LockedOutReason(m_serverAuthState != 1 || !m_user.empty() || !m_password.empty()));
     }
 
     // Refused before anything is opened or written: text that would end a
@@ -718,8 +711,6 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
     std::string error;
     bool resent = false;
-    // Set for the pass that sends a lost request once more.
-    bool resendPass = false;
     // How long the lost copy of a request waited for its answer: the resent
     // copy waits only for what that left of the receive time-out, counted
     // from its own last byte, so a resend neither stretches the wait nor
@@ -730,14 +721,13 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             Progress(FormatString("Attempting to send HTTP request %s", DescribeAuthorization().c_str()));
 
         const bool written = m_request.WriteRequest(bodyData, bodyLength, error);
-        if (resendPass) {
-            m_resendReason += written ? "; the request was sent again on a new connection"
-                                      : "; sending the request again on a new connection failed";
-            resendPass = false;
+        // The pass that sent a lost request once more.
+        if (!m_resendLoss.empty()) {
+            m_resendReason = ResendReasonText(m_resendLoss, written);
+            m_resendLoss.clear();
         }
         if (!written) {
             if (ResendOnNewConnection(resent, true)) {
-                resendPass = true;
                 lostCopyWaited = 0;
                 continue;
             }
@@ -759,7 +749,6 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         const bool headersRead = m_request.ReadResponseHeaders(begun, status, statusRead, failure, error);
         if (!headersRead) {
             if (!begun && ResendOnNewConnection(resent, false)) {
-                resendPass = true;
                 lostCopyWaited = std::min<long long>(SteadyMs() - m_request.writtenAt, kKeptLossWindowMs);
                 continue;
             }

@@ -211,5 +211,8 @@ private:
     std::string m_cipherKey;
     std::string m_failureReason;
     std::string m_resendReason;
+    // What happened to the connection of a request being sent again, until
+    // the pass that sends it is over (KeptLossText).
+    std::string m_resendLoss;
     bool m_proxyNoticeGiven = false;
 };

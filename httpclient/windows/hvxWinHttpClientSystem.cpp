@@ -986,11 +986,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
         // A client that gave no credentials was refused nothing it gave; the
         // system may have offered the logged-on user's identity on its own.
-        const bool none =
-            m_serverAuthState == eAuthFailed && m_user.empty() && m_password.empty() && !m_refusalCarriedCredentials;
-        m_failureReason =
-            none ? "not sent: the server asked for credentials on an earlier call, and none are set; set credentials"
-                 : "not sent: the server refused the credentials on an earlier call; set new credentials";
+        m_failureReason = LockedOutReason(m_serverAuthState != eAuthFailed || !m_user.empty() ||
+                                          !m_password.empty() || m_refusalCarriedCredentials);
         if (m_logger)
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
@@ -1069,8 +1066,9 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     // connection for it, the failed one being gone.
     bool resent = false;
     ULONGLONG passStart = 0;
-    // Set for the pass that sends a lost request once more.
-    bool resendPass = false;
+    // What happened to the lost connection, until the pass that sends the
+    // request once more is over (KeptLossText).
+    std::string resendLoss;
     // How long the lost copy waited for its answer, from its last byte (0 when
     // it was lost while it went out): the resent copy waits only for what that
     // left of the receive time-out, counted from its own last byte, so that a
@@ -1080,27 +1078,21 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (resent || !KeptConnectionLost(error, sending, passStart))
             return false;
         resent = true;
-        resendPass = true;
         lostCopyWaited = m_progress.sentAt ? std::min<ULONGLONG>(GetTickCount64() - m_progress.sentAt,
                                                                  static_cast<ULONGLONG>(kKeptLossWindowMs))
                                            : 0;
-        const std::string what =
-            FormatString("%s by the server %s", error == WSAECONNRESET ? "reset" : "closed",
-                         sending ? "while the request was sent" : "before any answer");
+        resendLoss = KeptLossText(error == WSAECONNRESET, sending);
         if (m_logger)
             m_logger->LogWarning("Kept-alive connection was %s (error %u); sending HTTP request again on a new "
                                  "connection",
-                                 what.c_str(), static_cast<unsigned int>(error));
-        // Finished once the copy went out, or failed to.
-        m_resendReason = "the kept-alive connection was " + what;
+                                 resendLoss.c_str(), static_cast<unsigned int>(error));
         return true;
     };
     const auto endResendPass = [&](bool wentOut) {
-        if (!resendPass)
+        if (resendLoss.empty())
             return;
-        resendPass = false;
-        m_resendReason += wentOut ? "; the request was sent again on a new connection"
-                                  : "; sending the request again on a new connection failed";
+        m_resendReason = ResendReasonText(resendLoss, wentOut);
+        resendLoss.clear();
     };
     // The wait for the answer's head, of the whole receive time-out or of
     // what a resend left of it.
@@ -1128,7 +1120,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         // The wait for this pass's answer, which the system counts from the
         // request's last byte.
         DWORD passWait = static_cast<DWORD>(m_receiveTimeout);
-        const bool shortened = resendPass && m_receiveTimeout > 0;
+        const bool shortened = !resendLoss.empty() && m_receiveTimeout > 0;
         if (shortened) {
             const ULONGLONG whole = static_cast<ULONGLONG>(m_receiveTimeout);
             passWait = static_cast<DWORD>(lostCopyWaited < whole ? whole - lostCopyWaited : 1);
