@@ -272,7 +272,8 @@ def run(lib, url, database, search_text, credentials=None):
     lib.KXServiceLayerCAPI_StaticInit()
     session = lib.KXSession_Create(url.encode(), 0)
     if not session:
-        raise SampleError("cannot open a session for %s" % url)
+        # The URL is not quoted: it may carry a password or a key.
+        raise SampleError("cannot open a session for the URL given")
     if credentials:
         lib.KXSession_SetCredentials(session, *(part.encode() for part in credentials))
     handles = Handles(lib)

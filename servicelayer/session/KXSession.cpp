@@ -59,7 +59,7 @@ void KXSession::CreateHttpClientPtr()
     m_httpClient = HttpClient::CreateOneFromURL(nullptr, clientUrl, std::wstring(), std::wstring(), false);
     if (!m_httpClient) {
         m_urlRefusal =
-            "no HTTP client could be made for the session URL \"" + hvx::internal::HideUrlCredentials(url) + "\"";
+            "no HTTP client could be made for the session URL \"" + hvx::internal::HideUrlQueryValues(url) + "\"";
         return;
     }
     if (m_authModule)

@@ -1525,14 +1525,22 @@ class LogFileTest(ServerAndHomeTest):
             ("bob:Zx9://s3cret@127.0.0.1/kx/",
              "the session URL \"***@127.0.0.1/kx/\" must start with http:// or https://"),
             ("https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + late_at),
-            ("http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
-            ("http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + late_at),
-            ("http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + late_at),
+            # Read with the '?' or '#' as a query's or fragment's start, all after the '@' is hidden too.
+            ("http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@***\"" + late_at),
+            ("http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@***\"" + late_at),
+            ("http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@***\"" + late_at),
+            (base + "#a@Zq8", "the session URL \"http://***@***\"" + late_at),
             ("http://127.0.0.1/kx@prod/svc", "the session URL \"http://***@prod/svc\"" + late_at),
             (base + "/Browse.svc?wsdl",
              "the session URL \"%s/Browse.svc?wsdl\" must not carry a query or fragment; use \"%s\"" % (base, base)),
             (base + "#Zx9/s3?cret",
              "the session URL \"%s#***\" must not carry a query or fragment; use \"%s\"" % (base, base)),
+            # A token without "=" and a path parameter's value are not shown either.
+            (base + "?Zq8Token&wsdl",
+             "the session URL \"%s?***&wsdl\" must not carry a query or fragment; use \"%s\"" % (base, base)),
+            (base + ";jsessionid=Zq8Sid?wsdl",
+             "the session URL \"%s;jsessionid=***?wsdl\" must not carry a query or fragment; use "
+             "\"%s;jsessionid=***\"" % (base, base)),
             # An endpoint pasted as the session URL: the session appends the endpoints itself.
             (base + "/Browse.svc",
              "the session URL \"%s/Browse.svc\" ends with the endpoint path \"/Browse.svc\", which the session "
@@ -1540,6 +1548,9 @@ class LogFileTest(ServerAndHomeTest):
             (self.server.address + "/DataExport.svc",
              "the session URL \"%s/DataExport.svc\" ends with the endpoint path \"/DataExport.svc\", which the "
              "session appends itself; use \"%s/\"" % (self.server.address, self.server.address)),
+            (base + "/SEARCH.SVC",
+             "the session URL \"%s/SEARCH.SVC\" ends with the endpoint path \"/Search.svc\", which the session "
+             "appends itself; use \"%s/\"" % (base, base)),
         ]
         for url, reason in cases:
             with self.subTest(url=url):
@@ -1573,11 +1584,45 @@ class LogFileTest(ServerAndHomeTest):
                         with open(self.log_path(day)) as f:
                             text += f.read()
                 self.assertIn(" \n Response: GetDatabases FAILED: %s\n" % reason, text)
-                # No piece of a password: they are made of these.
-                for piece in ("cret", "Zx9"):
+                # No piece of a password or key: they are made of these.
+                for piece in ("cret", "Zx9", "Zq8"):
                     self.assertNotIn(piece, text)
                     self.assertNotIn(piece, tested)
                 self.assertEqual(self.server.requests(), [])
+
+    def test_a_session_id_in_the_path_stays_out_of_texts_and_the_log(self):
+        # Taken as it is; the path parameter's value is hidden where a failure names the path or a redirect.
+        before = datetime.datetime.now(datetime.timezone.utc)
+        s = capi.KXSession_Create((self.server.url + ";jsessionid=Zq8Sid").encode(), 1)
+        self.server.script([{"status": 404, "body": "gone"},
+                            {"status": 302, "body": "moved",
+                             "headers": [["Location", "/login;jsessionid=Zq8Sid?Zq8Token"]]}])
+        errors = []
+        for _ in range(2):
+            response = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
+            record = self.h.new("ServiceLayerResponse")
+            capi.GetDatabasesResponse_GetServiceLayerResponse(response, record)
+            errors.append(capi.get("ServiceLayerResponse_GetErrorMessage", record))
+            self.assertEqual(capi.get("ServiceLayerResponse_GetResponseMessage", record), errors[-1])
+        capi.KXSession_Destroy(s)
+        after = datetime.datetime.now(datetime.timezone.utc)
+        self.assertEqual([r["path"] for r in self.server.requests()], ["/svc;jsessionid=Zq8Sid/Browse.svc"] * 2)
+        self.assertEqual(errors, [
+            "GetDatabases FAILED: the server answered HTTP 404 (Not Found) for POST /svc;jsessionid=***/Browse.svc "
+            "with no content type: \"gone\"",
+            "GetDatabases FAILED: the server answered HTTP 302 (Found) for POST /svc;jsessionid=***/Browse.svc and "
+            "redirects to \"/login;jsessionid=***?***\" (redirects are not followed)"])
+        lines = self.read_lines(before, after)
+        self.assertEqual(len(lines), 2, lines)
+        self.assertTrue(all(line.startswith("[ERROR]") for line in lines), lines)
+        text = ""
+        for day in sorted({before.date(), after.date()}):
+            if os.path.exists(self.log_path(day)):
+                with open(self.log_path(day)) as f:
+                    text += f.read()
+        for error in errors:
+            self.assertIn(" \n Response: %s\n" % error, text)
+        self.assertNotIn("Zq8", text)
 
     def test_a_request_sent_twice_is_logged(self):
         # The session's HTTP client has no logger: the file is where a script sees it.

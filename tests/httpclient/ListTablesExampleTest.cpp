@@ -73,7 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
                     "https://\n"},
         ExampleCase{"PortOutOfRange", "http://127.0.0.1:70000/svc", "",
                     "not a usable server URL: the port of the session URL \"http://127.0.0.1:70000/svc\" must be a "
-                    "number from 1 to 65535\n"}),
+                    "number from 1 to 65535\n"},
+        // A token without "=", a path parameter's value and a fragment are not shown.
+        ExampleCase{"BareQueryToken", "http://127.0.0.1:" + kClosedPort + "/svc?Zq8Token", "",
+                    "not a usable server URL: the session URL \"http://127.0.0.1:" + kClosedPort +
+                        "/svc?***\" must not carry a query or fragment; use \"http://127.0.0.1:" + kClosedPort +
+                        "/svc\"\n"},
+        ExampleCase{"FragmentWithAnAt", "http://127.0.0.1:" + kClosedPort + "/svc#a@Zq8", "",
+                    "not a usable server URL: the session URL \"http://***@***\" holds an \"@\" after the first "
+                    "\"/\", which reads as the end of a user name and password; an \"@\" of the path or query is "
+                    "written %40, and credentials go through the session's authentication (KXSession_SetCredentials, "
+                    "or an authentication module)\n"},
+        ExampleCase{"RedirectWithASessionId", "",
+                    "HTTP/1.1 302 Found\r\nLocation: /login;jsessionid=Zq8Sid?Zq8Token\r\nContent-Type: "
+                    "text/html\r\nContent-Length: 12\r\n\r\n<a>moved</a>",
+                    "GetDatabases FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects "
+                    "to \"/login;jsessionid=***?***\" (redirects are not followed) (HTTP status 302)\n"},
+        // The endpoints' paths in any letter case are the session's to append.
+        ExampleCase{"EndpointInCapitals", "http://127.0.0.1:" + kClosedPort + "/svc/BROWSE.SVC", "",
+                    "not a usable server URL: the session URL \"http://127.0.0.1:" + kClosedPort +
+                        "/svc/BROWSE.SVC\" ends with the endpoint path \"/Browse.svc\", which the session appends "
+                        "itself; use \"http://127.0.0.1:" + kClosedPort + "/svc/\"\n"}),
     [](const ::testing::TestParamInfo<ExampleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

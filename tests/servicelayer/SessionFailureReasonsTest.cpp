@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 
 #include "KXBrowseOperations.h"
@@ -14,7 +15,11 @@
 #include "SessionFixture.h"
 #include "hvxString.h"
 #include "hvxXmlDocument.h"
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+
 #include "hvxTestProcess.h"
 #endif
 
@@ -243,7 +248,7 @@ std::vector<ReasonCase> Cases()
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://bob:Zx9/q#Pw7@127.0.0.1:9/svc/Browse.svc"}})},
          "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"http://***@127.0.0.1:9/svc/Browse.svc\" (redirects are not followed)",
+         "\"http://***@***\" (redirects are not followed)",
          Raises::Nothing, true},
         {"301 to a scheme-relative address with a password",
          {Page(301, "text/html", "<a>moved</a>", {{"Location", "//reader:p@ss@127.0.0.1:9/v2/Browse.svc"}})}, "",
@@ -259,6 +264,30 @@ std::vector<ReasonCase> Cases()
          "\"{base}/v2/Browse.svc?ticket=***&wsdl#***\"; the session URL should be \"{base}/v2\" (redirects are not "
          "followed)",
          Raises::Nothing, true},
+        // A token without "=", a path parameter's value and a fragment
+        // holding an '@' are no more quoted than a query's values.
+        {"302 to a sign-in page with a bare token",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "/login?Zq8Token"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"/login?***\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to a sign-in page with a session id in its path",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "/login;jsessionid=Zq8Sid?x=1"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"/login;jsessionid=***?x=***\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to an endpoint with a session id in its base path",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2;jsessionid=Zq8Sid/Browse.svc"}})}, "",
+         302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2;jsessionid=***/Browse.svc\"; the session URL should be \"{base}/v2;jsessionid=***\" "
+         "(redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to an endpoint with an '@' in its fragment",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc#a@Zq8"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"http://***@***\" (redirects are not followed)",
+         Raises::Nothing, true},
         {"303 to a sign-in page that returns to the endpoint",
          {Page(303, "text/html", "<a>moved</a>", {{"Location", "{base}/login?return=/svc/Browse.svc"}})}, "", 303,
          "GetTables FAILED: the server answered HTTP 303 (See Other) for POST /svc/Browse.svc and redirects to "
@@ -267,7 +296,7 @@ std::vector<ReasonCase> Cases()
         {"302 to a path with a token",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "/v2/Browse.svc?ticket=s3cret"}})}, "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"/v2/Browse.svc?ticket=***\" (redirects are not followed)",
+         "\"/v2/Browse.svc?ticket=***\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
          Raises::Nothing, true},
         {"307 to a scheme-relative address",
          {Page(307, "text/html", "<a>moved</a>", {{"Location", "//127.0.0.1:9/v2/Browse.svc"}})}, "", 307,
@@ -281,15 +310,52 @@ std::vector<ReasonCase> Cases()
          "\"https://127.0.0.1:1/Browse.svc\"; the session URL should be \"https://127.0.0.1:1/\" (redirects are not "
          "followed)",
          Raises::Nothing, true},
-        // Targets that end with the endpoint but would give no session.
+        // A path is taken as on the server that answered.
         {"308 to a path", {Page(308, "text/html", "<a>moved</a>", {{"Location", "/v2/Browse.svc"}})}, "", 308,
          "GetTables FAILED: the server answered HTTP 308 (Permanent Redirect) for POST /svc/Browse.svc and redirects "
-         "to \"/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "to \"/v2/Browse.svc\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
          Raises::Nothing, true},
+        // Any endpoint, in any letter case, is the session's to append.
+        {"302 to another endpoint",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Search.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2/Search.svc\"; the session URL should be \"{base}/v2\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to an endpoint in capitals",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/V2/BROWSE.SVC"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/V2/BROWSE.SVC\"; the session URL should be \"{base}/V2\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to an endpoint with a last '/'",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2/Browse.svc/"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2/Browse.svc/\"; the session URL should be \"{base}/v2/\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to another base with a session id",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2;jsessionid=Zq8Sid/"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"{base}/v2;jsessionid=***/\"; the session URL should point there (redirects are not followed)",
+         Raises::Nothing, true},
+        // Targets the session would refuse, with nothing it would take instead.
         {"302 to a port out of range",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://127.0.0.1:99999/v2/Browse.svc"}})}, "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
-         "\"http://127.0.0.1:99999/v2/Browse.svc\"; the session URL should point there (redirects are not followed)",
+         "\"http://127.0.0.1:99999/v2/Browse.svc\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to a port that is no number",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "http://127.0.0.1:9x/v2/"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"http://127.0.0.1:9x/v2/\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to another scheme",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "ftp://127.0.0.1:9/v2/Browse.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"ftp://127.0.0.1:9/v2/Browse.svc\" (redirects are not followed)",
+         Raises::Nothing, true},
+        {"302 to a path below the endpoint's",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "v2/Browse.svc"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"v2/Browse.svc\" (redirects are not followed)",
          Raises::Nothing, true},
         {"302 to an address whose base holds a query",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "{base}/v2?tenant=7/Browse.svc"}})}, "", 302,
@@ -420,7 +486,7 @@ TEST(SessionFailureReasons, HostileServersTable)
         }
         EXPECT_TRUE(response.AccessTableDetails().empty());
         for (const auto& line : logger.lines)
-            for (const char* secret : {"p@ss", "s3cret", "Zx9"})
+            for (const char* secret : {"p@ss", "s3cret", "Zx9", "Zq8"})
                 EXPECT_EQ(line.second.find(secret), std::string::npos) << line.second;
         // The failure line of the log carries the reason too (a warning of a
         // request sent twice may come first).
@@ -561,7 +627,7 @@ struct UrlCase {
 
 // What the rows' passwords and query values are made of: a text that holds
 // any of it shows part of a secret.
-const char* const kSecretPieces[] = {"cret", "Zx9"};
+const char* const kSecretPieces[] = {"cret", "Zx9", "Zq8"};
 
 // Each URL gives a session without an HTTP client: the reason comes back
 // exactly from the getter, the connection test and a call's outcome, and the
@@ -628,11 +694,16 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
         // Generated passwords hold '/', '?' and '#' as they are.
         {"https://bob:Zx9/s3cret@127.0.0.1/kx/", "the session URL \"https://***@127.0.0.1/kx/\"" + lateAt},
         {"http://bob:123/s3cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
-        {"http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
-        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@127.0.0.1/kx/\"" + lateAt},
-        {"http://reader:s3cret?x@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + credentials},
-        {"http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + lateAt},
-        {"http://reader:s3cret#x/y@127.0.0.1/svc", "the session URL \"http://***@127.0.0.1/svc\"" + lateAt},
+        // Read with the '?' or '#' as the query's or fragment's start, all
+        // after the '@' is a bare query token or the fragment: hidden too.
+        {"http://bob:Zx9/s3?cret@127.0.0.1/kx/", "the session URL \"http://***@***\"" + lateAt},
+        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/", "the session URL \"http://***@***\"" + lateAt},
+        {"http://reader:s3cret?x@127.0.0.1/svc", "the session URL \"http://***@***\"" + credentials},
+        {"http://reader:s3cret?x/y@127.0.0.1/svc", "the session URL \"http://***@***\"" + lateAt},
+        {"http://reader:s3cret#x/y@127.0.0.1/svc", "the session URL \"http://***@***\"" + lateAt},
+        {"https://bob:Zq8#Pw@127.0.0.1/svc", "the session URL \"https://***@***\"" + credentials},
+        // Read the other way, the '@' is the fragment's.
+        {"http://127.0.0.1/svc#a@Zq8", "the session URL \"http://***@***\"" + lateAt},
         {"http://reader:s3cret@127.0.0.1/svc?wsdl", "the session URL \"http://***@127.0.0.1/svc?wsdl\"" + credentials},
         // An '@' of the path or query has the shape of a password's end: the
         // URL is refused and hidden up to it, the rest of a query value too.
@@ -642,7 +713,7 @@ TEST(SessionFailureReasons, UrlCredentialsStayHidden)
          "the session URL \"http://***@***&apikey=***&wsdl\"" + lateAt},
         {"http://bob:Zx9/s3?cret@127.0.0.1/kx/?apikey=s3cret#top",
          "the session URL \"http://***@127.0.0.1/kx/?apikey=***#***\"" + lateAt},
-        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/#s3cret", "the session URL \"http://***@127.0.0.1/kx/#***\"" + lateAt},
+        {"http://bob:Zx9/s3#cret@127.0.0.1/kx/#s3cret", "the session URL \"http://***@***\"" + lateAt},
         // A query's values may be keys: only their names are quoted. A
         // fragment is hidden whole, whatever it holds.
         {"http://127.0.0.1/svc?apikey=s3cret&wsdl&tenant=s3cret;x=#token=s3cret",
@@ -683,9 +754,20 @@ TEST(SessionFailureReasons, SessionUrlWithQueryOrFragmentIsRefused)
              "; use \"http://127.0.0.1/kx/svc\""},
         {"http://127.0.0.1/Browse.svc?wsdl",
          "the session URL \"http://127.0.0.1/Browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/\""},
-        // Only the endpoints as the service names them are dropped.
+        // Endpoints are dropped in any letter case.
         {"http://127.0.0.1/svc/browse.svc?wsdl",
-         "the session URL \"http://127.0.0.1/svc/browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc/browse.svc\""},
+         "the session URL \"http://127.0.0.1/svc/browse.svc?wsdl\"" + query + "; use \"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1/svc/SEARCH.SVC?WSDL",
+         "the session URL \"http://127.0.0.1/svc/SEARCH.SVC?WSDL\"" + query + "; use \"http://127.0.0.1/svc\""},
+        // A token without "=" may be a key: only "wsdl" is quoted; empty ones stay empty.
+        {"http://127.0.0.1/svc?Zq8Token",
+         "the session URL \"http://127.0.0.1/svc?***\"" + query + "; use \"http://127.0.0.1/svc\""},
+        {"http://127.0.0.1/svc?&Wsdl&Zq8;k=Zq8&",
+         "the session URL \"http://127.0.0.1/svc?&Wsdl&***;k=***&\"" + query + "; use \"http://127.0.0.1/svc\""},
+        // A path parameter's value is hidden, in the URL to use as well.
+        {"http://127.0.0.1/svc;jsessionid=Zq8Sid/Browse.svc?wsdl",
+         "the session URL \"http://127.0.0.1/svc;jsessionid=***/Browse.svc?wsdl\"" + query +
+             "; use \"http://127.0.0.1/svc;jsessionid=***\""},
         // Without the query the URL would still be refused: nothing is advised.
         {"http://127.0.0.1?wsdl", "the session URL \"http://127.0.0.1?wsdl\"" + query},
         {"http://127.0.0.1/svc/Browse.svc/Browse.svc?wsdl",
@@ -743,6 +825,16 @@ TEST(SessionFailureReasons, SessionUrlEndingWithAnEndpointIsRefused)
         // What is left ends with an endpoint too: nothing is advised.
         {"http://127.0.0.1/svc/Browse.svc/Browse.svc",
          endsWith("http://127.0.0.1/svc/Browse.svc/Browse.svc", "/Browse.svc")},
+        // The servers ignore letter case in these paths.
+        {"http://127.0.0.1/svc/browse.svc",
+         endsWith("http://127.0.0.1/svc/browse.svc", "/Browse.svc") + "; use \"http://127.0.0.1/svc/\""},
+        {"http://127.0.0.1:8080/kx/SEARCH.SVC/",
+         endsWith("http://127.0.0.1:8080/kx/SEARCH.SVC/", "/Search.svc") + "; use \"http://127.0.0.1:8080/kx/\""},
+        {"http://127.0.0.1/svc/Browse.svc/dataImport.SVC",
+         endsWith("http://127.0.0.1/svc/Browse.svc/dataImport.SVC", "/DataImport.svc")},
+        {"http://127.0.0.1/svc;jsessionid=Zq8Sid/Browse.svc",
+         endsWith("http://127.0.0.1/svc;jsessionid=***/Browse.svc", "/Browse.svc") +
+             "; use \"http://127.0.0.1/svc;jsessionid=***/\""},
     });
 }
 
@@ -769,6 +861,8 @@ TEST(SessionFailureReasons, CallsBehindAPastedEndpointSendNothing)
     const std::vector<Case> cases = {
         {server.Url("/svc/Browse.svc?wsdl"), "must not carry a query or fragment", server.Url()},
         {server.Url("/svc/Browse.svc"),
+         "ends with the endpoint path \"/Browse.svc\", which the session appends itself", server.Url("/svc/")},
+        {server.Url("/svc/browse.svc"),
          "ends with the endpoint path \"/Browse.svc\", which the session appends itself", server.Url("/svc/")},
     };
     for (const Case& c : cases) {
@@ -798,20 +892,23 @@ TEST(SessionFailureReasons, CallsBehindAPastedEndpointSendNothing)
 
 // A base path given with its last '/' reaches the endpoints below it, as
 // one given without; the server's root stays as it is. The failure texts
-// name the path posted to, and the session keeps the URL as given.
+// name the path posted to, without a path parameter's value, and the
+// session keeps the URL as given.
 TEST(SessionFailureReasons, SessionUrlEndingWithASlash)
 {
     struct Case {
         std::string basePath;  // of the session URL
         std::string posted;    // the request line's path
+        std::string quoted;    // the path the failure text names; empty: posted
     };
     const std::vector<Case> cases = {
-        {"/svc/", "/svc/Browse.svc"},
-        {"/kx%40prod/svc/", "/kx%40prod/svc/Browse.svc"},
-        {"/svc", "/svc/Browse.svc"},
-        {"/", "/Browse.svc"},
-        // Only the endpoints as the service names them are the session's own.
-        {"/svc/browse.svc/", "/svc/browse.svc/Browse.svc"},
+        {"/svc/", "/svc/Browse.svc", ""},
+        {"/kx%40prod/svc/", "/kx%40prod/svc/Browse.svc", ""},
+        {"/svc", "/svc/Browse.svc", ""},
+        {"/", "/Browse.svc", ""},
+        {"/svc;jsessionid=Zq8Sid", "/svc;jsessionid=Zq8Sid/Browse.svc", "/svc;jsessionid=***/Browse.svc"},
+        {"/kx;v=1;jsessionid=Zq8Sid;x/svc/", "/kx;v=1;jsessionid=Zq8Sid;x/svc/Browse.svc",
+         "/kx;v=***;jsessionid=***;x/svc/Browse.svc"},
     };
     FixtureServer server;
     for (const Case& c : cases) {
@@ -827,10 +924,161 @@ TEST(SessionFailureReasons, SessionUrlEndingWithASlash)
         const SmartPtr<ServiceLayerResponse> outcome = response.GetServiceLayerResponse();
         ASSERT_TRUE(outcome);
         EXPECT_EQ(outcome->GetErrorMessage(), "GetTables FAILED: the server answered HTTP 404 (Not Found) for POST " +
-                                                  c.posted + " with an empty body");
+                                                  (c.quoted.empty() ? c.posted : c.quoted) + " with an empty body");
         const std::vector<hvx::test::Request> sent = server.Requests();
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].path, c.posted);
+    }
+}
+
+// Runs work on a thread of its own with a small stack (a Windows thread's
+// default is 1 MiB): no input may set how deep anything recurses.
+const size_t kSmallStack = 256 * 1024;
+
+#if defined(_WIN32)
+DWORD WINAPI RunWork(LPVOID work)
+{
+    (*static_cast<const std::function<void()>*>(work))();
+    return 0;
+}
+#else
+void* RunWork(void* work)
+{
+    (*static_cast<const std::function<void()>*>(work))();
+    return nullptr;
+}
+#endif
+
+void OnSmallStack(const std::function<void()>& work)
+{
+    void* argument = const_cast<std::function<void()>*>(&work);
+#if defined(_WIN32)
+    const HANDLE thread = CreateThread(nullptr, kSmallStack, RunWork, argument, STACK_SIZE_PARAM_IS_A_RESERVATION,
+                                       nullptr);
+    ASSERT_NE(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+#else
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, kSmallStack), 0);
+    pthread_t thread;
+    const int started = pthread_create(&thread, &attributes, RunWork, argument);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(started, 0);
+    pthread_join(thread, nullptr);
+#endif
+}
+
+std::string Repeated(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+// Long texts are compared without printing them whole.
+void ExpectSameText(const std::string& actual, const std::string& expected)
+{
+    const auto differs = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    const size_t at = static_cast<size_t>(differs.first - actual.begin());
+    EXPECT_TRUE(actual == expected) << "sizes " << actual.size() << " and " << expected.size() << ", first difference at "
+                                    << at << ": \"" << actual.substr(at, 80) << "\" against \""
+                                    << expected.substr(at, 80) << "\"";
+}
+
+// URLs as long as an answer's header block may carry: a session URL of
+// endpoint paths, a query of many pieces, and a redirect to such a URL.
+// Checking, quoting and advising them works along the text: nothing
+// recurses once per endpoint path, on the thread of a caller with a small
+// stack.
+TEST(SessionFailureReasons, UrlsNearTheHeaderCapOnASmallStack)
+{
+    const size_t count = 26000;  // "/Browse.svc" 26,000 times: 286,000 bytes
+    const std::string endpoints = Repeated("/Browse.svc", count);
+    const std::string endsWith = "\" ends with the endpoint path \"/Browse.svc\", which the session appends itself";
+    const std::string query = "\" must not carry a query or fragment";
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"endpoint paths", "http://127.0.0.1/svc" + endpoints,
+         "the session URL \"http://127.0.0.1/svc" + endpoints + endsWith},
+        {"endpoint paths and a last '/'", "http://127.0.0.1/svc" + endpoints + "/",
+         "the session URL \"http://127.0.0.1/svc" + endpoints + "/" + endsWith},
+        {"endpoint paths and ?wsdl", "http://127.0.0.1/svc" + endpoints + "?wsdl",
+         "the session URL \"http://127.0.0.1/svc" + endpoints + "?wsdl" + query},
+        {"a query of many pairs and tokens", "http://127.0.0.1/svc?" + Repeated("k=Zq8&Zq8;", 29000),
+         "the session URL \"http://127.0.0.1/svc?" + Repeated("k=***&***;", 29000) + query +
+             "; use \"http://127.0.0.1/svc\""},
+        {"many path parameters", "http://127.0.0.1/svc" + Repeated(";k=Zq8", 48000) + "#Zq8",
+         "the session URL \"http://127.0.0.1/svc" + Repeated(";k=***", 48000) + "#***" + query +
+             "; use \"http://127.0.0.1/svc" + Repeated(";k=***", 48000) + "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string reason;
+        OnSmallStack([&] {
+            SmartPtr<KXSession> session = KXSession::CreateOne(c.url, KXSLAuth_Annonymous::CreateOne());
+            reason = session->HttpClientPtr() ? std::string("taken") : session->GetConnectionFailureReason();
+        });
+        ExpectSameText(reason, c.reason);
+    }
+
+    // A redirect's target is quoted cut to 300 characters. What is left of
+    // the first two without one endpoint path ends with another: nothing is
+    // advised. The answer comes from the server and is handed in as well.
+    FixtureServer server;
+    const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
+    struct Redirect {
+        const char* name;
+        std::string location;
+        std::string quoted;
+        std::string advice;
+    };
+    const std::vector<Redirect> redirects = {
+        {"endpoint paths", base + "/v2" + endpoints, (base + "/v2" + endpoints).substr(0, 300), ""},
+        {"a path of endpoint paths", "/v2" + endpoints + "/", ("/v2" + endpoints).substr(0, 300), ""},
+        {"a query of many tokens", base + "/v2/Browse.svc?" + Repeated("Zq8&", 70000),
+         (base + "/v2/Browse.svc?" + Repeated("***&", 70000)).substr(0, 300),
+         "; the session URL should be \"" + base + "/v2\""},
+    };
+    const std::string moved = "<a>moved</a>";
+    for (const Redirect& r : redirects) {
+        SCOPED_TRACE(r.name);
+        const std::string expected = "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc "
+                                     "and redirects to \"" + r.quoted + "\"" + r.advice +
+                                     " (redirects are not followed)";
+        server.Script({Page(302, "text/html", moved, {{"Location", r.location}})});
+        std::string sent, handedIn;
+        OnSmallStack([&] {
+            SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
+            GetTablesImpl operation(session.Get());
+            GetTablesResponse response;
+            operation.RequestTables(SmartPtr<GetTables>(new GetTables()), &response);
+            sent = response.GetServiceLayerResponse() ? response.GetServiceLayerResponse()->GetErrorMessage() : "";
+
+            SmartPtr<HttpMessage> message = HttpMessage::CreateOne();
+            message->SetRequestVerb(eHttpVerb_POST);
+            message->Respond(eHttpStatusCode_FromValue(302));
+            message->AddResponseHeader("Location", r.location);
+            message->AccessResponseBody()->SetMessage(moved.data(), moved.size());
+            GetTablesResponse handed;
+            operation.ProcessResponseHandle(&handed, message, nullptr);
+            handedIn = handed.GetServiceLayerResponse() ? handed.GetServiceLayerResponse()->GetErrorMessage() : "";
+        });
+        ExpectSameText(handedIn, expected);
+#if defined(_WIN32)
+        std::printf("[  SKIPPED ] row \"%s\" from the server on Windows: Wine cuts a header line this long, so the "
+                    "Location arrives short\n",
+                    r.name);
+#else
+        ExpectSameText(sent, expected);
+#endif
     }
 }
 

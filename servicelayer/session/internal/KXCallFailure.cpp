@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "KXSessionUrl.h"
@@ -200,10 +201,11 @@ std::string WithBody(HttpMessage& message, const char* body, std::size_t size)
 }
 
 // The path a call posted to: the path of the client's address, up to any
-// query, followed by the service path; credentials and query values stay out.
+// query, followed by the service path; credentials, query values and path
+// parameters' values stay out.
 std::string PostedPath(const std::wstring& address, const std::wstring& servicePath)
 {
-    const std::string text = ConvertString_Wide_to_UTF8(address);
+    const std::string text = HideUrlQueryValues(ConvertString_Wide_to_UTF8(address));
     const std::size_t host = text.find("://");
     const std::size_t start = text.find('/', host == std::string::npos ? 0 : host + 3);
     std::string path;
@@ -238,6 +240,8 @@ bool IsTokenChar(char c)
 std::vector<std::string> ChallengedSchemes(HttpMessage& message)
 {
     std::vector<std::string> schemes;
+    // Names seen, lower-cased: a header block may hold thousands.
+    std::unordered_set<std::string> seen;
     const HttpHeaderMap* headers = message.AccessResponseHeaders();
     for (auto range = headers->equal_range("WWW-Authenticate"); range.first != range.second; ++range.first) {
         const std::string& value = range.first->second;
@@ -252,12 +256,14 @@ std::vector<std::string> ChallengedSchemes(HttpMessage& message)
             std::size_t next = at;
             while (next < n && (value[next] == ' ' || value[next] == '\t'))
                 ++next;
-            const std::string token = value.substr(start, at - start);
-            const bool known = std::find_if(schemes.begin(), schemes.end(), [&](const std::string& name) {
-                                   return StringACompareI()(name, token);
-                               }) != schemes.end();
-            if (!token.empty() && !(next < n && value[next] == '=') && !known)
-                schemes.push_back(Printable(token, 40));
+            std::string token = value.substr(start, at - start);
+            if (!token.empty() && !(next < n && value[next] == '=')) {
+                std::string name = token;
+                for (char& c : name)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                if (seen.insert(std::move(name)).second)
+                    schemes.push_back(Printable(std::move(token), 40));
+            }
             // The rest of the element, up to a comma outside quotes.
             bool quoted = false;
             for (; at < n && (quoted || value[at] != ','); ++at) {
@@ -283,46 +289,68 @@ std::string Alternatives(const std::vector<std::string>& names)
     return text;
 }
 
-// Whether a redirect's target carries what no session URL may: a user
-// part, a query or a fragment.
-bool CarriesUrlExtras(const std::string& location)
+// What a redirect's failure text advises on its target: "; the session
+// URL should be \"...\"" with the session URL it amounts to, or "; the
+// session URL should point there" for a target the session takes as it
+// is; empty when no URL a session takes can be named. A target with no
+// scheme is taken as on the server that answered (a path) or with the
+// session's scheme (a scheme-relative one); any other relative one gets no
+// advice. A user part, query or fragment is dropped; the session URL is
+// what is left, without an endpoint path it ends with, or else the URL the
+// session's refusal of what is left names.
+std::string RedirectAdvice(const std::string& location, const std::wstring& address)
 {
-    return FindUrlUserPart(location).at != std::string::npos || location.find_first_of("?#") != std::string::npos;
-}
-
-// The session URL a redirect's target amounts to: the target without its
-// user part, query and fragment and without the call's endpoint path, a
-// scheme-relative one with the session's scheme. Empty unless a session
-// would take it as it is quoted.
-std::string AdvisedSessionUrl(const std::string& location, const std::string& service, const std::wstring& address)
-{
+    static const char kPointThere[] = "; the session URL should point there";
     std::string url = location;
-    const UrlUserPart user = FindUrlUserPart(url);
-    if (user.at != std::string::npos) {
-        // Past a '/', the '@' may as well be the path's: no host is guessed.
-        if (url.find('/', user.start) < user.at)
-            return std::string();
-        url.erase(user.start, user.at + 1 - user.start);
-    }
-    url.erase(std::min(url.find_first_of("?#", user.start), url.size()));
-    if (url.size() <= service.size() || url.compare(url.size() - service.size(), service.size(), service) != 0)
+    // Neither a scheme nor "//": a path, or relative to one.
+    const bool relative = FindUrlUserPart(url).start == 0;
+    if (relative && url.compare(0, 1, "/") != 0)
         return std::string();
-    url.resize(url.size() - service.size());
-    if (url.compare(0, 2, "//") == 0) {
+    const bool schemeRelative = url.compare(0, 2, "//") == 0;
+    if (relative || schemeRelative) {
         const std::string session = ConvertString_Wide_to_UTF8(address);
         const std::size_t schemeEnd = session.find("://");
         if (schemeEnd == std::string::npos)
             return std::string();
-        url.insert(0, session, 0, schemeEnd + 1);
+        url.insert(0, session, 0,
+                   schemeRelative ? schemeEnd + 1 : std::min(session.find('/', schemeEnd + 3), session.size()));
     }
-    // An endpoint at the server's root leaves the host alone; the session
-    // takes that as "http://host:port/".
-    const std::size_t hostStart = url.find("://");
-    if (hostStart != std::string::npos && url.find('/', hostStart + 3) == std::string::npos)
-        url += '/';
-    if (!SessionUrlRefusal(url).empty() || Printable(HideUrlCredentials(url), 300) != url)
+    const UrlUserPart user = FindUrlUserPart(url);
+    bool extras = false;
+    if (user.at != std::string::npos) {
+        // Past a '/' the '@' may as well be the path's, and past a '?' or
+        // '#' all after it the query's or fragment's: no host is guessed.
+        if (url.find_first_of("/?#", user.start) < user.at)
+            return std::string();
+        url.erase(user.start, user.at + 1 - user.start);
+        extras = true;
+    }
+    const std::size_t query = url.find_first_of("?#", user.start);
+    if (query != std::string::npos) {
+        url.erase(query);
+        extras = true;
+    }
+    std::string advised = SessionBaseUrl(url);
+    if (advised != url) {
+        // It ended with an endpoint path.
+        if (!SessionUrlRefusal(advised).empty())
+            return std::string();
+    } else if (SessionUrlRefusal(url, &advised).empty()) {
+        // Taken as it is: a target the session would refuse is no place to
+        // point it at.
+        if (extras)
+            return std::string();
+        if (!relative)
+            return kPointThere;
+        advised = url;
+    }
+    if (advised.empty())
         return std::string();
-    return url;
+    // Named only when it can be copied whole.
+    const std::string quoted = HideUrlQueryValues(advised);
+    if (Printable(quoted, 300) != quoted)
+        return std::string();
+    return "; the session URL should be \"" + quoted + "\"";
 }
 
 // The challenges of an answer's "WWW-Authenticate" headers, joined by "; ".
@@ -382,7 +410,6 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError)
 {
-    const std::wstring& servicePath = call.servicePath;
     const int status = message.StatusCodeValue();
     if (status == 200 && parseError) {
         // A content coding says why better than the parser can.
@@ -400,18 +427,10 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     if (IsRedirect(status) && !location.empty()) {
         // A SOAP POST is not re-sent on its own: the caller decides where to go.
         // The target is quoted as a session URL is: a redirect may carry a
-        // ticket in its query or fragment.
+        // ticket in its query, path or fragment.
         const std::string target = Printable(HideUrlQueryValues(location), 300);
-        const std::string advised = AdvisedSessionUrl(location, ConvertString_Wide_to_UTF8(servicePath), call.address);
-        // A target the session would refuse is no place to point it at.
-        std::string advice;
-        if (!advised.empty())
-            advice = FormatString("; the session URL should be \"%s\"", advised.c_str());
-        else if (!CarriesUrlExtras(location))
-            advice = "; the session URL should point there";
-        text += FormatString(" and redirects to \"%s\"%s (redirects are not followed)", target.c_str(),
-                             advice.c_str());
-        return text;
+        return text + " and redirects to \"" + target + "\"" + RedirectAdvice(location, call.address) +
+               " (redirects are not followed)";
     }
     text += WithBody(message, body, size);
     const std::string challenges = status == 401 ? Challenges(message) : std::string();

@@ -36,16 +36,19 @@ std::string DescribeAnswer(HttpMessage& message, const char* body, std::size_t s
 
 // Why an answer is no answer of the operation. For a status other than 200:
 // the status and its reason phrase, the method and path posted to (no
-// query; no method when the message names none), where a redirect points or
-// else what the body holds, and for a 401 what the server asks for and,
-// when the call made the exchange, whether credentials were sent, or that
-// it asks only for schemes this client cannot answer. For a 200 answer that
-// is no XML: the parser's reason (parseError; null when the body is XML) and
-// what the body holds. A redirect's target is quoted as HideUrlQueryValues
-// quotes it. A target that, without its user part, query and fragment, ends
-// with the service path names the session URL to use instead, when a
-// session would take that URL; a target with a user part, query or
-// fragment is otherwise given no advice, since the session refuses it.
+// query, no path parameter's value; no method when the message names none),
+// where a redirect points or else what the body holds, and for a 401 what
+// the server asks for and, when the call made the exchange, whether
+// credentials were sent, or that it asks only for schemes this client
+// cannot answer. For a 200 answer that is no XML: the parser's reason
+// (parseError; null when the body is XML) and what the body holds. A
+// redirect's target is quoted as HideUrlQueryValues quotes it. A target
+// that, without its user part, query and fragment, ends with an endpoint
+// path (in any letter case) names the session URL to use instead; one the
+// session refuses for another reason names the URL its refusal names;
+// one the session takes as it is, with no user part, query or fragment,
+// is where the session URL should point. Only URLs a session takes are
+// advised.
 std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::size_t size, const CallPlace& call,
                                  const char* parseError);
 

@@ -15,65 +15,43 @@ namespace {
 const ServiceRow* const kServices[] = {&kBrowseService, &kSearchService, &kDataExportService, &kDataImportService,
                                        &kEngineeringDataService};
 
-bool EndsWith(const std::string& text, const std::string& tail)
+bool EqualsIgnoreCase(char a, char b)
 {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
-// The URL without its query and fragment, and without an endpoint path
-// (a pasted WSDL address ends with one). A path with nothing left keeps its
-// '/': the splitter needs one after the host.
-std::string BaseUrl(const std::string& url, size_t hostStart)
+// The endpoint path ("/Browse.svc") the text ends with, in any letter case
+// (the servers ignore it in these paths), when it starts at `from` or
+// later; empty when there is none.
+std::string EndingEndpoint(const std::string& text, size_t from)
 {
-    std::string base = url.substr(0, url.find_first_of("?#"));
     for (const ServiceRow* service : kServices) {
         const std::string endpoint = ConvertString_Wide_to_UTF8(service->path);
-        if (EndsWith(base, endpoint) && base.size() - endpoint.size() >= hostStart) {
-            base.resize(base.size() - endpoint.size() + 1);
-            if (base.find('/', hostStart) + 1 != base.size())
-                base.pop_back();
-            break;
-        }
-    }
-    return base;
-}
-
-// Why the session cannot work with a URL the splitter takes: its path, as
-// the session appends to it, ends with an endpoint path, which the session
-// would append once more. Names the URL without it, when a session takes
-// that one. Empty when the URL is fine.
-std::string EndpointRefusal(const std::string& url, size_t hostStart, const std::string& quoted)
-{
-    const std::string client = SessionClientUrl(url);
-    const size_t pathStart = url.find('/', hostStart);
-    for (const ServiceRow* service : kServices) {
-        const std::string endpoint = ConvertString_Wide_to_UTF8(service->path);
-        if (!EndsWith(client, endpoint) || client.size() - endpoint.size() < pathStart)
+        if (text.size() < endpoint.size() || text.size() - endpoint.size() < from)
             continue;
-        std::string text =
-            quoted + " ends with the endpoint path \"" + endpoint + "\", which the session appends itself";
-        // The endpoint's '/' stays: the root needs it, and a base path's last
-        // '/' is the session's to drop.
-        const std::string base = client.substr(0, client.size() - endpoint.size() + 1);
-        if (SessionUrlRefusal(base).empty())
-            text += "; use \"" + HideUrlCredentials(base) + "\"";
-        return text;
+        const size_t start = text.size() - endpoint.size();
+        size_t i = 0;
+        while (i < endpoint.size() && EqualsIgnoreCase(text[start + i], endpoint[i]))
+            ++i;
+        if (i == endpoint.size())
+            return endpoint;
     }
     return std::string();
 }
 
-}  // namespace
-
-std::string SessionClientUrl(const std::string& url)
+// Where the authority starts: after the scheme's "://", or at the start.
+size_t HostStart(const std::string& url)
 {
     const size_t schemeEnd = url.find("://");
-    const size_t pathStart = url.find('/', schemeEnd == std::string::npos ? 0 : schemeEnd + 3);
-    if (pathStart == std::string::npos || url.size() <= pathStart + 1 || url.back() != '/')
-        return url;
-    return url.substr(0, url.size() - 1);
+    return schemeEnd == std::string::npos ? 0 : schemeEnd + 3;
 }
 
-std::string SessionUrlRefusal(const std::string& url)
+// Why the session cannot work with the URL, empty when it can. A refusal
+// that a URL without the query or the endpoint path may mend sets
+// `instead` to that URL (when `instead` is not null); whether a session
+// takes it is for the caller to check, with this function again, which
+// never goes deeper.
+std::string Refusal(const std::string& url, std::string* instead)
 {
     for (char c : url)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
@@ -102,16 +80,25 @@ std::string SessionUrlRefusal(const std::string& url)
     }
     const size_t hostStart = schemeEnd + 3;
     if (url.find_first_of("?#") != std::string::npos) {
-        std::string text = quoted + " must not carry a query or fragment";
-        const std::string base = BaseUrl(url, hostStart);
-        if (SessionUrlRefusal(base).empty())
-            text += "; use \"" + HideUrlCredentials(base) + "\"";
-        return text;
+        if (instead)
+            *instead = SessionBaseUrl(url);
+        return quoted + " must not carry a query or fragment";
     }
     try {
         hvxHttpCookedUriA cooked;
-        if (CookQualifiedURI(url, &cooked))
-            return EndpointRefusal(url, hostStart, quoted);
+        if (CookQualifiedURI(url, &cooked)) {
+            // The session appends the endpoint paths to what SessionClientUrl
+            // leaves: one pasted there would be appended once more.
+            const std::string client = SessionClientUrl(url);
+            const std::string endpoint = EndingEndpoint(client, url.find('/', hostStart));
+            if (endpoint.empty())
+                return std::string();
+            // The endpoint's '/' stays: the root needs it, and a base path's
+            // last '/' is the session's to drop.
+            if (instead)
+                *instead = client.substr(0, client.size() - endpoint.size() + 1);
+            return quoted + " ends with the endpoint path \"" + endpoint + "\", which the session appends itself";
+        }
     } catch (const std::exception&) {
         // A port text that is no number: told below.
     }
@@ -138,6 +125,44 @@ std::string SessionUrlRefusal(const std::string& url)
             return "the port of " + quoted + " must be a number from 1 to 65535";
     }
     return quoted + " does not split into scheme, host, port and path";
+}
+
+}  // namespace
+
+std::string SessionClientUrl(const std::string& url)
+{
+    const size_t pathStart = url.find('/', HostStart(url));
+    if (pathStart == std::string::npos || url.size() <= pathStart + 1 || url.back() != '/')
+        return url;
+    return url.substr(0, url.size() - 1);
+}
+
+std::string SessionBaseUrl(const std::string& url)
+{
+    const size_t hostStart = HostStart(url);
+    std::string base = url.substr(0, url.find_first_of("?#", hostStart));
+    const std::string endpoint = EndingEndpoint(base, hostStart);
+    if (!endpoint.empty()) {
+        base.resize(base.size() - endpoint.size() + 1);
+        // A path with nothing left keeps its '/': the splitter needs one
+        // after the host.
+        if (base.find('/', hostStart) + 1 != base.size())
+            base.pop_back();
+    }
+    return base;
+}
+
+std::string SessionUrlRefusal(const std::string& url, std::string* instead)
+{
+    std::string other;
+    std::string text = Refusal(url, &other);
+    if (instead)
+        instead->clear();
+    if (other.empty() || !Refusal(other, nullptr).empty())
+        return text;
+    if (instead)
+        *instead = other;
+    return text + "; use \"" + HideUrlQueryValues(other) + "\"";
 }
 
 }  // namespace hvx::internal

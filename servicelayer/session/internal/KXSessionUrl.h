@@ -15,11 +15,18 @@ namespace hvx::internal {
 // shape and is written %40) and a query or fragment: the session appends
 // the endpoint paths ("/Browse.svc") to its URL, so they would land inside
 // the query. For the same reason it refuses a URL whose path, as
-// SessionClientUrl leaves it, ends with an endpoint path (a pasted
-// endpoint). Both refusals name the URL to use instead when one without
-// the query or endpoint would do. The URL is quoted as HideUrlQueryValues
-// quotes it.
-std::string SessionUrlRefusal(const std::string& url);
+// SessionClientUrl leaves it, ends with an endpoint path in any letter case
+// (a pasted endpoint). Both refusals name the URL to use instead when one
+// without the query or endpoint would do, and set `instead` (when not
+// null) to it as it is, unquoted; otherwise `instead` is emptied. URLs are
+// quoted as HideUrlQueryValues quotes them. The work is in proportion to
+// the URL's length.
+std::string SessionUrlRefusal(const std::string& url, std::string* instead = nullptr);
+
+// The URL without its query and fragment and without an endpoint path it
+// ends with, in any letter case (a pasted WSDL address ends with one). A
+// path with nothing left keeps its '/'.
+std::string SessionBaseUrl(const std::string& url);
 
 // The URL the session makes its HTTP client from: the URL as given, without
 // the last '/' of a path longer than "/". The session appends the endpoint

@@ -22,6 +22,18 @@ bool IsSchemeName(const std::string& text, size_t end)
     return true;
 }
 
+// The query token "wsdl", in any letter case.
+bool IsWsdlToken(const std::string& url, size_t begin, size_t end)
+{
+    static const char kWsdl[] = "wsdl";
+    if (end - begin != sizeof kWsdl - 1)
+        return false;
+    for (size_t i = 0; i < sizeof kWsdl - 1; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[begin + i])) != kWsdl[i])
+            return false;
+    return true;
+}
+
 }  // namespace
 
 UrlUserPart FindUrlUserPart(const std::string& url)
@@ -38,51 +50,73 @@ UrlUserPart FindUrlUserPart(const std::string& url)
     return {start, at != std::string::npos && at >= start ? at : std::string::npos};
 }
 
-std::string HideUrlCredentials(std::string url)
-{
-    const UrlUserPart user = FindUrlUserPart(url);
-    if (user.at != std::string::npos)
-        url.replace(user.start, user.at - user.start, "***");
-    return url;
-}
-
 std::string HideUrlQueryValues(const std::string& url)
 {
     const UrlUserPart user = FindUrlUserPart(url);
-    // Spans of the URL as given, in order; replaced from the back so that
-    // the earlier ones keep their places.
+    const size_t n = url.size();
+    // Spans of the URL as given, in order, each to be quoted as "***". The
+    // pieces are found in the URL as given, so one whose start the user part
+    // hid is hidden past the '@' too.
     std::vector<std::pair<size_t, size_t>> hidden;
     size_t shown = user.start;
     if (user.at != std::string::npos) {
         hidden.emplace_back(user.start, user.at);
         shown = user.at + 1;
     }
-    // A '#' of the user part may be a password's: the fragment starts at
-    // the first one after it.
-    const size_t fragment = url.find('#', shown);
-    const size_t queryEnd = std::min(fragment, url.size());
-    // The query may start inside the user part: its first pairs are hidden there.
-    size_t at = url.find_first_of("?#", user.start);
-    while (at < queryEnd) {
-        const size_t equals = url.find_first_of("=&;#", at + 1);
-        if (equals >= queryEnd)
-            break;
-        if (url[equals] != '=') {
-            at = equals;
-            continue;
-        }
-        const size_t end = std::min(url.find_first_of("&;#", equals + 1), queryEnd);
-        const size_t begin = std::max(equals + 1, shown);
+    const auto hide = [&](size_t begin, size_t end) {
+        begin = std::max(begin, shown);
         if (begin < end)
             hidden.emplace_back(begin, end);
+    };
+    // A password may hold '?' and '#': the query and the fragment may start
+    // inside the user part, and then all after it is theirs.
+    const size_t fragment = std::min(url.find('#', user.start), n);
+    const size_t query = std::min(url.find('?', user.start), fragment);
+    // Path parameters (";jsessionid=..."): their values may be session keys.
+    for (size_t at = user.start; at < query; ++at) {
+        if (url[at] != ';')
+            continue;
+        size_t end = at + 1;
+        while (end < query && url[end] != '=' && url[end] != ';' && url[end] != '/')
+            ++end;
+        if (end < query && url[end] == '=') {
+            const size_t value = end + 1;
+            for (end = value; end < query && url[end] != ';' && url[end] != '/'; ++end) {
+            }
+            hide(value, end);
+        }
+        at = end - 1;
+    }
+    // The query's elements, between '&' and ';': a value, or a token without
+    // "=" (which may be a key), is hidden; "wsdl" is what the service asks
+    // for by name and stays.
+    for (size_t at = query; at < fragment;) {
+        const size_t begin = at + 1;
+        size_t equals = std::string::npos;
+        size_t end = begin;
+        for (; end < fragment && url[end] != '&' && url[end] != ';'; ++end) {
+            if (url[end] == '=' && equals == std::string::npos)
+                equals = end;
+        }
+        if (equals != std::string::npos)
+            hide(equals + 1, end);
+        else if (!IsWsdlToken(url, begin, end))
+            hide(begin, end);
         at = end;
     }
     // A fragment is not made of pairs: it is hidden whole.
-    if (fragment != std::string::npos && fragment + 1 < url.size())
-        hidden.emplace_back(fragment + 1, url.size());
-    std::string quoted = url;
-    for (auto span = hidden.rbegin(); span != hidden.rend(); ++span)
-        quoted.replace(span->first, span->second - span->first, "***");
+    if (fragment + 1 < n)
+        hide(fragment + 1, n);
+
+    std::string quoted;
+    quoted.reserve(n);
+    size_t from = 0;
+    for (const auto& span : hidden) {
+        quoted.append(url, from, span.first - from);
+        quoted += "***";
+        from = span.second;
+    }
+    quoted.append(url, from, std::string::npos);
     return quoted;
 }
 

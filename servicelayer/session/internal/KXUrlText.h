@@ -22,18 +22,17 @@ struct UrlUserPart {
 };
 UrlUserPart FindUrlUserPart(const std::string& url);
 
-// The URL with its user part replaced by "***": no character of a password
-// written into a URL reaches an outcome or a log. Every text that quotes a
-// URL quotes it through here.
-std::string HideUrlCredentials(std::string url);
-
-// The URL as HideUrlCredentials quotes it, with the value of every
-// "name=value" pair of its query replaced by "***" as well ("?wsdl"
-// stays), and its fragment, all after the first '#' past the user part:
-// a key passed in a query or fragment is a secret as much as a password.
-// The pairs are found in the URL as given, so a value whose start the user
-// part hid is hidden past the '@' too. For URLs the caller gave, which no
-// request carried, and redirect targets.
+// The URL with its user part replaced by "***", so that no character of a
+// password written into a URL reaches an outcome or a log, and with "***"
+// also for what may be a key: the value of every "name=value" element of its query and every
+// element without "=" ("wsdl", in any letter case, stays), the value of
+// every ";name=value" path parameter (";jsessionid=***"), and the whole
+// fragment. The query and the fragment start at the first '?' and '#' past
+// the authority's start, even inside the user part, as a password may hold
+// either: then all after the '@' is theirs and hidden too. The pieces are
+// found in the URL as given, so a value whose start the user part hid is
+// hidden past the '@' too. Every text that quotes a URL a caller or a
+// server gave, or a request path, quotes it through here.
 std::string HideUrlQueryValues(const std::string& url);
 
 }  // namespace hvx::internal
