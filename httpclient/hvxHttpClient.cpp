@@ -291,6 +291,11 @@ std::vector<std::string> HttpClient::AnsweredAuthSchemes()
 #endif
 }
 
+std::string HttpClient::UnansweredSchemes(HttpMessage& answer)
+{
+    return UnansweredSchemesText(*answer.AccessResponseHeaders());
+}
+
 HttpClient::SendRequestResult HttpClient::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                       SmartPtr<HttpMessage> message)
 {

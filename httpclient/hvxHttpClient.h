@@ -217,6 +217,12 @@ public:
     // The authentication schemes this client can answer, as challenges
     // name them ("Basic" on Linux).
     static std::vector<std::string> AnsweredAuthSchemes();
+    // What the "WWW-Authenticate" challenges of an answer ask for when this
+    // client answers none of the schemes they name: "NTLM or Negotiate,
+    // which this client cannot answer; it answers Basic" (at most a few
+    // schemes named, each cut short); empty when they name one it answers,
+    // or none.
+    static std::string UnansweredSchemes(HttpMessage& answer);
     // What made the last SendRequest send its request a second time ("the
     // kept-alive connection was closed by the server before any answer; the
     // request was sent again on a new connection"); empty when it sent it once.

@@ -1,5 +1,6 @@
 #include "hvxHttpClientFormat.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -167,11 +168,96 @@ std::string ResendReasonText(const std::string& loss, bool wentOut)
                     : "; sending the request again on a new connection failed");
 }
 
-std::string LockedOutReason(bool credentialsGiven)
+namespace {
+
+bool IsTokenChar(char c)
 {
-    return credentialsGiven
-               ? "not sent: the server refused the credentials on an earlier call; set new credentials"
-               : "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c);
+}
+
+// "A", "A or B", "A, B or C".
+std::string Alternatives(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == names.size() ? " or " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+// Schemes a text names at most, and characters of each: a header block may
+// be 300 KiB of challenges.
+const size_t kNamedSchemes = 8;
+const size_t kSchemeNameChars = 40;
+
+}  // namespace
+
+std::string UnansweredSchemesText(const HttpHeaderMap& headers)
+{
+    const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
+    std::vector<std::string> asked;
+    bool more = false;
+    // A header holds challenges and their parameters separated by commas; an
+    // element that starts with a token followed by "=" is a parameter, any
+    // other starts with its scheme. Quoted text is skipped.
+    for (auto range = headers.equal_range("WWW-Authenticate"); range.first != range.second; ++range.first) {
+        const std::string& value = range.first->second;
+        const size_t n = value.size();
+        size_t at = 0;
+        while (at < n) {
+            while (at < n && (value[at] == ' ' || value[at] == '\t' || value[at] == ','))
+                ++at;
+            const size_t start = at;
+            while (at < n && IsTokenChar(value[at]))
+                ++at;
+            size_t next = at;
+            while (next < n && (value[next] == ' ' || value[next] == '\t'))
+                ++next;
+            if (at > start && !(next < n && value[next] == '=')) {
+                const std::string token = value.substr(start, at - start);
+                for (const std::string& own : answered)
+                    if (StringACompareI()(own, token))
+                        return std::string();
+                const std::string name = token.substr(0, kSchemeNameChars);
+                bool known = false;
+                for (const std::string& other : asked)
+                    known = known || StringACompareI()(other, name);
+                if (!known && asked.size() == kNamedSchemes)
+                    more = true;
+                else if (!known)
+                    asked.push_back(name);
+            }
+            // The rest of the element, up to a comma outside quotes.
+            bool quoted = false;
+            for (; at < n && (quoted || value[at] != ','); ++at) {
+                if (quoted && value[at] == '\\')
+                    ++at;
+                else if (value[at] == '"')
+                    quoted = !quoted;
+            }
+        }
+    }
+    if (asked.empty())
+        return std::string();
+    if (more)
+        asked.push_back("others");
+    return Alternatives(asked) + ", which this client cannot answer; it answers " + Alternatives(answered);
+}
+
+std::string LockedOutReason(bool carried, bool set, const std::string& unanswered)
+{
+    if (!unanswered.empty())
+        return "not sent: the server asked on an earlier call for " + unanswered;
+    if (carried)
+        return "not sent: the server refused the credentials on an earlier call; set new credentials";
+    // Set, yet not sent: a challenge that could not be read, or a scheme the
+    // system could not answer with them.
+    if (set)
+        return "not sent: the server asked for credentials on an earlier call, and the request it refused carried "
+               "none; set credentials again to retry";
+    return "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
 }
 
 namespace {

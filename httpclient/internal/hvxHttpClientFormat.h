@@ -57,9 +57,17 @@ std::string KeptLossText(bool reset, bool writing);
 // The reason a call keeps for its resend, once the resent copy went out or
 // failed to.
 std::string ResendReasonText(const std::string& loss, bool wentOut);
-// Why a call after a refused log-on is not sent; credentialsGiven: the
-// refused request carried credentials, or some are set.
-std::string LockedOutReason(bool credentialsGiven);
+// What the "WWW-Authenticate" challenges of an answer ask for when this
+// client answers none of the schemes they name: "NTLM or Negotiate, which
+// this client cannot answer; it answers Basic" (schemes in the order of the
+// headers, each once and cut short, at most a few named); empty when they
+// name one it answers, or none.
+std::string UnansweredSchemesText(const HttpHeaderMap& headers);
+// Why a call after a refused log-on is not sent, in step with what the
+// refused call said: carried: the refused request carried credentials; set:
+// some are set; unanswered: what UnansweredSchemesText said of the refusing
+// answer (empty when the request carried credentials).
+std::string LockedOutReason(bool carried, bool set, const std::string& unanswered);
 
 // Bits of HttpClientSSLPolicy, each relaxing one kind of certificate check.
 const unsigned int kIgnoreCA = 1u << HttpClientSSLPolicy::eIgnoreCA;

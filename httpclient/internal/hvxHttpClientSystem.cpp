@@ -444,6 +444,7 @@ void HttpClientSystem::SetAutologonPolicy(bool useAutoLogin, bool second)
         m_request.password.clear();
     }
     m_serverAuthState = 0;
+    m_unansweredSchemes.clear();
     Event("New 'use auto-login' policy applied to HTTP Client");
 }
 
@@ -459,6 +460,7 @@ void HttpClientSystem::ApplyCredentials(const std::wstring& user, const std::wst
     m_useAutoLogin = false;
     m_secondAutoLogin = true;
     m_serverAuthState = 0;
+    m_unansweredSchemes.clear();
     Event("New authentication credentials applied to HTTP Client");
 }
 
@@ -635,6 +637,15 @@ HttpClient::SendRequestResult HttpClientSystem::ReadBody(HttpMessage& message, b
     return HttpClient::eResponseReceived;
 }
 
+void HttpClientSystem::EndLogOnUnrefused()
+{
+    // Only a refusal holds later calls back: the server refused nothing yet.
+    if (m_serverAuthState == 1)
+        m_serverAuthState = 0;
+    if (m_proxyAuthState == 1)
+        m_proxyAuthState = 0;
+}
+
 HttpClient::SendRequestResult HttpClientSystem::EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status,
                                                                 bool headersRead)
 {
@@ -662,10 +673,11 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
                 "error.");
-        // A client without credentials (automatic log-on offers none here)
-        // was refused nothing it gave.
+        // Only credentials the refused request carried were refused
+        // (automatic log-on offers none here).
         return Fail(HttpClient::eNoAttemptMade,
-                    LockedOutReason(m_serverAuthState != 1 || !m_user.empty() || !m_password.empty()));
+                    LockedOutReason(m_serverAuthState != 1 || m_refusalCarriedCredentials,
+                                    !m_user.empty() || !m_password.empty(), m_unansweredSchemes));
     }
 
     // Refused before anything is opened or written: text that would end a
@@ -763,10 +775,13 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             const char* format = statusRead ? "Attempt to read HTTP response headers failed with error: %s"
                                             : "Attempt to read HTTP response status code failed with error: %s";
             // A header block cut short, or one over its limit, is no answer.
-            if (failure == HttpRequest::eTooLong || (statusRead && failure == HttpRequest::eReadFailed))
+            if (failure == HttpRequest::eTooLong || (statusRead && failure == HttpRequest::eReadFailed)) {
+                EndLogOnUnrefused();
                 return FailRead(*message.AccessResponseBody(), format, error);
+            }
             Error(FormatString(format, error.c_str()));
             if (!statusRead) {
+                EndLogOnUnrefused();
                 m_request.Finish();
                 return HttpClient::eFailedToQueryResponseHeaders;
             }
@@ -777,7 +792,14 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
 
         const eHttpStatusCode row = eHttpStatusCode_FromValue(static_cast<int>(status));
         if (status == 401 && message.HasResponseHeader("WWW-Authenticate")) {
-            const auto refused = [&] { return EndRefusedLogOn(message, row, headersRead); };
+            const auto refused = [&] {
+                // Later calls say what this one ended on.
+                m_refusalCarriedCredentials = m_request.credentialsSent;
+                m_unansweredSchemes = m_request.credentialsSent
+                                          ? std::string()
+                                          : UnansweredSchemesText(*message.AccessResponseHeaders());
+                return EndRefusedLogOn(message, row, headersRead);
+            };
             if (m_logger)
                 m_logger->LogWarning("HTTP request received response code 401");
             if (m_useAutoLogin) {

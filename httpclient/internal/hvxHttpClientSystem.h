@@ -167,6 +167,9 @@ private:
     HttpClient::SendRequestResult ReadBody(HttpMessage& message, bool encrypted);
     // Ends a call on a refused log-on: its status, the start of its page.
     HttpClient::SendRequestResult EndRefusedLogOn(HttpMessage& message, eHttpStatusCode status, bool headersRead);
+    // Ends a log-on this call began without a refusal (a transport failure,
+    // an answer that is none): later calls are sent.
+    void EndLogOnUnrefused();
     HttpClient::SendRequestResult FailRead(HttpMessageBuffer& body, const char* format, const std::string& error);
     // True when the request is to go once more on a new connection (see
     // HttpRequest::KeptConnectionLost); resent: whether this call did so
@@ -208,6 +211,11 @@ private:
     int m_proxyAuthState = 0;
     ChallengeTable m_challenges;
     std::string m_chosenScheme;
+    // Whether the request of the last refused log-on carried credentials, and
+    // what its answer asked for that this client cannot answer
+    // (UnansweredSchemesText; empty when it asked for none).
+    bool m_refusalCarriedCredentials = false;
+    std::string m_unansweredSchemes;
     std::string m_cipherKey;
     std::string m_failureReason;
     std::string m_resendReason;

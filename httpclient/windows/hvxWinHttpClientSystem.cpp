@@ -189,6 +189,7 @@ void WinHttpClientSystem::SetAutologonPolicy(bool useAutoLogon, bool second)
         m_password.clear();
     }
     m_serverAuthState = eAuthNone;
+    m_unansweredSchemes.clear();
     LogEventText("New 'use auto-login' policy applied to HTTP Client");
 }
 
@@ -201,6 +202,7 @@ void WinHttpClientSystem::SetCredentials(const std::wstring& user, const std::ws
     m_useAutoLogon = false;
     m_secondAutoLogon = true;
     m_serverAuthState = eAuthNone;
+    m_unansweredSchemes.clear();
     LogEventText("New authentication credentials applied to HTTP Client");
 }
 
@@ -977,6 +979,15 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
     return PassOutcome::eResend;
 }
 
+void WinHttpClientSystem::EndLogOnUnrefused()
+{
+    // Only a refusal holds later calls back: the server refused nothing yet.
+    if (m_serverAuthState == eAuthFailed)
+        m_serverAuthState = eAuthNone;
+    if (m_proxyAuthState == eAuthFailed)
+        m_proxyAuthState = eAuthNone;
+}
+
 HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstring& relativeUrl, eHttpVerb verb,
                                                                HttpMessage& message)
 {
@@ -984,10 +995,11 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
     m_resendReason.clear();
     m_credentialsSent = false;
     if (m_serverAuthState == eAuthFailed || m_proxyAuthState == eAuthFailed) {
-        // A client that gave no credentials was refused nothing it gave; the
+        // Only credentials the refused request carried were refused; the
         // system may have offered the logged-on user's identity on its own.
-        m_failureReason = LockedOutReason(m_serverAuthState != eAuthFailed || !m_user.empty() ||
-                                          !m_password.empty() || m_refusalCarriedCredentials);
+        m_failureReason = LockedOutReason(m_serverAuthState != eAuthFailed || m_refusalCarriedCredentials,
+                                          !m_user.empty() || !m_password.empty(),
+                                          m_serverAuthState == eAuthFailed ? m_unansweredSchemes : std::string());
         if (m_logger)
             m_logger->LogWarning(
                 "No attempt was made to send the request, as the previous attempt failed with an authorization "
@@ -1159,6 +1171,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
                 continue;
             if (receiveError == ERROR_WINHTTP_HEADER_SIZE_OVERFLOW) {
                 // Over the header limit, as the Linux client reports it.
+                EndLogOnUnrefused();
                 m_failureReason = HeaderBlockTooLongReason();
                 if (m_logger)
                     m_logger->LogError("Attempt to read HTTP response headers failed: header block longer than %u bytes",
@@ -1182,6 +1195,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                                  WINHTTP_HEADER_NAME_BY_INDEX, &status, &statusSize, WINHTTP_NO_HEADER_INDEX)) {
             const DWORD error = GetLastError();
+            EndLogOnUnrefused();
             m_failureReason =
                 "the answer is not HTTP: its status code cannot be read (" + SystemErrorText(error) + ")";
             if (m_logger)
@@ -1194,6 +1208,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         headers = ReadAnswerHeaders(request.get(), message, lengths);
         if (headers == HeaderBlock::eStatusLineTooLong || headers == HeaderBlock::eBlockTooLong) {
             // A status line or header block over its limit is no answer.
+            EndLogOnUnrefused();
             m_failureReason = headers == HeaderBlock::eStatusLineTooLong ? StatusLineTooLongReason()
                                                                          : HeaderBlockTooLongReason();
             if (m_logger)
@@ -1208,6 +1223,7 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         if (headers == HeaderBlock::eCutShort) {
             // Wine ends the wait for the header lines at this pass's wait, or
             // at the connection's end, and hands on what came.
+            EndLogOnUnrefused();
             const ULONGLONG waitFrom = m_progress.sentAt ? m_progress.sentAt : passStart;
             const bool late =
                 m_receiveTimeout > 0 && GetTickCount64() - waitFrom + 50 >= static_cast<ULONGLONG>(passWait);
@@ -1238,6 +1254,10 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
         }
         if (outcome == PassOutcome::eEnd) {
             m_refusalCarriedCredentials = m_credentialsSent;
+            // Later calls say what this one ended on.
+            m_unansweredSchemes = status == HTTP_STATUS_DENIED && !m_credentialsSent
+                                      ? UnansweredSchemesText(*message.AccessResponseHeaders())
+                                      : std::string();
             // A refused log-on ends with the server's page, which says what it wants.
             if (status == HTTP_STATUS_DENIED && headers == HeaderBlock::eRead)
                 ReadArrivedPage(request.get(), answerBody.Get());

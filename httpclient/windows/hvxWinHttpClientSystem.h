@@ -89,6 +89,9 @@ private:
     bool ReadArrivedPage(HINTERNET request, HttpMessageBuffer* page);
     bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
     PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
+    // Ends a log-on this call began without a refusal (a transport failure,
+    // an answer that is none): later calls are sent.
+    void EndLogOnUnrefused();
 
     void LogEventText(const char* text);
 
@@ -142,6 +145,9 @@ private:
     bool m_credentialsSent = false;
     // Whether the request of the last refused log-on carried credentials.
     bool m_refusalCarriedCredentials = false;
+    // What the answer of the last refused log-on asked for that this client
+    // cannot answer (UnansweredSchemesText); empty when it asked for none.
+    std::string m_unansweredSchemes;
     std::string m_resendReason;
     // Why the last set-up failed.
     std::string m_setupReason;

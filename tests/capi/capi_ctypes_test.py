@@ -1267,18 +1267,22 @@ class SessionCallTest(unittest.TestCase):
 
     def test_calls_after_a_refused_log_on_say_whether_credentials_were_given(self):
         prefix = "GetDatabases FAILED: not sent: the server "
-        cases = [  # (name, credentials or None, what later calls say)
-            ("anonymous", None, prefix + "asked for credentials on an earlier call, and none are set; set credentials"),
-            ("refused", (b"", b"reader", b"wrong"),
+        basic = 'Basic realm="kx"'
+        cases = [  # (name, credentials or None, challenge, what later calls say)
+            ("anonymous", None, basic,
+             prefix + "asked for credentials on an earlier call, and none are set; set credentials"),
+            ("refused", (b"", b"reader", b"wrong"), basic,
              prefix + "refused the credentials on an earlier call; set new credentials"),
+            ("a scheme this client cannot answer", (b"", b"reader", b"wrong"), "Negotiate",
+             prefix + "asked on an earlier call for Negotiate, which this client cannot answer; it answers Basic"),
         ]
-        for name, credentials, later in cases:
+        for name, credentials, challenge, later in cases:
             with self.subTest(case=name):
                 self.server.reset()
                 s = self.session()
                 if credentials:
                     capi.KXSession_SetCredentials(s, *credentials)
-                self.server.script([{"status": 401, "headers": [["WWW-Authenticate", 'Basic realm="kx"']],
+                self.server.script([{"status": 401, "headers": [["WWW-Authenticate", challenge]],
                                      "repeat": True}])
                 first = self.h.adopt("GetDatabasesResponse", capi.Browse_GetDatabases(s))
                 self.assertEqual(self.outcome("GetDatabasesResponse", first)[0], 401)

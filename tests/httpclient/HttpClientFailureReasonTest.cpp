@@ -327,28 +327,53 @@ TEST(SendRoads, StuckWriteNamesTheServer)
 }
 
 // After a refused log-on every call stays unsent until credentials change;
-// the reason says whether the server refused credentials or was given none.
+// the reason says whether the server refused credentials or was given none,
+// or asked only for schemes this client cannot answer.
 TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
 {
-    const std::string refuse =
-        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    const std::string basic = "WWW-Authenticate: Basic realm=\"x\"\r\n";
+    // Several headers of one name come out of the header table last first.
+    const std::string intranet = "WWW-Authenticate: Negotiate\r\nWWW-Authenticate: NTLM\r\n";
+    // Two challenges in one header, which the client's own parser refuses.
+    const std::string digest = "WWW-Authenticate: Digest realm=\"x\", qop=\"auth\", Mutual realm=\"y\"\r\n";
+    const std::string unread = "WWW-Authenticate: Basic realm=\"x\", charset=\"UTF-8\"\r\n";
+    // 200 KiB of schemes, the first with a long name: a few are named, each cut short.
+    std::string many = "WWW-Authenticate: " + std::string(50, 'L');
+    for (int i = 0; many.size() < 200 * 1024; ++i)
+        many += ", S" + std::to_string(i);
+    many += "\r\n";
     const std::string refused = "not sent: the server refused the credentials on an earlier call; set new credentials";
     const std::string none =
         "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+    const std::string unanswered = "not sent: the server asked on an earlier call for NTLM or Negotiate, which this "
+                                   "client cannot answer; it answers Basic";
     const struct {
         const char* what;
+        const std::string& challenges;
         bool apply;
         const wchar_t* user;
         const wchar_t* password;
-        const std::string& reason;
+        std::string reason;
     } cases[] = {
-        {"no credentials", false, L"", L"", none},
-        {"the empty pair", true, L"", L"", none},
-        {"a password alone", true, L"", L"wrong", refused},
-        {"a user and password", true, L"bob", L"wrong", refused},
+        {"no credentials", basic, false, L"", L"", none},
+        {"the empty pair", basic, true, L"", L"", none},
+        {"a password alone", basic, true, L"", L"wrong", refused},
+        {"a user and password", basic, true, L"bob", L"wrong", refused},
+        {"intranet schemes, no credentials", intranet, false, L"", L"", unanswered},
+        {"intranet schemes, a user and password", intranet, true, L"bob", L"wrong", unanswered},
+        {"Digest and another, a user and password", digest, true, L"bob", L"wrong",
+         "not sent: the server asked on an earlier call for Digest or Mutual, which this client cannot answer; it "
+         "answers Basic"},
+        {"schemes past counting, a user and password", many, true, L"bob", L"wrong",
+         "not sent: the server asked on an earlier call for " + std::string(40, 'L') +
+             ", S0, S1, S2, S3, S4, S5, S6 or others, which this client cannot answer; it answers Basic"},
+        {"Basic in a challenge the client cannot read, a user and password", unread, true, L"bob", L"wrong",
+         "not sent: the server asked for credentials on an earlier call, and the request it refused carried none; "
+         "set credentials again to retry"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string refuse = "HTTP/1.1 401 Unauthorized\r\n" + c.challenges + "Content-Length: 0\r\n\r\n";
         ScriptedServer server({{refuse, false}, {refuse, false}, {kOk, false}});
         SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
         if (c.apply)
@@ -363,6 +388,56 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
         EXPECT_EQ(result, HttpClient::eNoAttemptMade);
         EXPECT_EQ(client->GetFailureReason(), c.reason);
         EXPECT_EQ(server.Requests().size(), requests);
+    }
+}
+
+// A call whose credentialed pass meets a transport failure, or an answer
+// that is none, keeps its own result and reason; the server refused
+// nothing, so the next call is sent. The cut challenge counts as no answer:
+// its header block never ended.
+TEST(NotSent, FailedCredentialedPassLeavesLaterCallsFree)
+{
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    const std::string cutChallenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\n";
+    const struct {
+        const char* what;
+        ScriptedAnswer answer;  // to the pass with credentials
+        HttpClient::SendRequestResult result;
+        std::string reason;
+    } cases[] = {
+        {"a challenge cut in its header block", {cutChallenge}, HttpClient::eErrorDuringReadback, kCutHead},
+        {"a header block cut short", {"HTTP/1.0 200 OK\r\nContent-Length: 2\r\n"}, HttpClient::eErrorDuringReadback,
+         kCutHead},
+        {"a status line cut short", {"HTTP/1.0 20"}, HttpClient::eFailedToQueryResponseHeaders, kCutHead},
+        {"no HTTP", {"SSH-2.0-OpenSSH_9.2p1\r\n"}, HttpClient::eFailedToQueryResponseHeaders,
+         "the answer is not HTTP: it began \"SSH-2.0-OpenSSH_9.2p1\\x0D\\x0A\""},
+        {"a challenge over the header block limit",
+         {cutChallenge + "X-Pad: " + std::string(310 * 1024, 'p') + "\r\n\r\n"}, HttpClient::eErrorDuringReadback,
+         "the answer's header block is longer than 300 KiB"},
+        // The connection stays open: only the receive time-out ends the wait.
+        {"a challenge that stalls in its header block", Kept(cutChallenge), HttpClient::eErrorDuringReadback,
+         "the answer's status line and headers did not arrive within 1000 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedServer server({Kept(challenge), c.answer, Kept(kOk)});
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+        client->SetTimeouts(1000, 5000, 5000, 1000);
+        client->ApplyCredentials(L"bob", L"secret");
+        HttpClient::SendRequestResult result;
+        Get(client, result);
+        EXPECT_EQ(result, c.result) << HttpClient::SendRequestResultString(result) << "\n" << log.All();
+        EXPECT_EQ(client->GetFailureReason(), c.reason);
+        std::vector<std::string> requests = server.Requests();
+        ASSERT_EQ(requests.size(), 2u) << log.All();
+        EXPECT_NE(requests[1].find("\r\nAuthorization: Basic "), std::string::npos);
+
+        SmartPtr<HttpMessage> message = Get(client, result);
+        EXPECT_EQ(result, HttpClient::eResponseReceived) << client->GetFailureReason();
+        EXPECT_EQ(BodyText(message), "ok");
+        EXPECT_EQ(server.Requests().size(), 3u);
     }
 }
 

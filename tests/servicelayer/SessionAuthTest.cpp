@@ -87,57 +87,83 @@ TEST(SessionAuthTest, ChallengeAnsweredWithModuleCredentials)
 }
 
 // A refused log-on says what the server asks for and whether credentials
-// went out with the request it refused, beside the server's page. Whether
-// they went out is checked against what the server got.
+// went out with the request it refused, beside the server's page; later
+// calls stay unsent and say why. Whether credentials went out is checked
+// against what the server got.
 TEST(SessionAuthTest, RefusedLogOnSaysWhy)
 {
     struct Case {
         const char* name;
         SmartPtr<IKXSLAuthModule> module;
         std::vector<std::string> challenges;  // one WWW-Authenticate header each
-        std::string linuxSays;
-        // The challenges as the reason quotes them where the Windows client
-        // answers what Linux cannot; empty: as on Linux. Whether the system
-        // then sends anything depends on it and its policy.
-        std::string windowsAnswers;
+        std::string says;                     // the refused call, after the server's page
+        std::string later;                    // a later call, after "not sent: "
     };
     const std::string basic = "it asks for credentials (Basic realm=\"fixture\") and ";
-    // What the Linux client cannot answer, it does not try: the request goes
-    // out without credentials whatever the module holds.
+    const std::string refused = "the server refused the credentials on an earlier call; set new credentials";
+    const std::string none = "the server asked for credentials on an earlier call, and none are set; set credentials";
+    const std::string noneWent = "the server asked for credentials on an earlier call, and the request it refused "
+                                 "carried none; set credentials again to retry";
+    const std::string digest = "Digest realm=\"fixture\", nonce=\"7f3a9c\", qop=\"auth\"";
     // Schemes are named in the order of the challenges (the header table gives
     // several headers of one name last first).
-    const std::string intranet = "it asks for NTLM or Negotiate, which this client cannot answer; it answers Basic";
-    const std::string digest = "Digest realm=\"fixture\", nonce=\"7f3a9c\", qop=\"auth\"";
+#if defined(_WIN32)
+    const std::string answers = "Basic, Digest, NTLM, Negotiate or Passport1.4";
+#else
+    // What the Linux client cannot answer, it does not try: the request goes
+    // out without credentials whatever the module holds.
+    const std::string answers = "Basic";
+    const std::string intranet = "NTLM or Negotiate, which this client cannot answer; it answers Basic";
+#endif
     const std::vector<Case> cases = {
-        {"none", KXSLAuth_Annonymous::CreateOne(), {"Basic realm=\"fixture\""}, basic + "none were given", ""},
+        {"none", KXSLAuth_Annonymous::CreateOne(), {"Basic realm=\"fixture\""}, basic + "none were given", none},
         {"refused", KXSLAuth_Authenticated::CreateOne("alice", "wrong"), {"Basic realm=\"fixture\""},
-         basic + "refused the ones given", ""},
+         basic + "refused the ones given", refused},
         // Automatic log-on answers no Basic challenge.
         {"automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Basic realm=\"fixture\""},
-         basic + "none were given", ""},
+         basic + "none were given", none},
+#if defined(_WIN32)
+        // The Windows client answers these schemes, but Wine's WinHTTP makes
+        // no Authorization header for them (it has no NTLM, Negotiate or
+        // Digest to offer), so the refused requests carry none; the system
+        // offers the logged-on user's identity only where its policy trusts
+        // the server.
         {"intranet schemes with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
-         {"Negotiate", "NTLM"}, intranet, "NTLM; Negotiate"},
-        {"intranet schemes without credentials", KXSLAuth_Annonymous::CreateOne(), {"Negotiate", "NTLM"}, intranet,
-         "NTLM; Negotiate"},
-        // The system offers the logged-on user's identity only where its policy trusts the server.
+         {"Negotiate", "NTLM"}, "it asks for credentials (NTLM; Negotiate) and none were given", noneWent},
+        {"intranet schemes without credentials", KXSLAuth_Annonymous::CreateOne(), {"Negotiate", "NTLM"},
+         "it asks for credentials (NTLM; Negotiate) and none were given", none},
         {"intranet schemes under automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Negotiate", "NTLM"},
-         intranet, "NTLM; Negotiate"},
+         "it asks for credentials (NTLM; Negotiate) and none were given", none},
         {"Digest with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"), {digest},
-         "it asks for Digest, which this client cannot answer; it answers Basic", digest},
+         "it asks for credentials (" + digest + ") and none were given", noneWent},
+#else
+        {"intranet schemes with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
+         {"Negotiate", "NTLM"}, "it asks for " + intranet, "the server asked on an earlier call for " + intranet},
+        {"intranet schemes without credentials", KXSLAuth_Annonymous::CreateOne(), {"Negotiate", "NTLM"},
+         "it asks for " + intranet, "the server asked on an earlier call for " + intranet},
+        {"intranet schemes under automatic log-on", KXSLAuth_AutoLoginAuth::CreateOne(), {"Negotiate", "NTLM"},
+         "it asks for " + intranet, "the server asked on an earlier call for " + intranet},
+        {"Digest with credentials", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"), {digest},
+         "it asks for Digest, which this client cannot answer; it answers Basic",
+         "the server asked on an earlier call for Digest, which this client cannot answer; it answers Basic"},
+#endif
         {"one header, two challenges, one Basic", KXSLAuth_Annonymous::CreateOne(),
          {"Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\""},
          "it asks for credentials (Bearer realm=\"api\", Basic realm=\"fixture\", charset=\"UTF-8\") and none were "
          "given",
-         ""},
+         none},
+#if !defined(_WIN32)
+        // A challenge the Linux client cannot read goes unanswered, whatever the module holds.
+        {"a Basic challenge the client cannot read, with credentials",
+         KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
+         {"Basic realm=\"fixture\", charset=\"UTF-8\""},
+         "it asks for credentials (Basic realm=\"fixture\", charset=\"UTF-8\") and none were given", noneWent},
+#endif
         {"only schemes nobody answers", KXSLAuth_Authenticated::CreateOne("alice", "s3cret"),
          {"Bearer realm=\"api\", error=\"invalid_token\"", "Mutual realm=\"a, b\""},
-#if defined(_WIN32)
-         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic, Digest, NTLM, Negotiate "
-         "or Passport1.4",
-#else
-         "it asks for Mutual or Bearer, which this client cannot answer; it answers Basic",
-#endif
-         ""},
+         "it asks for Mutual or Bearer, which this client cannot answer; it answers " + answers,
+         "the server asked on an earlier call for Mutual or Bearer, which this client cannot answer; it answers " +
+             answers},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,6 +180,9 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
         GetDatabasesResponse response;
         GetDatabaseImpl(session.Get()).GetDatabases(&response);
         EXPECT_EQ(response.GetServiceLayerResponse()->GetResponseCode(), 401);
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
+                  "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
+                  "text/html: \"<html><body>Sign in first</body></html>\"; " + c.says);
 
         // What the request that drew the refusal carried; an empty Basic pair is no one's.
         const auto requests = server.Requests();
@@ -161,25 +190,10 @@ TEST(SessionAuthTest, RefusedLogOnSaysWhy)
         bool carried = false;
         for (const std::string& value : requests.back().Header("Authorization"))
             carried = carried || value != BasicOf(":");
-        std::string says = c.linuxSays;
-#if defined(_WIN32)
-        if (!c.windowsAnswers.empty())
-            says = "it asks for credentials (" + c.windowsAnswers + ") and " +
-                   (carried ? "refused the ones given" : "none were given");
-#endif
-        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-                  "GetDatabases FAILED: the server answered HTTP 401 (Unauthorized) for POST /svc/Browse.svc with "
-                  "text/html: \"<html><body>Sign in first</body></html>\"; " + says);
-        EXPECT_EQ(carried, says.find("refused the ones given") != std::string::npos);
+        EXPECT_EQ(carried, c.says.find("refused the ones given") != std::string::npos);
 
-        // Later calls stay unsent, and say whether credentials were refused or none are set.
         GetDatabaseImpl(session.Get()).GetDatabases(&response);
-        const bool given = session->HttpClientPtr()->HasCredentials();
-        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(),
-                  std::string("GetDatabases FAILED: not sent: ") +
-                      (given || carried ? "the server refused the credentials on an earlier call; set new credentials"
-                                        : "the server asked for credentials on an earlier call, and none are set; "
-                                          "set credentials"));
+        EXPECT_EQ(response.GetServiceLayerResponse()->GetErrorMessage(), "GetDatabases FAILED: not sent: " + c.later);
         EXPECT_EQ(server.Requests().size(), requests.size());
         // Credentials that went out are the ones the module holds.
         for (const auto& request : requests)

@@ -1,9 +1,7 @@
 #include "KXCallFailure.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
-#include <unordered_set>
 #include <vector>
 
 #include "KXSessionUrl.h"
@@ -228,67 +226,6 @@ std::string StatusAndPlace(HttpMessage& message, const CallPlace& call)
     return text + " for " + method + PostedPath(call.address, call.servicePath);
 }
 
-bool IsTokenChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c);
-}
-
-// The scheme names the "WWW-Authenticate" headers of an answer ask for, in
-// order, each once. A header holds challenges and their parameters separated
-// by commas; an element that starts with a token followed by "=" is a
-// parameter, any other starts with its scheme. Quoted text is skipped.
-std::vector<std::string> ChallengedSchemes(HttpMessage& message)
-{
-    std::vector<std::string> schemes;
-    // Names seen, lower-cased: a header block may hold thousands.
-    std::unordered_set<std::string> seen;
-    const HttpHeaderMap* headers = message.AccessResponseHeaders();
-    for (auto range = headers->equal_range("WWW-Authenticate"); range.first != range.second; ++range.first) {
-        const std::string& value = range.first->second;
-        const std::size_t n = value.size();
-        std::size_t at = 0;
-        while (at < n) {
-            while (at < n && (value[at] == ' ' || value[at] == '\t' || value[at] == ','))
-                ++at;
-            const std::size_t start = at;
-            while (at < n && IsTokenChar(value[at]))
-                ++at;
-            std::size_t next = at;
-            while (next < n && (value[next] == ' ' || value[next] == '\t'))
-                ++next;
-            std::string token = value.substr(start, at - start);
-            if (!token.empty() && !(next < n && value[next] == '=')) {
-                std::string name = token;
-                for (char& c : name)
-                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-                if (seen.insert(std::move(name)).second)
-                    schemes.push_back(Printable(std::move(token), 40));
-            }
-            // The rest of the element, up to a comma outside quotes.
-            bool quoted = false;
-            for (; at < n && (quoted || value[at] != ','); ++at) {
-                if (quoted && value[at] == '\\')
-                    ++at;
-                else if (value[at] == '"')
-                    quoted = !quoted;
-            }
-        }
-    }
-    return schemes;
-}
-
-// "A", "A or B", "A, B or C".
-std::string Alternatives(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == names.size() ? " or " : ", ";
-        text += names[i];
-    }
-    return text;
-}
-
 // What a redirect's failure text advises on its target: "; the session
 // URL should be \"...\"" with the session URL it amounts to, or "; the
 // session URL should point there" for a target the session takes as it
@@ -441,17 +378,11 @@ std::string DescribeFailedAnswer(HttpMessage& message, const char* body, std::si
     // Nothing went out (of an answer handed in, nothing tells what its
     // request carried): either none were given, or the server asks only for
     // schemes this client cannot answer, whatever it was given.
-    const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
-    const std::vector<std::string> asked = ChallengedSchemes(message);
-    const bool answerable = std::any_of(asked.begin(), asked.end(), [&](const std::string& scheme) {
-        return std::any_of(answered.begin(), answered.end(),
-                           [&](const std::string& own) { return StringACompareI()(own, scheme); });
-    });
-    if (answerable || asked.empty())
+    const std::string unanswered = HttpClient::UnansweredSchemes(message);
+    if (unanswered.empty())
         return text + FormatString("; it asks for credentials (%s)%s", challenges.c_str(),
                                    call.exchanged ? " and none were given" : "");
-    return text + FormatString("; it asks for %s, which this client cannot answer; it answers %s",
-                               Alternatives(asked).c_str(), Alternatives(answered).c_str());
+    return text + "; it asks for " + unanswered;
 }
 
 }  // namespace hvx::internal

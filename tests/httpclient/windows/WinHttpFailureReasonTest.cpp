@@ -189,24 +189,33 @@ TEST(WinHttpFailureReason, WholeAnswersLeaveItEmpty)
     }
 
     // The 401 that ends a log-on holds later calls back; their reason says
-    // whether the server refused credentials or the client has none to give.
+    // whether the server refused credentials or the client has none to give,
+    // or asked only for schemes this client cannot answer.
     const char* const refused = "not sent: the server refused the credentials on an earlier call; set new credentials";
     const char* const none =
         "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
+    const char* const unanswered = "not sent: the server asked on an earlier call for Bearer or Mutual, which this "
+                                   "client cannot answer; it answers Basic, Digest, NTLM, Negotiate or Passport1.4";
+    const std::string unanswerable = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Bearer realm=\"r\", "
+                                     "Mutual realm=\"s\"\r\nContent-Length: 0\r\n\r\n";
     const struct {
         const char* what;
         std::function<void(HttpClient&)> configure;
+        const std::string& refusal;
         int challenges;  // the server's 401s, one a connection
         const char* reason;
     } locks[] = {
-        {"no credentials", [](HttpClient&) {}, 1, none},
-        {"an empty pair", [](HttpClient& c) { c.ApplyCredentials(L"", L""); }, 1, none},
-        {"refused credentials", [](HttpClient& c) { c.ApplyCredentials(L"reader", L"wrong"); }, 2, refused},
+        {"no credentials", [](HttpClient&) {}, challenge, 1, none},
+        {"an empty pair", [](HttpClient& c) { c.ApplyCredentials(L"", L""); }, challenge, 1, none},
+        {"refused credentials", [](HttpClient& c) { c.ApplyCredentials(L"reader", L"wrong"); }, challenge, 2, refused},
         // The system offers no logged-on identity to a Basic challenge.
-        {"automatic logon", [](HttpClient& c) { c.SetAutologonPolicy(true, false); }, 1, none},
+        {"automatic logon", [](HttpClient& c) { c.SetAutologonPolicy(true, false); }, challenge, 1, none},
+        {"unanswerable schemes, credentials", [](HttpClient& c) { c.ApplyCredentials(L"reader", L"pw"); },
+         unanswerable, 1, unanswered},
+        {"unanswerable schemes, no credentials", [](HttpClient&) {}, unanswerable, 1, unanswered},
     };
     for (const auto& lock : locks) {
-        StepServer server(std::vector<std::vector<Step>>(static_cast<size_t>(lock.challenges), {Send(challenge)}));
+        StepServer server(std::vector<std::vector<Step>>(static_cast<size_t>(lock.challenges), {Send(lock.refusal)}));
         RecordingLogger log;
         SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
         lock.configure(*client);
@@ -217,6 +226,45 @@ TEST(WinHttpFailureReason, WholeAnswersLeaveItEmpty)
         const Outcome held = Call(*client);
         EXPECT_EQ(held.result, HttpClient::eNoAttemptMade) << lock.what;
         EXPECT_EQ(held.reason, lock.reason) << lock.what;
+    }
+}
+
+// A call whose credentialed pass meets a transport failure keeps its own
+// result and reason; the server refused nothing, so the next call is sent.
+// The cut challenge counts as no answer: its header block never ended.
+TEST(WinHttpFailureReason, FailedCredentialedPassLeavesLaterCallsFree)
+{
+    const std::string challenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                                  "Content-Length: 0\r\n\r\n";
+    const std::string cutChallenge = "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n";
+    // Lines of 1 KiB, which Wine takes whole, past the header block limit.
+    std::string lines;
+    for (int i = 0; lines.size() <= HttpClient::kMaxHeaderBlockSize; ++i)
+        lines += "X-Line-" + std::to_string(i) + ": " + std::string(1000, 'h') + "\r\n";
+    const struct {
+        const char* what;
+        std::vector<Step> steps;  // the answer to the pass with credentials
+        HttpClient::SendRequestResult result;
+        const char* reason;
+    } cases[] = {
+        {"a challenge cut in its header block", {Send(cutChallenge)}, HttpClient::eErrorDuringReadback,
+         "the answer ended before its header lines were complete"},
+        {"a challenge over the header block limit", {Send(cutChallenge + lines + "Content-Length: 0\r\n\r\n")},
+         HttpClient::eErrorDuringReadback, "the answer's header block is longer than 300 KiB"},
+    };
+    for (const auto& c : cases) {
+        StepServer server({{Send(challenge)}, c.steps, {Send(Head("Content-Length: 2\r\n") + "ok")}});
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = ShortClient(&log, server.Port());
+        client->ApplyCredentials(L"reader", L"secret");
+        const Outcome failed = Call(*client);
+        EXPECT_EQ(failed.result, c.result) << c.what << ": " << failed.reason << "\n" << log.All();
+        EXPECT_EQ(failed.reason, c.reason) << c.what;
+        EXPECT_TRUE(log.Has("progress", "Attempting to send HTTP request with authorization scheme BASIC"))
+            << c.what << "\n" << log.All();
+        const Outcome next = Call(*client);
+        EXPECT_EQ(next.result, HttpClient::eResponseReceived) << c.what << ": " << next.reason;
+        EXPECT_EQ(next.body, "ok") << c.what;
     }
 }
 
