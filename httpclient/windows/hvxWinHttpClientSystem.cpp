@@ -675,16 +675,18 @@ WinHttpClientSystem::HeaderBlock WinHttpClientSystem::ReadAnswerHeaders(HINTERNE
     if (!WinHttpQueryHeaders(request, WINHTTP_QUERY_RAW_HEADERS_CRLF, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
                              WINHTTP_NO_HEADER_INDEX))
         return HeaderBlock::eUnreadable;
-    std::wstring text(buffer.data(), size / sizeof(wchar_t));
+    const std::wstring text(buffer.data(), size / sizeof(wchar_t));
     // The system ends a whole block with an empty line; Wine hands on a
     // block that a time-out or the connection's end cut short without it.
     const bool whole = text.size() >= 4 && text.compare(text.size() - 4, 4, L"\r\n\r\n") == 0;
 
+    // Walked line by line without cutting the text: a block may hold
+    // thousands of short lines.
     bool first = true;
-    while (!text.empty()) {
-        const size_t end = text.find_first_of(L"\r\n");
-        const std::wstring line = text.substr(0, end);
-        text.erase(0, end == std::wstring::npos ? text.size() : end + 2);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find_first_of(L"\r\n", at), text.size());
+        const std::wstring line = text.substr(at, end - at);
+        at = end + 2;
         if (first && line.size() > HttpClient::kMaxStatusLineSize) {
             message.ClearResponseHeaders();
             return HeaderBlock::eStatusLineTooLong;
