@@ -861,8 +861,9 @@ const char kLostWhileSent[] = "reset by the server while the request was sent|"
                               "closed by the server while the request was sent";
 // Longer than a server's idle close takes to meet a request.
 const int kHeldMs = 1200;
-// Well inside the loss window, and long against a call's own delays.
-const int kLostAfterMs = 300;
+// Halfway into the loss window: a late close and a late end of the call
+// have about the same room on a loaded machine.
+const int kLostAfterMs = 250;
 // Bytes a second: kLargeBody takes about four seconds to write.
 const size_t kSlowReadPace = size_t(4) << 20;
 
