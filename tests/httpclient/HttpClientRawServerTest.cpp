@@ -861,6 +861,9 @@ const char kLostWhileSent[] = "reset by the server while the request was sent|"
                               "closed by the server while the request was sent";
 // Longer than a server's idle close takes to meet a request.
 const int kHeldMs = 1200;
+// Halfway into the loss window: a late close and a late end of the call
+// have about the same room on a loaded machine.
+const int kLostAfterMs = 250;
 // Bytes a second: kLargeBody takes about four seconds to write.
 const size_t kSlowReadPace = size_t(4) << 20;
 
@@ -883,9 +886,13 @@ INSTANTIATE_TEST_SUITE_P(
                      HttpClient::eFailedToSendRequest, "sending the request to 127.0.0.1:{port} failed: send failed", 2,
                      1, kLostWhileSent},
         // The resend waits only for what the lost copy left of the receive
-        // time-out: the call never outlasts it.
-        KeptLossCase{"ResendWaitsOnlyWhatIsLeft", {Kept(kKeptOk), DroppedAfter(300), Silent()}, 5,
-                     HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000, 1150},
+        // time-out. One that waited the whole time-out again would end the
+        // call no sooner than the hold and the time-out together (less what
+        // the millisecond clocks round away): that sum bounds the call, and
+        // the delays of a loaded machine have the hold's room.
+        KeptLossCase{"ResendWaitsOnlyWhatIsLeft", {Kept(kKeptOk), DroppedAfter(kLostAfterMs), Silent()}, 5,
+                     HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000,
+                     1000 + kLostAfterMs - 10},
         // ... counted from the resent copy's own last byte: its writing
         // takes nothing from the wait for its answer.
         KeptLossCase{"ResentCopyWrittenSlowlyIsAnswered",

@@ -300,6 +300,8 @@ inline ScriptedAnswer ClosedUnread()
 class ScriptedServer {
 public:
     static constexpr size_t kRepeatLimit = size_t(64) << 20;
+    // Largest request body the server makes room for before it arrives.
+    static constexpr size_t kLargestReserved = size_t(64) << 20;
 
     explicit ScriptedServer(std::vector<ScriptedAnswer> script) : m_script(std::move(script))
     {
@@ -377,11 +379,23 @@ private:
                 const size_t at = lower.find("\r\ncontent-length:");
                 if (at != std::string::npos)
                     length = strtoul(head.c_str() + at + 17, nullptr, 10);
-                if (pending.size() >= end + 4 + length) {
-                    request = pending.substr(0, end + 4 + length);
-                    pending.erase(0, end + 4 + length);
+                const size_t whole = end + 4 + length;
+                if (pending.size() >= whole) {
+                    // A large body is moved, not copied: the close or answer
+                    // that follows it must not wait for copies of it.
+                    if (pending.size() == whole) {
+                        request = std::move(pending);
+                        pending.clear();
+                    } else {
+                        request = pending.substr(0, whole);
+                        pending.erase(0, whole);
+                    }
                     return true;
                 }
+                // Room for the whole body at once, instead of copies of it
+                // as it grows.
+                if (pending.capacity() < whole && length <= kLargestReserved)
+                    pending.reserve(whole);
             }
             if ((limit && paced >= limit) || !WaitReadable(fd))
                 return false;
@@ -435,7 +449,7 @@ private:
                     break;
                 {
                     std::lock_guard<std::mutex> hold(m_lock);
-                    m_requests.push_back(request);
+                    m_requests.push_back(std::move(request));
                 }
                 if (next >= m_script.size())
                     break;
