@@ -10,6 +10,7 @@
 #else
 #include <netdb.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,6 +51,13 @@ inline bool SocketReadable(TestSocket s, int ms)
 {
     pollfd p{s, POLLIN, 0};
     return poll(&p, 1, ms) > 0;
+}
+
+// Bytes that have arrived and wait to be read.
+inline size_t SocketPendingBytes(TestSocket s)
+{
+    int n = 0;
+    return ioctl(s, FIONREAD, &n) == 0 && n > 0 ? static_cast<size_t>(n) : 0;
 }
 #endif
 
@@ -222,7 +230,8 @@ struct ScriptedAnswer {
     bool resetAfter = false;     // end it with a reset (SO_LINGER 0) instead, after sending
     bool closeUnread = false;    // close once the request begins to arrive, reading none of it (a reset)
     bool neverAnswer = false;    // read the request, then wait until the test ends
-    int delayMs = 0;             // read the request, then wait this long before answering (or closing)
+    int delayMs = 0;             // read the request (or closeAfterReading bytes), then wait this long
+                                 // before answering (or closing)
     std::string repeat = {};     // sent again and again after bytes until the client closes
     size_t repeatLimit = 0;      // bytes of repeat sent at most; 0: ScriptedServer::kRepeatLimit
     std::string trickle = {};    // sent after bytes, trickleStep bytes every trickleEveryMs
@@ -310,13 +319,13 @@ public:
 #else
         m_listen = ListenLoopback(m_port, SOCK_CLOEXEC);
 #endif
-        m_thread = std::thread([this] { Serve(); });
+        Start();
     }
     // Serves on a listening socket of the caller's (ListenAt), which it closes.
     ScriptedServer(std::vector<ScriptedAnswer> script, TestSocket listening, int port)
         : m_script(std::move(script)), m_listen(listening), m_port(port)
     {
-        m_thread = std::thread([this] { Serve(); });
+        Start();
     }
     ~ScriptedServer()
     {
@@ -344,8 +353,30 @@ public:
         std::lock_guard<std::mutex> hold(m_lock);
         return m_requests;
     }
+    // When the server had each request whole.
+    std::vector<std::chrono::steady_clock::time_point> RequestTimes() const
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_requestTimes;
+    }
 
 private:
+    // A thread can take a second to start on a loaded machine (under Wine
+    // above all); the client's waits begin only once it serves.
+    void Start()
+    {
+        m_thread = std::thread([this] { Serve(); });
+        while (!m_serving)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    void Pause(int ms)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!m_stop && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
     bool WaitReadable(TestSocket fd)
     {
         while (!m_stop) {
@@ -361,7 +392,9 @@ private:
     bool ReadRequest(TestSocket fd, std::string& pending, std::string& request, size_t pace, size_t pacedBytes = 0,
                      size_t limit = 0)
     {
-        const auto start = std::chrono::steady_clock::now();
+        // The pace counts from the request's first byte, not from the answer before it.
+        std::chrono::steady_clock::time_point start;
+        bool begun = false;
         size_t paced = 0;
         if (pace) {
             // A small window, so that the client's writing keeps the pace too.
@@ -397,10 +430,16 @@ private:
                 if (pending.capacity() < whole && length <= kLargestReserved)
                     pending.reserve(whole);
             }
-            if ((limit && paced >= limit) || !WaitReadable(fd))
+            // What has arrived is read without asking the system whether it has.
+            if ((limit && paced >= limit) || (SocketPendingBytes(fd) == 0 && !WaitReadable(fd)))
                 return false;
-            char buffer[65536];
-            size_t want = limit ? std::min(sizeof buffer, limit - paced) : sizeof buffer;
+            if (!begun) {
+                start = std::chrono::steady_clock::now();
+                begun = true;
+            }
+            // Large reads: a server under load drains what the sockets hold in few calls.
+            m_buffer.resize(size_t(1) << 20);
+            size_t want = limit ? std::min(m_buffer.size(), limit - paced) : m_buffer.size();
             if (pace && (!pacedBytes || paced < pacedBytes)) {
                 const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - start);
@@ -411,16 +450,17 @@ private:
                 }
                 want = std::min(want, allowed - paced);
             }
-            const auto r = recv(fd, buffer, static_cast<int>(want), 0);
+            const auto r = recv(fd, &m_buffer[0], static_cast<int>(want), 0);
             if (r <= 0)
                 return false;
             paced += static_cast<size_t>(r);
-            pending.append(buffer, static_cast<size_t>(r));
+            pending.append(m_buffer, 0, static_cast<size_t>(r));
         }
     }
 
     void Serve()
     {
+        m_serving = true;
         size_t next = 0;
         while (!m_stop) {
             if (!WaitReadable(m_listen))
@@ -441,6 +481,7 @@ private:
                     const ScriptedAnswer& answer = m_script[next++];
                     std::string part;
                     ReadRequest(fd, pending, part, answer.readBytesPerSecond, 0, answer.closeAfterReading);
+                    Pause(answer.delayMs);
                     break;
                 }
                 std::string request;
@@ -450,13 +491,12 @@ private:
                 {
                     std::lock_guard<std::mutex> hold(m_lock);
                     m_requests.push_back(std::move(request));
+                    m_requestTimes.push_back(std::chrono::steady_clock::now());
                 }
                 if (next >= m_script.size())
                     break;
                 const ScriptedAnswer& answer = m_script[next++];
-                const auto answerAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(answer.delayMs);
-                while (!m_stop && std::chrono::steady_clock::now() < answerAt)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                Pause(answer.delayMs);
                 if (answer.neverAnswer) {
                     while (!m_stop)
                         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -492,11 +532,14 @@ private:
     TestSocket m_listen = kNoSocket;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_serving{false};
     std::atomic<int> m_connections{0};
     std::atomic<int> m_closed{0};
     std::atomic<long> m_repeats{0};
     mutable std::mutex m_lock;
     std::vector<std::string> m_requests;
+    std::vector<std::chrono::steady_clock::time_point> m_requestTimes;
+    std::string m_buffer;
     std::thread m_thread;
 };
 

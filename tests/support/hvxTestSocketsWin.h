@@ -76,6 +76,13 @@ inline bool SocketReadable(TestSocket s, int ms)
     return WSAPoll(&p, 1, ms) > 0;
 }
 
+// Bytes that have arrived and wait to be read.
+inline size_t SocketPendingBytes(TestSocket s)
+{
+    u_long n = 0;
+    return ioctlsocket(s, FIONREAD, &n) == 0 ? static_cast<size_t>(n) : 0;
+}
+
 // Sends every byte unless the connection fails; true when all went out.
 inline bool SendAll(TestSocket s, const std::string& bytes)
 {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,10 +54,14 @@ ScriptedAnswer LostSoonAfterWritten()
 }
 
 // Reads the first half of a kLargeBody request in two seconds, then resets
-// the connection while the client still writes.
+// the connection while the client still writes, once it has waited a while
+// for room in the sockets: under Wine a reset that meets the writing just as
+// it goes to wait can go unseen until the send time-out.
 ScriptedAnswer LostWhileWritten()
 {
-    return ClosedAfterReading(kLargeBody / 2, kSlowReadPace / 4);
+    ScriptedAnswer answer = ClosedAfterReading(kLargeBody / 2, kSlowReadPace / 4);
+    answer.delayMs = 200;
+    return answer;
 }
 
 SmartPtr<HttpMessage> Post(HttpClient& client, HttpClient::SendRequestResult& result,
@@ -103,11 +108,16 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
         int receiveMs;
         int mostMs = 0;  // the second call takes less than this; 0: twice receiveMs
         size_t bodyBytes = 0;  // of the request; 0: "hello"
+        // The resent copy's wait, from when the server had it to the call's
+        // end, takes less than this; 0: not checked.
+        int resentWaitMostMs = 0;
     } cases[] = {
         {"closed without an answer", {Kept(kOk), Closed(), Kept(kYes)}, HttpClient::eResponseReceived, "", 2, 3,
          kClosed, 5000},
-        {"reset without an answer", {Kept(kOk), ResetWithoutAnswer(), Kept(kYes)}, HttpClient::eResponseReceived, "",
-         2, 3, kReset, 5000},
+        // Wine may report a reset that meets the client just as it begins to
+        // wait for the answer as a close: the reset comes once it waits.
+        {"reset without an answer", {Kept(kOk), DroppedAfter(200, true), Kept(kYes)}, HttpClient::eResponseReceived,
+         "", 2, 3, kReset, 5000},
         {"closed as the request arrived", {Kept(kOk), ClosedUnread(), Kept(kYes)}, HttpClient::eResponseReceived, "",
          2, 2, kLostAtOnce, 5000},
         {"the resend closed too", {Kept(kOk), Closed(), Closed()}, HttpClient::eFailedToReceiveResponse, kNoAnswer, 2,
@@ -124,14 +134,18 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
          5000},
         {"a time-out", {Kept(kOk), Silent(), Kept(kYes)}, HttpClient::eFailedToReceiveResponse,
          "no answer within 1000 ms", 1, 2, nullptr, 1000},
-        // The resend waits only for what the lost copy left of the receive time-out.
+        // The resend waits only for what the lost copy left of the receive
+        // time-out: some 700 ms after the lost copy's 300, where waiting the
+        // whole time-out again takes 1000. The wait is taken from when the
+        // server had the copy, so that neither the new connection nor the
+        // writing counts.
         {"the resend waits only what is left", {Kept(kOk), DroppedAfter(300), Silent()},
-         HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000, 1150},
+         HttpClient::eFailedToReceiveResponse, "no answer within 1000 ms", 2, 3, kClosed, 1000, 0, 0, 850},
         // A header block that stops coming after a resend ends at that wait,
         // which is the receive time-out's rest.
         {"the resend's header lines stall", {Kept(kOk), DroppedAfter(300), Kept("HTTP/1.1 200 OK\r\nX-A: 1\r\n")},
          HttpClient::eErrorDuringReadback, "the answer's status line and headers did not arrive within 1000 ms", 2, 3,
-         kClosed, 1000},
+         kClosed, 1000, 0, 0, 850},
         // The writing of either copy takes nothing from the wait for the
         // answer, which counts from a copy's last byte: a copy lost while it
         // was written leaves the resent one the whole wait; one lost soon after
@@ -155,14 +169,19 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
         ScriptedServer server(c.script);
         RecordingLogger log;
         SmartPtr<HttpClient> client = HttpClient::CreateOne(&log, L"127.0.0.1", L"", server.Port(), false);
-        client->SetTimeouts(1000, 5000, 5000, c.receiveMs);
+        // The first call only keeps a connection for the second: its wait is
+        // ample, and so is every send's, since a large body goes to the
+        // system in one piece that a loaded server takes a while to read.
+        client->SetTimeouts(1000, 5000, 60000, 60000);
         const std::string body = c.bodyBytes ? std::string(c.bodyBytes, 'b') : std::string("hello");
         HttpClient::SendRequestResult result;
         Post(*client, result, body);
         ASSERT_EQ(result, HttpClient::eResponseReceived) << c.what << "\n" << log.All();
+        client->SetTimeouts(1000, 5000, 60000, c.receiveMs);
         const ULONGLONG start = GetTickCount64();
         SmartPtr<HttpMessage> message = Post(*client, result, body);
         const ULONGLONG took = GetTickCount64() - start;
+        const auto end = std::chrono::steady_clock::now();
         EXPECT_EQ(result, c.result) << c.what << ": " << client->GetFailureReason() << "\n" << log.All();
         EXPECT_TRUE(ReasonMatches(client->GetFailureReason(), c.reason))
             << c.what << ": " << client->GetFailureReason();
@@ -182,6 +201,13 @@ TEST(WinHttpKeptConnection, ResendsOnlyWhatNoAnswerBegan)
         EXPECT_TRUE(told) << c.what << ": " << client->GetResendReason();
         // A time-out is waited for once, and a resend takes nothing from it.
         EXPECT_LT(took, static_cast<ULONGLONG>(c.mostMs ? c.mostMs : 2 * c.receiveMs)) << c.what;
+        if (c.resentWaitMostMs) {
+            const std::vector<std::chrono::steady_clock::time_point> times = server.RequestTimes();
+            ASSERT_EQ(times.size(), 3u) << c.what;
+            EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(end - times[2]).count(),
+                      c.resentWaitMostMs)
+                << c.what;
+        }
         // The server cannot accept while it holds a silent answer; a resend
         // would find it there.
         EXPECT_EQ(server.Connections(), c.connections) << c.what;

@@ -7,6 +7,7 @@
 
 #include "hvxTestSocketsWin.h"
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -57,6 +58,10 @@ public:
     {
         m_listen = ListenLoopback(m_port);
         m_thread = std::thread([this] { Serve(); });
+        // A thread can take a second to start on a loaded machine; the
+        // client's waits begin only once it serves.
+        while (!m_serving)
+            ::Sleep(1);
     }
     ~StepServer()
     {
@@ -103,10 +108,13 @@ private:
         }
     }
 
-    void Sleep(int ms)
+    // Waits until the moment, or until the server stops. The moments are
+    // fixed in advance: a loaded machine wakes the thread late, and short
+    // sleeps added up would stretch a pause or a trickle by that much each.
+    void SleepUntil(ULONGLONG at)
     {
-        for (int waited = 0; waited < ms && !m_stop; waited += 10)
-            ::Sleep(10);
+        for (ULONGLONG now = GetTickCount64(); now < at && !m_stop; now = GetTickCount64())
+            ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(at - now, 10)));
     }
 
     void Play(TestSocket s, const std::vector<Step>& steps)
@@ -117,12 +125,14 @@ private:
                 SendAll(s, step.bytes);
                 break;
             case Step::ePause:
-                Sleep(step.ms);
+                SleepUntil(GetTickCount64() + static_cast<ULONGLONG>(step.ms));
                 break;
-            case Step::eTrickle:
+            case Step::eTrickle: {
+                const ULONGLONG start = GetTickCount64();
                 for (size_t i = 0; i < step.count && !m_stop && SendAll(s, step.bytes); ++i)
-                    Sleep(step.ms);
+                    SleepUntil(start + (i + 1) * static_cast<ULONGLONG>(step.ms));
                 break;
+            }
             case Step::eHold:
                 while (!m_stop)
                     ::Sleep(20);
@@ -142,6 +152,7 @@ private:
 
     void Serve()
     {
+        m_serving = true;
         for (const std::vector<Step>& steps : m_connections) {
             if (!Readable(m_listen))
                 return;
@@ -158,6 +169,7 @@ private:
     TestSocket m_listen = kNoSocket;
     int m_port = 0;
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_serving{false};
     std::atomic<size_t> m_flooded{0};
     std::thread m_thread;
 };

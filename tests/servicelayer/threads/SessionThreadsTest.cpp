@@ -48,6 +48,11 @@ const std::vector<Case> kCases = {
 
 const int kCallsPerThread = 25;
 
+// Bounds a call that waits for an answer another thread took. A loaded
+// machine (the fixture server, the Windows build under Wine) can take more
+// than two seconds over a call that is answered.
+const int kTimeoutMs = 10000;
+
 // What is wrong with one answer; empty when it is the answer to `c`.
 std::string Mismatch(const Case& c, GetTablesResponse& response)
 {
@@ -76,9 +81,9 @@ TEST(SessionThreads, EightThreadsThroughOneSessionEachGetTheirOwnAnswers)
     FixtureServer server;
     SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
     ASSERT_TRUE(session->HttpClientPtr());
-    // Short time-outs bound the test: a call that waits for an answer another
-    // thread took ends after two seconds, as a failure.
-    session->SetTimeouts(2000, 2000, 2000, 2000);
+    // Time-outs bound the test: a call that waits for an answer another
+    // thread took ends after kTimeoutMs, as a failure.
+    session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
 
     std::vector<std::vector<std::string>> failures(kCases.size());
     std::vector<std::thread> threads;
@@ -86,7 +91,7 @@ TEST(SessionThreads, EightThreadsThroughOneSessionEachGetTheirOwnAnswers)
         threads.emplace_back([&, t] {
             const Case& c = kCases[t];
             // The members that use the client take their turn as calls do.
-            session->SetTimeouts(2000, 2000, 2000, 2000);
+            session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
             GetTablesImpl operation(session.Get());
             for (int i = 0; i < kCallsPerThread; ++i) {
                 if (i % 5 == 4) {
@@ -142,7 +147,7 @@ TEST(SessionThreads, SettersRunBesideCalls)
     FixtureServer server;
     SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
     ASSERT_TRUE(session->HttpClientPtr());
-    session->SetTimeouts(2000, 2000, 2000, 2000);
+    session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
 
     const int kCallers = 4, kCalls = 20, kMaxLoggers = 2000;
     std::vector<std::unique_ptr<RetiringLogger>> loggers;
@@ -209,7 +214,7 @@ TEST(SessionThreads, AnswersHandedInRunBesideCallsAndCredentialChanges)
     FixtureServer server;
     SmartPtr<KXSession> session = KXSession::CreateOne(server.Url(), KXSLAuth_Annonymous::CreateOne());
     ASSERT_TRUE(session->HttpClientPtr());
-    session->SetTimeouts(2000, 2000, 2000, 2000);
+    session->SetTimeouts(kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
 
     const int kRounds = 40;
     std::atomic<bool> done{false};
