@@ -970,6 +970,16 @@ void OnSmallStack(const std::function<void()>& work)
 #endif
 }
 
+// Wine says who it is through an export of its ntdll.
+bool UnderWine()
+{
+#if defined(_WIN32)
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 std::string Repeated(const std::string& piece, size_t times)
 {
     std::string text;
@@ -989,15 +999,17 @@ void ExpectSameText(const std::string& actual, const std::string& expected)
                                     << expected.substr(at, 80) << "\"";
 }
 
-// URLs as long as an answer's header block may carry: a session URL of
-// endpoint paths, a query of many pieces, and a redirect to such a URL.
-// Checking, quoting and advising them works along the text: nothing
-// recurses once per endpoint path, on the thread of a caller with a small
-// stack.
+// "/Browse.svc" 26,000 times: 286,000 bytes, near the cap of an answer's
+// header block.
+const size_t kLongEndpointCount = 26000;
+
+// Session URLs as long as an answer's header block may carry: endpoint
+// paths, a query of many pieces, many path parameters. Checking, quoting
+// and advising them works along the text: nothing recurses once per
+// endpoint path, on the thread of a caller with a small stack.
 TEST(SessionFailureReasons, UrlsNearTheHeaderCapOnASmallStack)
 {
-    const size_t count = 26000;  // "/Browse.svc" 26,000 times: 286,000 bytes
-    const std::string endpoints = Repeated("/Browse.svc", count);
+    const std::string endpoints = Repeated("/Browse.svc", kLongEndpointCount);
     const std::string endsWith = "\" ends with the endpoint path \"/Browse.svc\", which the session appends itself";
     const std::string query = "\" must not carry a query or fragment";
     struct Case {
@@ -1028,10 +1040,14 @@ TEST(SessionFailureReasons, UrlsNearTheHeaderCapOnASmallStack)
         });
         ExpectSameText(reason, c.reason);
     }
+}
 
-    // A redirect's target is quoted cut to 300 characters. What is left of
-    // the first two without one endpoint path ends with another: nothing is
-    // advised. The answer comes from the server and is handed in as well.
+// A redirect's target is quoted cut to 300 characters. What is left of the
+// first two without one endpoint path ends with another: nothing is advised.
+// The answer comes from the server and is handed in as well.
+TEST(SessionFailureReasons, RedirectsNearTheHeaderCapOnASmallStack)
+{
+    const std::string endpoints = Repeated("/Browse.svc", kLongEndpointCount);
     FixtureServer server;
     const std::string base = "http://127.0.0.1:" + std::to_string(server.Port());
     struct Redirect {
@@ -1072,14 +1088,12 @@ TEST(SessionFailureReasons, UrlsNearTheHeaderCapOnASmallStack)
             handedIn = handed.GetServiceLayerResponse() ? handed.GetServiceLayerResponse()->GetErrorMessage() : "";
         });
         ExpectSameText(handedIn, expected);
-#if defined(_WIN32)
-        std::printf("[  SKIPPED ] row \"%s\" from the server on Windows: Wine cuts a header line this long, so the "
-                    "Location arrives short\n",
-                    r.name);
-#else
-        ExpectSameText(sent, expected);
-#endif
+        if (!UnderWine())
+            ExpectSameText(sent, expected);
     }
+    if (UnderWine())
+        GTEST_SKIP() << "the answers from the server were called but not compared: Wine cuts a header line this "
+                        "long, so the Location arrives short; the answers handed in were compared";
 }
 
 }  // namespace
