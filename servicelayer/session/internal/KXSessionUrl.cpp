@@ -15,11 +15,6 @@ namespace {
 const ServiceRow* const kServices[] = {&kBrowseService, &kSearchService, &kDataExportService, &kDataImportService,
                                        &kEngineeringDataService};
 
-bool EqualsIgnoreCase(char a, char b)
-{
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-}
-
 // The endpoint path ("/Browse.svc") the text ends with, in any letter case
 // (the servers ignore it in these paths), when it starts at `from` or
 // later; empty when there is none.
@@ -27,13 +22,8 @@ std::string EndingEndpoint(const std::string& text, size_t from)
 {
     for (const ServiceRow* service : kServices) {
         const std::string endpoint = ConvertString_Wide_to_UTF8(service->path);
-        if (text.size() < endpoint.size() || text.size() - endpoint.size() < from)
-            continue;
-        const size_t start = text.size() - endpoint.size();
-        size_t i = 0;
-        while (i < endpoint.size() && EqualsIgnoreCase(text[start + i], endpoint[i]))
-            ++i;
-        if (i == endpoint.size())
+        if (text.size() >= endpoint.size() && text.size() - endpoint.size() >= from &&
+            StringACompareI()(text.substr(text.size() - endpoint.size()), endpoint))
             return endpoint;
     }
     return std::string();

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "hvxString.h"
+
 namespace hvx::internal {
 
 namespace {
@@ -25,13 +27,7 @@ bool IsSchemeName(const std::string& text, size_t end)
 // The query token "wsdl", in any letter case.
 bool IsWsdlToken(const std::string& url, size_t begin, size_t end)
 {
-    static const char kWsdl[] = "wsdl";
-    if (end - begin != sizeof kWsdl - 1)
-        return false;
-    for (size_t i = 0; i < sizeof kWsdl - 1; ++i)
-        if (std::tolower(static_cast<unsigned char>(url[begin + i])) != kWsdl[i])
-            return false;
-    return true;
+    return end - begin == 4 && StringACompareI()(url.substr(begin, 4), "wsdl");
 }
 
 }  // namespace
