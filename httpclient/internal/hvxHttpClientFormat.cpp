@@ -172,7 +172,8 @@ namespace {
 
 bool IsTokenChar(char c)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("!#$%&'*+-.^_`|~", c);
+    // strchr finds the terminating NUL too: a NUL in a header ends a token.
+    return std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c));
 }
 
 // "A", "A or B", "A, B or C".

@@ -342,6 +342,8 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
     for (int i = 0; many.size() < 200 * 1024; ++i)
         many += ", S" + std::to_string(i);
     many += "\r\n";
+    // A NUL ends a scheme's name: the text stays whole in C strings.
+    const std::string nul("WWW-Authenticate: Ne\0go\x01x\r\n", 27);
     const std::string refused = "not sent: the server refused the credentials on an earlier call; set new credentials";
     const std::string none =
         "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
@@ -367,6 +369,8 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
         {"schemes past counting, a user and password", many, true, L"bob", L"wrong",
          "not sent: the server asked on an earlier call for " + std::string(40, 'L') +
              ", S0, S1, S2, S3, S4, S5, S6 or others, which this client cannot answer; it answers Basic"},
+        {"a NUL in a scheme, no credentials", nul, false, L"", L"",
+         "not sent: the server asked on an earlier call for Ne, which this client cannot answer; it answers Basic"},
         {"Basic in a challenge the client cannot read, a user and password", unread, true, L"bob", L"wrong",
          "not sent: the server asked for credentials on an earlier call, and the request it refused carried none; "
          "set credentials again to retry"},
