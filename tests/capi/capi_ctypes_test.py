@@ -1419,6 +1419,15 @@ class LogFileTest(ServerAndHomeTest):
         after = datetime.datetime.now(datetime.timezone.utc)
         return before, after
 
+    def read_text(self, before, after):
+        """The whole text of the day logs the run between before and after wrote into."""
+        text = ""
+        for day in sorted({before.date(), after.date()}):
+            if os.path.exists(self.log_path(day)):
+                with open(self.log_path(day)) as f:
+                    text += f.read()
+        return text
+
     def read_lines(self, before, after):
         """The entries' first lines; a message with line breaks continues on the lines after."""
         lines = []
@@ -1582,11 +1591,7 @@ class LogFileTest(ServerAndHomeTest):
                 self.assertEqual(len(lines), 2, lines)
                 self.assertEqual(lines[0], "KXSession_TestConnection: " + reason)
                 self.assertTrue(lines[1].startswith("GetDatabases: Request failed and returned code: 0, "), lines)
-                text = ""
-                for day in sorted({before.date(), after.date()}):
-                    if os.path.exists(self.log_path(day)):
-                        with open(self.log_path(day)) as f:
-                            text += f.read()
+                text = self.read_text(before, after)
                 self.assertIn(" \n Response: GetDatabases FAILED: %s\n" % reason, text)
                 # No piece of a password or key: they are made of these.
                 for piece in ("cret", "Zx9", "Zq8"):
@@ -1619,11 +1624,7 @@ class LogFileTest(ServerAndHomeTest):
         lines = self.read_lines(before, after)
         self.assertEqual(len(lines), 2, lines)
         self.assertTrue(all(line.startswith("[ERROR]") for line in lines), lines)
-        text = ""
-        for day in sorted({before.date(), after.date()}):
-            if os.path.exists(self.log_path(day)):
-                with open(self.log_path(day)) as f:
-                    text += f.read()
+        text = self.read_text(before, after)
         for error in errors:
             self.assertIn(" \n Response: %s\n" % error, text)
         self.assertNotIn("Zq8", text)

@@ -17,6 +17,8 @@
 #include "hvxXmlDocument.h"
 #if defined(_WIN32)
 #include <windows.h>
+
+#include "windows/hvxWineWin.h"
 #else
 #include <pthread.h>
 
@@ -970,11 +972,11 @@ void OnSmallStack(const std::function<void()>& work)
 #endif
 }
 
-// Wine says who it is through an export of its ntdll.
+// Only the Windows build runs under Wine.
 bool UnderWine()
 {
 #if defined(_WIN32)
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return hvx::test::RunningUnderWine();
 #else
     return false;
 #endif

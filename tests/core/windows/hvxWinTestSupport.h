@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "windows/hvxWineWin.h"
+
 namespace hvx::test {
 
 // A fresh folder under the system's temporary folder (no trailing
@@ -80,12 +82,6 @@ inline void TouchW(const std::wstring& path)
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file != INVALID_HANDLE_VALUE)
         CloseHandle(file);
-}
-
-// Wine says who it is through an export of its ntdll.
-inline bool RunningUnderWine()
-{
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
 // Waits up to half a minute for a file that another process writes; its

@@ -15,6 +15,7 @@
 #include "hvxCryptoDigest.h"
 #include "../hvxHttpClientTestSupport.h"
 #include "hvxStepServerWin.h"
+#include "windows/hvxWineWin.h"
 
 using namespace hvx::test;
 
@@ -454,7 +455,7 @@ TEST(WinHttpClient, TransportFailuresSetTheSessionUpAgain)
 // synchronous WinHTTP call early.
 TEST(WinHttpClient, HeaderLinesThatTrickleEndAtTheReceiveTimeout)
 {
-    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+    if (hvx::test::RunningUnderWine())
         GTEST_SKIP() << "Wine bounds each read of the header block, not the block";
     std::vector<Step> steps = {Send("HTTP/1.1 200 OK\r\n"), Trickle("X-Drip: d\r\n", 300, 30),
                                Send("Content-Length: 2\r\n\r\nok")};
