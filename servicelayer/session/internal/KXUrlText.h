@@ -24,10 +24,10 @@ UrlUserPart FindUrlUserPart(const std::string& url);
 
 // The URL with its user part replaced by "***", so that no character of a
 // password written into a URL reaches an outcome or a log, and with "***"
-// also for what may be a key: the value of every "name=value" element of its query and every
-// element without "=" ("wsdl", in any letter case, stays), the value of
-// every ";name=value" path parameter (";jsessionid=***"), and the whole
-// fragment. The query and the fragment start at the first '?' and '#' past
+// also for what may be a key: the value of every "name=value" element of
+// its query and every element without "=" ("wsdl", in any letter case,
+// stays), the value of every ";name=value" path parameter
+// (";jsessionid=***"), and the whole fragment. The query and the fragment start at the first '?' and '#' past
 // the authority's start, even inside the user part, as a password may hold
 // either: then all after the '@' is theirs and hidden too. The pieces are
 // found in the URL as given, so a value whose start the user part hid is
