@@ -36,6 +36,9 @@ NO_STATUS_TEXT = "Unknown error (eg, no response from HOLVEX KX Service Layer at
 LOG_LINE = re.compile(r"^\[(ERROR|WARNING|DEBUG)\]: (\d{4})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2})\.(\d{2}): (.*)$")
 
 capi = None
+LIBC = ctypes.CDLL(None)
+LIBC.time.restype = ctypes.c_longlong
+LIBC.time.argtypes = [ctypes.c_void_p]
 
 
 def setUpModule():
@@ -1409,7 +1412,10 @@ class LogFileTest(ServerAndHomeTest):
         super().tearDown()
 
     def run_calls(self, log_level, answers):
-        before = datetime.datetime.now(datetime.timezone.utc)
+        # The logger stamps its lines from the C library's time(), a coarse
+        # clock that may still show the last second a few milliseconds into
+        # the next: the run starts by that clock.
+        before = datetime.datetime.fromtimestamp(LIBC.time(None), datetime.timezone.utc)
         s = capi.KXSession_Create(self.server.url.encode(), log_level)
         self.server.script(answers)
         request = self.h.new("GetTables")
