@@ -306,6 +306,18 @@ std::vector<ReasonCase> Cases()
          "to \"//127.0.0.1:9/v2/Browse.svc\"; the session URL should be \"http://127.0.0.1:9/v2\" (redirects are "
          "not followed)",
          Raises::Nothing, true},
+        // A session takes no URL without a scheme: the target is named with the session's.
+        {"302 to a scheme-relative base",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "//127.0.0.1:9/kx2/"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"//127.0.0.1:9/kx2/\"; the session URL should be \"http://127.0.0.1:9/kx2/\" (redirects are not "
+         "followed)",
+         Raises::Nothing, true},
+        {"302 to a scheme-relative target the session refuses",
+         {Page(302, "text/html", "<a>moved</a>", {{"Location", "//127.0.0.1:99999/kx2/"}})}, "", 302,
+         "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "
+         "\"//127.0.0.1:99999/kx2/\" (redirects are not followed)",
+         Raises::Nothing, true},
         {"302 to an endpoint at the server's root",
          {Page(302, "text/html", "<a>moved</a>", {{"Location", "https://127.0.0.1:1/Browse.svc"}})}, "", 302,
          "GetTables FAILED: the server answered HTTP 302 (Found) for POST /svc/Browse.svc and redirects to "

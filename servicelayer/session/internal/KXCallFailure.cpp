@@ -228,10 +228,11 @@ std::string StatusAndPlace(HttpMessage& message, const CallPlace& call)
 
 // What a redirect's failure text advises on its target: "; the session
 // URL should be \"...\"" with the session URL it amounts to, or "; the
-// session URL should point there" for a target the session takes as it
-// is; empty when no URL a session takes can be named. A target with no
-// scheme is taken as on the server that answered (a path) or with the
-// session's scheme (a scheme-relative one); any other relative one gets no
+// session URL should point there" for an absolute target the session takes
+// as it is; empty when no URL a session takes can be named. A target with
+// no scheme is taken as on the server that answered (a path) or with the
+// session's scheme (a scheme-relative one), and then named in full, since
+// a session takes no URL without a scheme; any other relative one gets no
 // advice. A user part, query or fragment is dropped; the session URL is
 // what is left, without an endpoint path it ends with, or else the URL the
 // session's refusal of what is left names.
@@ -277,7 +278,7 @@ std::string RedirectAdvice(const std::string& location, const std::wstring& addr
         // point it at.
         if (extras)
             return std::string();
-        if (!relative)
+        if (!relative && !schemeRelative)
             return kPointThere;
         advised = url;
     }
