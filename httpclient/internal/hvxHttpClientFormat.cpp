@@ -247,8 +247,12 @@ std::string UnansweredSchemesText(const HttpHeaderMap& headers)
     return Alternatives(asked) + ", which this client cannot answer; it answers " + Alternatives(answered);
 }
 
-std::string LockedOutReason(bool carried, bool set, const std::string& unanswered)
+std::string LockedOutReason(bool carried, bool set, const std::string& unanswered, bool proxyAsked)
 {
+    if (proxyAsked)
+        return std::string("not sent: a proxy asked for credentials of its own (HTTP 407) on an earlier call, ") +
+               (carried ? "in answer to the request that carried the server's" : "during the log-on") +
+               "; this client does not answer proxies: use a network path without one, then set credentials again";
     if (!unanswered.empty())
         return "not sent: the server asked on an earlier call for " + unanswered;
     if (carried)

@@ -66,8 +66,10 @@ std::string UnansweredSchemesText(const HttpHeaderMap& headers);
 // Why a call after a refused log-on is not sent, in step with what the
 // refused call said: carried: the refused request carried credentials; set:
 // some are set; unanswered: what UnansweredSchemesText said of the refusing
-// answer (empty when the request carried credentials).
-std::string LockedOutReason(bool carried, bool set, const std::string& unanswered);
+// answer (empty when the request carried credentials); proxyAsked: not the
+// server but a proxy stopped the log-on, asking for credentials of its own
+// (a 407), which the Linux client does not answer.
+std::string LockedOutReason(bool carried, bool set, const std::string& unanswered, bool proxyAsked = false);
 
 // Bits of HttpClientSSLPolicy, each relaxing one kind of certificate check.
 const unsigned int kIgnoreCA = 1u << HttpClientSSLPolicy::eIgnoreCA;

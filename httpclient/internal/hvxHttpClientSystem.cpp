@@ -677,7 +677,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         // (automatic log-on offers none here).
         return Fail(HttpClient::eNoAttemptMade,
                     LockedOutReason(m_serverAuthState != 1 || m_refusalCarriedCredentials,
-                                    !m_user.empty() || !m_password.empty(), m_unansweredSchemes));
+                                    !m_user.empty() || !m_password.empty(), m_unansweredSchemes, m_proxyAsked));
     }
 
     // Refused before anything is opened or written: text that would end a
@@ -794,6 +794,7 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         if (status == 401 && message.HasResponseHeader("WWW-Authenticate")) {
             const auto refused = [&] {
                 // Later calls say what this one ended on.
+                m_proxyAsked = false;
                 m_refusalCarriedCredentials = m_request.credentialsSent;
                 m_unansweredSchemes = m_request.credentialsSent
                                           ? std::string()
@@ -847,6 +848,13 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
         if (status == 407) {
             if (m_logger)
                 m_logger->LogWarning("HTTP request received response code 407");
+            if (m_serverAuthState == 1) {
+                // The log-on this call began stays unfinished, which holds
+                // later calls back: they say that a proxy stopped it.
+                m_proxyAsked = true;
+                m_refusalCarriedCredentials = m_request.credentialsSent;
+                m_unansweredSchemes.clear();
+            }
             message.Respond(row);
             m_request.Finish();
             return HttpClient::eResponseReceived;

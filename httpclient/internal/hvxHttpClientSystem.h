@@ -216,6 +216,8 @@ private:
     // (UnansweredSchemesText; empty when it asked for none).
     bool m_refusalCarriedCredentials = false;
     std::string m_unansweredSchemes;
+    // Whether a proxy's 407, not the server, ended the last log-on.
+    bool m_proxyAsked = false;
     std::string m_cipherKey;
     std::string m_failureReason;
     std::string m_resendReason;

@@ -349,6 +349,13 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
         "not sent: the server asked for credentials on an earlier call, and none are set; set credentials";
     const std::string unanswered = "not sent: the server asked on an earlier call for NTLM or Negotiate, which this "
                                    "client cannot answer; it answers Basic";
+    // A proxy, not the server, stops a log-on with a 407 that this client
+    // does not answer.
+    const std::string proxyAsks = "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                                  "realm=\"p\"\r\nContent-Length: 0\r\n\r\n";
+    const std::string proxy = "not sent: a proxy asked for credentials of its own (HTTP 407) on an earlier call, ";
+    const std::string proxyAdvice =
+        "; this client does not answer proxies: use a network path without one, then set credentials again";
     const struct {
         const char* what;
         const std::string& challenges;
@@ -356,6 +363,8 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
         const wchar_t* user;
         const wchar_t* password;
         std::string reason;
+        std::string second = {};  // the answer to the second pass, when not the refusal again
+        int status = 401;         // of the call that locks
     } cases[] = {
         {"no credentials", basic, false, L"", L"", none},
         {"the empty pair", basic, true, L"", L"", none},
@@ -374,18 +383,22 @@ TEST(NotSent, LockedOutCallsSayWhetherCredentialsWereGiven)
         {"Basic in a challenge the client cannot read, a user and password", unread, true, L"bob", L"wrong",
          "not sent: the server asked for credentials on an earlier call, and the request it refused carried none; "
          "set credentials again to retry"},
+        {"a proxy's 407 to the pass with credentials", basic, true, L"bob", L"secret",
+         proxy + "in answer to the request that carried the server's" + proxyAdvice, proxyAsks, 407},
+        {"a proxy's 407 to the pass with the empty pair", basic, true, L"", L"",
+         proxy + "during the log-on" + proxyAdvice, proxyAsks, 407},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string refuse = "HTTP/1.1 401 Unauthorized\r\n" + c.challenges + "Content-Length: 0\r\n\r\n";
-        ScriptedServer server({{refuse, false}, {refuse, false}, {kOk, false}});
+        ScriptedServer server({{refuse, false}, {c.second.empty() ? refuse : c.second, false}, {kOk, false}});
         SmartPtr<HttpClient> client = LocalClient(nullptr, server.Port());
         if (c.apply)
             client->ApplyCredentials(c.user, c.password);
         HttpClient::SendRequestResult result;
         SmartPtr<HttpMessage> message = Get(client, result);
         ASSERT_EQ(result, HttpClient::eResponseReceived);
-        EXPECT_EQ(message->StatusCodeValue(), 401);
+        EXPECT_EQ(message->StatusCodeValue(), c.status);
         const size_t requests = server.Requests().size();
 
         Get(client, result);
