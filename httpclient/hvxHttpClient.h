@@ -235,7 +235,9 @@ public:
     // answer), the request goes once more, unchanged, on a new connection, and
     // the logger gets a warning; after a time-out, a later end or once an
     // answer began it does not. The receive time-out counts from the first
-    // copy's writing.
+    // copy's writing. Credentials that the server (or a proxy) refused go out
+    // no more within the call, whichever pass carried them: an account
+    // lock-out policy counts every refused try.
     SendRequestResult SendRequest(const std::wstring& relativeUrl, eHttpVerb verb, SmartPtr<HttpMessage> message);
 
 #if defined(_WIN32)

@@ -1,5 +1,6 @@
 #include "hvxHttpClientFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
@@ -193,43 +194,36 @@ std::string Alternatives(const std::vector<std::string>& names)
 const size_t kNamedSchemes = 8;
 const size_t kSchemeNameChars = 40;
 
-}  // namespace
-
-std::string UnansweredSchemesText(const HttpHeaderMap& headers)
+// Walks the challenges of the headers named field. A header holds
+// challenges and their parameters separated by commas; an element that
+// starts with a token not followed by "=" starts a challenge of that
+// scheme, any other is a parameter of the challenge before it. Quoted text
+// is skipped. visit(scheme, rest, starts) gets each element: the scheme of
+// its challenge (empty before the first), the rest (after the scheme's
+// name: a token68 or the first parameter; else the whole parameter), and
+// whether it starts a challenge; it returns false to end the walk.
+template <typename Visit>
+void WalkChallenges(const HttpHeaderMap& headers, const char* field, Visit visit)
 {
-    const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
-    std::vector<std::string> asked;
-    bool more = false;
-    // A header holds challenges and their parameters separated by commas; an
-    // element that starts with a token followed by "=" is a parameter, any
-    // other starts with its scheme. Quoted text is skipped.
-    for (auto range = headers.equal_range("WWW-Authenticate"); range.first != range.second; ++range.first) {
+    for (auto range = headers.equal_range(field); range.first != range.second; ++range.first) {
         const std::string& value = range.first->second;
         const size_t n = value.size();
+        std::string scheme;
         size_t at = 0;
-        while (at < n) {
+        for (;;) {
             while (at < n && (value[at] == ' ' || value[at] == '\t' || value[at] == ','))
                 ++at;
+            if (at == n)
+                break;
             const size_t start = at;
             while (at < n && IsTokenChar(value[at]))
                 ++at;
             size_t next = at;
             while (next < n && (value[next] == ' ' || value[next] == '\t'))
                 ++next;
-            if (at > start && !(next < n && value[next] == '=')) {
-                const std::string token = value.substr(start, at - start);
-                for (const std::string& own : answered)
-                    if (StringACompareI()(own, token))
-                        return std::string();
-                const std::string name = token.substr(0, kSchemeNameChars);
-                bool known = false;
-                for (const std::string& other : asked)
-                    known = known || StringACompareI()(other, name);
-                if (!known && asked.size() == kNamedSchemes)
-                    more = true;
-                else if (!known)
-                    asked.push_back(name);
-            }
+            const bool starts = at > start && !(next < n && value[next] == '=');
+            if (starts)
+                scheme.assign(value, start, at - start);
             // The rest of the element, up to a comma outside quotes.
             bool quoted = false;
             for (; at < n && (quoted || value[at] != ','); ++at) {
@@ -238,14 +232,86 @@ std::string UnansweredSchemesText(const HttpHeaderMap& headers)
                 else if (value[at] == '"')
                     quoted = !quoted;
             }
+            at = std::min(at, n);
+            const size_t restStart = starts ? next : start;
+            if (!visit(scheme, value.substr(restStart, at - restStart), starts))
+                return;
         }
     }
-    if (asked.empty())
+}
+
+#if defined(_WIN32)
+std::string Trimmed(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return std::string();
+    return text.substr(start, text.find_last_not_of(" \t") + 1 - start);
+}
+
+// Whether a challenge's parameter is stale=true (either in any letter case,
+// the value quoted or not).
+bool IsStaleTrue(const std::string& parameter)
+{
+    const size_t equals = parameter.find('=');
+    if (equals == std::string::npos || !StringACompareI()(Trimmed(parameter.substr(0, equals)), "stale"))
+        return false;
+    std::string value = Trimmed(parameter.substr(equals + 1));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+        value = value.substr(1, value.size() - 2);
+    return StringACompareI()(value, "true");
+}
+#endif
+
+}  // namespace
+
+std::string UnansweredSchemesText(const HttpHeaderMap& headers)
+{
+    const std::vector<std::string> answered = HttpClient::AnsweredAuthSchemes();
+    std::vector<std::string> asked;
+    bool more = false;
+    bool answerable = false;
+    WalkChallenges(headers, "WWW-Authenticate", [&](const std::string& scheme, const std::string&, bool starts) {
+        if (!starts)
+            return true;
+        for (const std::string& own : answered)
+            if (StringACompareI()(own, scheme))
+                answerable = true;
+        if (answerable)
+            return false;
+        const std::string name = scheme.substr(0, kSchemeNameChars);
+        bool known = false;
+        for (const std::string& other : asked)
+            known = known || StringACompareI()(other, name);
+        if (!known && asked.size() == kNamedSchemes)
+            more = true;
+        else if (!known)
+            asked.push_back(name);
+        return true;
+    });
+    if (answerable || asked.empty())
         return std::string();
     if (more)
         asked.push_back("others");
     return Alternatives(asked) + ", which this client cannot answer; it answers " + Alternatives(answered);
 }
+
+#if defined(_WIN32)
+bool ContinuesHandshake(const std::string& sent, const HttpHeaderMap& headers, const char* field)
+{
+    const StringACompareI same;
+    const bool legs = same(sent, "NTLM") || same(sent, "Negotiate");
+    if (!legs && !same(sent, "Digest"))
+        return false;
+    bool continues = false;
+    WalkChallenges(headers, field, [&](const std::string& scheme, const std::string& rest, bool starts) {
+        if (same(scheme, sent))
+            continues = legs ? starts && !rest.empty() : IsStaleTrue(rest);
+        return !continues;
+    });
+    return continues;
+}
+#endif
 
 std::string LockedOutReason(bool carried, bool set, const std::string& unanswered, bool proxyAsked)
 {

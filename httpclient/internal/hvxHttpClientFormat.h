@@ -63,6 +63,16 @@ std::string ResendReasonText(const std::string& loss, bool wentOut);
 // headers, each once and cut short, at most a few named); empty when they
 // name one it answers, or none.
 std::string UnansweredSchemesText(const HttpHeaderMap& headers);
+
+#if defined(_WIN32)
+// Whether a 401 (field "WWW-Authenticate") or 407 ("Proxy-Authenticate")
+// answering a request that carried credentials of the scheme sent is the
+// next step of that scheme's own exchange, not a refusal: an NTLM or
+// Negotiate challenge that carries data, or a Digest one marked stale=true
+// (a new nonce for the same credentials).
+bool ContinuesHandshake(const std::string& sent, const HttpHeaderMap& headers, const char* field);
+#endif
+
 // Why a call after a refused log-on is not sent, in step with what the
 // refused call said: carried: the refused request carried credentials; set:
 // some are set; unanswered: what UnansweredSchemesText said of the refusing

@@ -808,11 +808,14 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
                 return refused();
             }
             if (m_serverAuthState == 2) {
-                // Credentials that worked before are refused now: start over.
+                // Credentials that worked before are refused now: start
+                // over. The pass goes again at once only when it carried
+                // none: refused ones are not sent again (below).
                 m_serverAuthState = 0;
                 m_challenges.clear();
                 m_chosenScheme.clear();
-                continue;
+                if (!m_request.credentialsSent)
+                    continue;
             }
             if (m_serverAuthState == 0) {
                 m_serverAuthState = 1;
@@ -827,6 +830,11 @@ HttpClient::SendRequestResult HttpClientSystem::SendRequest(const std::wstring& 
             } else if (!m_chosenScheme.empty()) {
                 m_challenges.erase(m_chosenScheme);
             }
+            // Credentials the server refused go out no more in this call,
+            // whatever pass carried them (one kept from an earlier call, say):
+            // a lock-out policy counts every refused try.
+            if (m_request.credentialsSent)
+                m_challenges.erase(m_request.scheme);
             if (m_challenges.empty()) {
                 if (m_logger)
                     m_logger->LogError("All supported authentication schemes tried, request failed");

@@ -483,31 +483,35 @@ bool WinHttpClientSystem::KeptConnectionLost(DWORD error, bool sending, ULONGLON
     return kept && ended && soon && m_progress.answerBytes <= 0;
 }
 
-bool WinHttpClientSystem::AuthorizationSent(HINTERNET request)
+std::string WinHttpClientSystem::SentAuthScheme(HINTERNET request, bool proxy)
 {
     // What the system put in the request, not what it was handed: it offers
     // credentials only to the schemes and servers its policy allows.
-    const DWORD query = WINHTTP_QUERY_AUTHORIZATION | WINHTTP_QUERY_FLAG_REQUEST_HEADERS;
+    const DWORD query =
+        (proxy ? WINHTTP_QUERY_PROXY_AUTHORIZATION : WINHTTP_QUERY_AUTHORIZATION) | WINHTTP_QUERY_FLAG_REQUEST_HEADERS;
     DWORD size = 0;
     if (WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &size,
                             WINHTTP_NO_HEADER_INDEX) ||
         GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return false;
+        return std::string();
     std::vector<wchar_t> buffer(size / sizeof(wchar_t) + 1, L'\0');
     if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, buffer.data(), &size,
                              WINHTTP_NO_HEADER_INDEX))
-        return false;
+        return std::string();
     const std::string value = Narrow(std::wstring(buffer.data(), size / sizeof(wchar_t)));
     const size_t start = value.find_first_not_of(" \t");
     if (start == std::string::npos)
-        return false;
+        return std::string();
+    const size_t end = std::min(value.find_first_of(" \t", start), value.size());
+    const std::string scheme = value.substr(start, end - start);
     // An empty Basic pair is no one's credentials, as on Linux.
-    if (_strnicmp(value.c_str() + start, "Basic ", 6) == 0) {
+    if (_stricmp(scheme.c_str(), "Basic") == 0) {
         std::string pair;
-        Insecure::Crypto_Base64::Decode(value.substr(start + 6), &pair);
-        return pair != ":";
+        Insecure::Crypto_Base64::Decode(value.substr(std::min(end + 1, value.size())), &pair);
+        if (pair == ":")
+            return std::string();
     }
-    return true;
+    return scheme;
 }
 
 std::string WinHttpClientSystem::HostPort() const
@@ -903,7 +907,8 @@ bool WinHttpClientSystem::ReadArrivedPage(HINTERNET request, HttpMessageBuffer* 
 }
 
 WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET request, Challenge& challenge,
-                                                                      HttpMessage& message, unsigned int status)
+                                                                      HttpMessage& message, unsigned int status,
+                                                                      bool refused)
 {
     // The caller reads the refusing answer's body, or completes it empty.
     auto end = [&] {
@@ -919,11 +924,14 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
         return end();
     }
     if (challenge.state == eAuthSucceeded) {
-        // Credentials that worked before are refused now: start over.
+        // Credentials that worked before are refused now: start over. The
+        // pass goes again at once only when it carried none: refused ones
+        // are not sent again (below).
         challenge.state = eAuthNone;
         challenge.schemes = 0;
         challenge.scheme = 0;
-        return PassOutcome::eResend;
+        if (!refused)
+            return PassOutcome::eResend;
     }
     if (challenge.state == eAuthNone) {
         challenge.state = eAuthFailed;
@@ -946,6 +954,11 @@ WinHttpClientSystem::PassOutcome WinHttpClientSystem::AnswerChallenge(HINTERNET 
     } else {
         challenge.schemes &= ~challenge.scheme;
     }
+    // Credentials the server (proxy) refused go out no more in this call,
+    // with no scheme, whatever pass carried them (one preset from an
+    // earlier call, say): a lock-out policy counts every refused try.
+    if (refused)
+        challenge.schemes = 0;
     if (challenge.schemes == 0) {
         if (m_logger)
             m_logger->LogError(challenge.proxy ? "All supported proxy authentication schemes tried, request failed"
@@ -1191,7 +1204,8 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             return HttpClient::eFailedToReceiveResponse;
         }
         // The reason of a refused log-on says whether credentials went out.
-        m_credentialsSent = AuthorizationSent(request.get());
+        const std::string sentScheme = SentAuthScheme(request.get(), false);
+        m_credentialsSent = !sentScheme.empty();
         status = 0;
         DWORD statusSize = sizeof status;
         if (!WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
@@ -1243,11 +1257,17 @@ HttpClient::SendRequestResult WinHttpClientSystem::SendRequest(const std::wstrin
             m_logger->LogError("Attempt to read HTTP response headers failed with error %u",
                                static_cast<unsigned int>(headerError));
 
+        // A challenge refuses the credentials its request carried unless it
+        // is the next step of their scheme's own exchange.
+        const auto refuses = [&](const std::string& sent, const char* field) {
+            return !sent.empty() && !ContinuesHandshake(sent, *message.AccessResponseHeaders(), field);
+        };
         PassOutcome outcome;
         if (status == HTTP_STATUS_DENIED && message.HasResponseHeader("WWW-Authenticate"))
-            outcome = AnswerChallenge(request.get(), server, message, status);
+            outcome = AnswerChallenge(request.get(), server, message, status, refuses(sentScheme, "WWW-Authenticate"));
         else if (status == HTTP_STATUS_PROXY_AUTH_REQ)
-            outcome = AnswerChallenge(request.get(), proxy, message, status);
+            outcome = AnswerChallenge(request.get(), proxy, message, status,
+                                      refuses(SentAuthScheme(request.get(), true), "Proxy-Authenticate"));
         else {
             if (headers == HeaderBlock::eUnreadable)
                 m_failureReason = "the answer's header lines break the HTTP rules (the system cannot give them: " +

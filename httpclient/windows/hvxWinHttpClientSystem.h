@@ -88,7 +88,9 @@ private:
     // the rest stays unread, and closing the request ends its connection.
     bool ReadArrivedPage(HINTERNET request, HttpMessageBuffer* page);
     bool FailBody(HttpMessageBuffer& body, const std::string& reason, const std::string& logText);
-    PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status);
+    // refused: the credentials the pass carried to the challenger were refused.
+    PassOutcome AnswerChallenge(HINTERNET request, Challenge& challenge, HttpMessage& message, unsigned int status,
+                                bool refused);
     // Ends a log-on this call began without a refusal (a transport failure,
     // an answer that is none): later calls are sent.
     void EndLogOnUnrefused();
@@ -103,9 +105,10 @@ private:
     // and within kKeptLossWindowMs of the request's last byte (of passStart,
     // GetTickCount64 time, when the system did not say when that went).
     bool KeptConnectionLost(DWORD error, bool sending, ULONGLONG passStart) const;
-    // Whether the request's last pass went out with credentials in its
-    // Authorization header (an empty Basic pair is none).
-    static bool AuthorizationSent(HINTERNET request);
+    // The scheme of the credentials the request's last pass carried in its
+    // Authorization header (Proxy-Authorization for the proxy); empty when
+    // it carried none (an empty Basic pair is none).
+    static std::string SentAuthScheme(HINTERNET request, bool proxy);
     std::string ReceiveFailureReason(DWORD error) const;
 
     HINTERNET m_session = nullptr;

@@ -458,6 +458,59 @@ TEST(NotSent, FailedCredentialedPassLeavesLaterCallsFree)
     }
 }
 
+// Credentials the server refused go out no more in the same call, however
+// the call began: with the pair kept from a log-on that a transport failure
+// cut short (it goes out on the first pass), or from one that worked on an
+// earlier call. An account lock-out policy counts every refused try.
+TEST(NotSent, RefusedCredentialsGoOutOncePerCall)
+{
+    const std::string challenge =
+        "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
+    const struct {
+        const char* what;
+        ScriptedAnswer answer;  // to the first call's pass with credentials
+        HttpClient::SendRequestResult result;
+        int status;
+    } cases[] = {
+        {"after a pass cut short", {"HTTP/1.0 20"}, HttpClient::eFailedToQueryResponseHeaders, 0},
+        // The connection stays open: only the receive time-out ends the wait.
+        {"after a pass that timed out", Kept(""), HttpClient::eFailedToReceiveResponse, 0},
+        {"after a log-on that worked", Kept("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"),
+         HttpClient::eResponseReceived, 302},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<ScriptedAnswer> script = {Kept(challenge), c.answer};
+        script.insert(script.end(), 4, Kept(challenge));
+        ScriptedServer server(script);
+        RecordingLogger log;
+        SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
+        client->SetTimeouts(1000, 5000, 5000, 1000);
+        client->ApplyCredentials(L"bob", L"secret");
+        HttpClient::SendRequestResult result;
+        SmartPtr<HttpMessage> message = Get(client, result);
+        EXPECT_EQ(result, c.result) << HttpClient::SendRequestResultString(result) << "\n" << log.All();
+        EXPECT_EQ(message->StatusCodeValue(), c.status);
+        const size_t before = server.Requests().size();
+        ASSERT_EQ(before, 2u) << log.All();
+
+        message = Get(client, result);
+        EXPECT_EQ(result, HttpClient::eResponseReceived) << client->GetFailureReason();
+        EXPECT_EQ(message->StatusCodeValue(), 401);
+        const std::vector<std::string> requests = server.Requests();
+        int credentialed = 0;
+        for (size_t i = before; i < requests.size(); ++i)
+            credentialed += requests[i].find("\r\nAuthorization: Basic ") != std::string::npos;
+        EXPECT_EQ(credentialed, 1) << log.All();
+
+        Get(client, result);
+        EXPECT_EQ(result, HttpClient::eNoAttemptMade);
+        EXPECT_EQ(client->GetFailureReason(),
+                  "not sent: the server refused the credentials on an earlier call; set new credentials");
+        EXPECT_EQ(server.Requests().size(), requests.size());
+    }
+}
+
 TEST(NotSent, LockedOutAndRefusedCallsSayWhy)
 {
     const std::string refuse =

@@ -992,13 +992,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChallengedLossCase>& info) { return std::string(info.param.name); });
 
 // A call sends its request at most twice, however its passes go: a lost pass
-// after the resend (here: credentials that worked before, refused, then the
-// pass that starts over lost too) ends the call.
+// after the resend (here: the resent copy meets a server that now asks for
+// credentials, the call starts its log-on over, and the pass that carries
+// them is lost too) ends the call.
 TEST(Connection, ARequestIsSentAgainOncePerCall)
 {
     const std::string challenge =
         "HTTP/1.1 401 U\r\nWWW-Authenticate: Basic realm=\"x\"\r\nContent-Length: 0\r\n\r\n";
-    ScriptedServer server({Kept(challenge), Kept(kKeptOk), {""}, Kept(challenge), {""}, Kept(kKeptYes)});
+    ScriptedServer server({Kept(kKeptOk), {""}, Kept(challenge), Kept(challenge), {""}, Kept(kKeptYes)});
     RecordingLogger log;
     SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
     client->ApplyCredentials(L"bob", L"secret");
@@ -1012,8 +1013,9 @@ TEST(Connection, ARequestIsSentAgainOncePerCall)
     EXPECT_EQ(log.Count("warning", "Kept-alive connection was "), 1) << log.All();
     const std::vector<std::string> requests = server.Requests();
     ASSERT_EQ(requests.size(), 5u) << log.All();
-    EXPECT_EQ(requests[2], requests[3]);
-    EXPECT_EQ(requests[4], requests[3]);
+    EXPECT_EQ(requests[2], requests[1]);
+    EXPECT_EQ(requests[3], requests[1]);
+    EXPECT_EQ(HeaderValue(requests[3], "Authorization"), "<none>");
     EXPECT_EQ(HeaderValue(requests[4], "Authorization"), "Basic " + Basic("bob", "secret"));
     EXPECT_EQ(server.Connections(), 2);
 }

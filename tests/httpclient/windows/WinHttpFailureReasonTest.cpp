@@ -268,6 +268,87 @@ TEST(WinHttpFailureReason, FailedCredentialedPassLeavesLaterCallsFree)
     }
 }
 
+// A log-on whose refused credentials must go out once in the second call.
+struct RefusalCase {
+    const char* what;
+    bool proxy;             // the peer is the session's proxy, not its server
+    ScriptedAnswer answer;  // to the first call's pass with credentials
+    HttpClient::SendRequestResult result;
+};
+
+// Three calls: the first answers a challenge with credentials and meets
+// c.answer; the second meets a challenge on every pass and must carry the
+// credentials once; the third is not sent.
+void ExpectOneRefusedPassPerCall(const RefusalCase& c)
+{
+    const std::string asks = c.proxy ? "HTTP/1.1 407 Proxy Authentication Required\r\nProxy-Authenticate: Basic "
+                                       "realm=\"p\"\r\nContent-Length: 0\r\n\r\n"
+                                     : "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"
+                                       "Content-Length: 0\r\n\r\n";
+    std::vector<ScriptedAnswer> script = {Kept(asks), c.answer};
+    script.insert(script.end(), 4, Kept(asks));
+    ScriptedServer server(script);
+    RecordingLogger log;
+    SmartPtr<HttpClient> client;
+    if (c.proxy) {
+        // The system's default proxy, which Wine reads when the process
+        // opens its first session; the server itself is never reached.
+        SetEnvironmentVariableA("http_proxy", ("127.0.0.1:" + std::to_string(server.Port())).c_str());
+        client = ShortClient(&log, static_cast<unsigned short>(FreePort()));
+        client->ApplyProxyCredentials(L"gate", L"secret");
+    } else {
+        client = ShortClient(&log, server.Port());
+        client->ApplyCredentials(L"reader", L"secret");
+    }
+    const Outcome first = Call(*client);
+    SetEnvironmentVariableA("http_proxy", nullptr);
+    if (c.proxy && server.Requests().empty())
+        GTEST_SKIP() << "the default proxy was not used (" << first.reason
+                     << "): Wine reads it once a process, so this case runs in a process of its own";
+    EXPECT_EQ(first.result, c.result) << c.what << ": " << first.reason << "\n" << log.All();
+    const size_t before = server.Requests().size();
+    ASSERT_EQ(before, 2u) << c.what << "\n" << log.All();
+
+    const Outcome second = Call(*client);
+    EXPECT_EQ(second.result, HttpClient::eResponseReceived) << c.what << ": " << second.reason;
+    EXPECT_EQ(second.status, c.proxy ? 407 : 401) << c.what;
+    const std::vector<std::string> requests = server.Requests();
+    const std::string carried = c.proxy ? "\r\nProxy-Authorization: Basic " : "\r\nAuthorization: Basic ";
+    int credentialed = 0;
+    for (size_t i = before; i < requests.size(); ++i)
+        credentialed += requests[i].find(carried) != std::string::npos;
+    EXPECT_EQ(credentialed, 1) << c.what << "\n" << log.All();
+
+    EXPECT_EQ(Call(*client).result, HttpClient::eNoAttemptMade) << c.what;
+    EXPECT_EQ(server.Requests().size(), requests.size()) << c.what;
+}
+
+// Credentials the server refused go out no more in the same call: not once
+// a log-on was cut short or timed out, nor after one that worked on an
+// earlier call (the pair is preset on the first pass). An account lock-out
+// policy counts every refused try.
+TEST(WinHttpFailureReason, RefusedCredentialsGoOutOncePerCall)
+{
+    const RefusalCase cases[] = {
+        {"after a pass cut short", false, {"HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"r\"\r\n"},
+         HttpClient::eErrorDuringReadback},
+        // The connection stays open: only the receive time-out ends the wait.
+        {"after a pass that timed out", false, Kept(""), HttpClient::eFailedToReceiveResponse},
+        {"after a log-on that worked", false, Kept("HTTP/1.1 302 Found\r\nLocation: /x\r\nContent-Length: 0\r\n\r\n"),
+         HttpClient::eResponseReceived},
+    };
+    for (const RefusalCase& c : cases)
+        ExpectOneRefusedPassPerCall(c);
+}
+
+// The same for a proxy: its pair goes out on every pass once chosen, also
+// on the first pass of the call after a log-on that timed out.
+TEST(WinHttpFailureReason, RefusedProxyCredentialsGoOutOncePerCall)
+{
+    ExpectOneRefusedPassPerCall({"a proxy, after a pass that timed out", true, Kept(""),
+                                 HttpClient::eFailedToReceiveResponse});
+}
+
 // A body without a length that runs on past the cap: the client stops
 // before it takes in more than 1 GiB and the peer sees it hang up.
 TEST(WinHttpFailureReason, BodyWithoutALengthStopsAtTheCap)
