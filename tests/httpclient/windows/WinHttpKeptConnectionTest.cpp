@@ -281,11 +281,12 @@ TEST(WinHttpKeptConnection, ResendKeepsTheChallengedCredentials)
 }
 
 // A call sends its request at most twice, however its passes go: a lost pass
-// after the resend (credentials that worked before, refused, then the pass
-// that starts over lost too) ends the call.
+// after the resend (here: the resent copy meets a server that now asks for
+// credentials, the call starts its log-on over, and the pass that carries
+// them is lost too) ends the call.
 TEST(WinHttpKeptConnection, ARequestIsSentAgainOncePerCall)
 {
-    ScriptedServer server({Kept(kChallenge), Kept(kOk), Closed(), Kept(kChallenge), Closed(), Kept(kYes)});
+    ScriptedServer server({Kept(kOk), Closed(), Kept(kChallenge), Kept(kChallenge), Closed(), Kept(kYes)});
     RecordingLogger log;
     SmartPtr<HttpClient> client = LocalClient(&log, server.Port());
     client->ApplyCredentials(L"bob", L"secret");
@@ -297,7 +298,10 @@ TEST(WinHttpKeptConnection, ARequestIsSentAgainOncePerCall)
     EXPECT_EQ(result, HttpClient::eFailedToReceiveResponse) << log.All();
     EXPECT_EQ(client->GetFailureReason(), kNoAnswer);
     EXPECT_EQ(log.Count("warning", kResent), 1) << log.All();
-    EXPECT_EQ(server.Requests().size(), 5u) << log.All();
+    const std::vector<std::string> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 5u) << log.All();
+    EXPECT_EQ(requests[3].find("\r\nAuthorization:"), std::string::npos);
+    EXPECT_NE(requests[4].find("\r\nAuthorization: Basic "), std::string::npos);
     EXPECT_EQ(server.Connections(), 2);
 }
 
